@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The Debian 12 packages Orvanta needs to build, test and run; installs only the missing ones.
+set -euo pipefail
+
+ORVANTA_PACKAGES=(
+    # toolchain and test tools
+    cmake ninja-build g++ pkg-config clang-format libgtest-dev libbenchmark-dev
+    # Qt 6 and the pieces the window uses
+    qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins
+    # clip playback through Qt Multimedia's GStreamer backend
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+    gstreamer1.0-libav
+    # baseline decoder for the still benchmark
+    libturbojpeg0-dev
+)
+
+missing=()
+for package in "${ORVANTA_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+
+if ((${#missing[@]} > 0)); then
+    echo "Installing missing packages: ${missing[*]}"
+    sudo_cmd=()
+    if [[ $(id -u) -ne 0 ]]; then
+        sudo_cmd=(sudo)
+    fi
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}"
+fi

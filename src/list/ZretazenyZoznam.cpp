@@ -1,0 +1,3 @@
+#include "ZretazenyZoznam.h"
+
+tBaseItem::tBaseItem() : fPred(this), fSucc(this) {}

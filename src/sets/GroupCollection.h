@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Group.h"
+#include "ZretazenyZoznam.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// The ordered collection of sets filed from one batch of paths. It owns its sets: they leave only
+// through DeleteGroup/DeleteIncompleteGroups (files deleted) or ClearList (files kept). Callers
+// walk it with Head() and the items' Succ()/Pred().
+class GroupCollection {
+public:
+    GroupCollection() = default;
+    // Disposes of every set; deletes no file.
+    ~GroupCollection();
+    GroupCollection(const GroupCollection &) = delete;
+    GroupCollection &operator=(const GroupCollection &) = delete;
+
+    // The first set, or none when the collection is empty.
+    tGroup *Head() const { return static_cast<tGroup *>(fList.Head()); }
+    // The last set, or none when the collection is empty.
+    tGroup *Last() const;
+    static tGroup *Succ(const tGroup *paGroup) { return static_cast<tGroup *>(paGroup->Succ()); }
+    static tGroup *Pred(const tGroup *paGroup) { return static_cast<tGroup *>(paGroup->Pred()); }
+    bool IsEmpty() const { return fList.IsEmpty(); }
+    int GetCount() const { return fList.GetCount(); }
+
+    // The set whose Prefix equals paName exactly, or none.
+    tGroup *GetGroup(const std::u16string &paName) const;
+    // Files each path, in order, into the set of its prefix; new sets go at the end.
+    void AddFilesToGroups(const std::vector<std::u16string> &paFiles);
+    // True when at least one set is incomplete.
+    bool IsSomeGroupIncomplete() const;
+    // Requires: paGroup in this collection. Takes it out, deletes its files and disposes of it.
+    // Returns the paths of its files that still exist afterwards.
+    std::vector<std::u16string> DeleteGroup(tGroup *paGroup);
+    // Removes every incomplete set as DeleteGroup does, in collection order.
+    // Returns the paths of their files that still exist afterwards.
+    std::vector<std::u16string> DeleteIncompleteGroups();
+    // Disposes of every set; deletes no file.
+    void ClearList();
+
+private:
+    tCList fList;  // the ring of sets; the collection owns every item in it
+    std::unordered_map<std::u16string, tGroup *> fIndex;  // Prefix -> set, kept in step with fList
+};
