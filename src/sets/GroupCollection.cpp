@@ -1,0 +1,115 @@
+#include "GroupCollection.h"
+
+#include "CutString.h"
+
+#include <cassert>
+#include <memory>
+#include <utility>
+
+namespace {
+
+// The field that a path of this kind suffix fills, or none for a path of no kind.
+std::u16string *FieldOfKind(tGroup &paGroup, const std::u16string &paSuffix) {
+    if (paSuffix == u"avi") {
+        return &paGroup.AviFile;
+    }
+    if (paSuffix == u"xml") {
+        return &paGroup.XmlFile;
+    }
+    if (paSuffix == u"bmp") {
+        return &paGroup.BmpFile;
+    }
+    if (paSuffix == u"jpg") {
+        return &paGroup.JpgFile;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+GroupCollection::~GroupCollection() {
+    ClearList();
+}
+
+tGroup *GroupCollection::Last() const {
+    tGroup *head = Head();
+    return head == nullptr ? nullptr : Pred(head);
+}
+
+tGroup *GroupCollection::GetGroup(const std::u16string &paName) const {
+    const auto found = fIndex.find(paName);
+    return found == fIndex.end() ? nullptr : found->second;
+}
+
+void GroupCollection::AddFilesToGroups(const std::vector<std::u16string> &paFiles) {
+    std::u16string name;
+    std::u16string suffix;
+    for (const std::u16string &path : paFiles) {
+        CutString(path, name, suffix);
+        tGroup *group = GetGroup(name);
+        if (group == nullptr) {
+            auto created = std::make_unique<tGroup>();
+            created->Prefix = name;
+            // Indexed before it is linked, so a failed allocation leaves neither holding it.
+            fIndex.emplace(name, created.get());
+            group = created.release();
+            fList.InsertOnLastPlace(group);
+        }
+        if (std::u16string *field = FieldOfKind(*group, suffix)) {
+            *field = path;
+        }
+    }
+}
+
+bool GroupCollection::IsSomeGroupIncomplete() const {
+    tGroup *head = Head();
+    if (head == nullptr) {
+        return false;
+    }
+    const tGroup *group = head;
+    do {
+        if (!group->IsComplete()) {
+            return true;
+        }
+        group = Succ(group);
+    } while (group != head);
+    return false;
+}
+
+std::vector<std::u16string> GroupCollection::DeleteGroup(tGroup *paGroup) {
+    assert(paGroup != nullptr && GetGroup(paGroup->Prefix) == paGroup);
+    fList.GetOut(paGroup);
+    fIndex.erase(paGroup->Prefix);
+    const std::unique_ptr<tGroup> removed(paGroup);
+    return removed->DeleteFiles();
+}
+
+std::vector<std::u16string> GroupCollection::DeleteIncompleteGroups() {
+    std::vector<std::u16string> remaining;
+    if (IsEmpty()) {
+        return remaining;
+    }
+    const tGroup *last = Last();
+    tGroup *group = Head();
+    bool handledLast = false;
+    while (!handledLast) {
+        // Noted before the set may go: a removed set's links must not be followed.
+        tGroup *next = Succ(group);
+        handledLast = group == last;
+        if (!group->IsComplete()) {
+            for (std::u16string &path : DeleteGroup(group)) {
+                remaining.push_back(std::move(path));
+            }
+        }
+        group = next;
+    }
+    return remaining;
+}
+
+void GroupCollection::ClearList() {
+    while (tGroup *head = Head()) {
+        fList.GetOut(head);
+        delete head;
+    }
+    fIndex.clear();
+}
