@@ -1,0 +1,25 @@
+#include "ActionButton.h"
+
+#include <QAction>
+
+ActionButton::ActionButton(QAction *paAction, QWidget *paParent)
+    : QPushButton(paParent), fAction(paAction) {
+    connect(fAction, &QAction::changed, this, &ActionButton::FollowAction);
+    connect(this, &QPushButton::clicked, fAction, [this] { fAction->trigger(); });
+    FollowAction();
+}
+
+void ActionButton::SetGlyph(const QPixmap &paGlyph) {
+    fOwnGlyph = true;
+    setIcon(QIcon(paGlyph));
+    setIconSize(paGlyph.size());
+}
+
+void ActionButton::FollowAction() {
+    setText(fAction->text());
+    setEnabled(fAction->isEnabled());
+    if (!fOwnGlyph) {
+        setIcon(fAction->icon());
+        setIconSize(QSize(16, 16));
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPushButton>
+
+class QAction;
+
+// A push button linked to an action: it shows the action's caption and image, is enabled exactly
+// when the action is, and triggers the action when pressed. A glyph of its own replaces the
+// action's image. The action is not owned.
+class ActionButton : public QPushButton {
+    Q_OBJECT
+
+public:
+    ActionButton(QAction *paAction, QWidget *paParent = nullptr);
+
+    QAction *Action() const { return fAction; }
+    void SetGlyph(const QPixmap &paGlyph);
+
+private:
+    void FollowAction();
+
+    QAction *fAction;
+    bool fOwnGlyph = false;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Modal results, numbered as the question box reports them.
+enum TModalResult {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7
+};
+
+// The modal dialogs the window shows. The window is given one of these so that tests can answer
+// the dialogs; QtDialogs shows the real ones.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // Lets the user pick existing files, proposing paFileName. Returns false when the user
+    // cancelled; otherwise paFiles holds the full paths picked, in the dialog's order.
+    virtual bool ChooseFiles(QWidget *paOwner, const QString &paFileName, QStringList &paFiles) = 0;
+    // Asks a question with an error icon and the buttons Yes and No, Yes the default.
+    // Returns mrYes for Yes and another result for every other answer.
+    virtual int AskYesNo(QWidget *paOwner, const QString &paTitle, const QString &paText) = 0;
+    // Shows an error box with one OK button.
+    virtual void ShowError(QWidget *paOwner, const QString &paTitle, const QString &paText) = 0;
+};
+
+class QtDialogs : public Dialogs {
+public:
+    bool ChooseFiles(QWidget *paOwner, const QString &paFileName, QStringList &paFiles) override;
+    int AskYesNo(QWidget *paOwner, const QString &paTitle, const QString &paText) override;
+    void ShowError(QWidget *paOwner, const QString &paTitle, const QString &paText) override;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Dialogs;
+class QWidget;
+
+// The open dialog of the window: multi-select of existing files, no filter, resizable. It keeps
+// the first path of the last choice as the file name it proposes next time.
+class OpenDialog {
+public:
+    // Neither the owner nor the dialogs are owned.
+    OpenDialog(QWidget *paOwner, Dialogs *paDialogs) : fOwner(paOwner), fDialogs(paDialogs) {}
+
+    // Shows the dialog; true when the user confirmed a choice, which Files() then holds.
+    bool Execute();
+    const QStringList &Files() const { return fFiles; }
+    const QString &FileName() const { return fFileName; }
+
+private:
+    QWidget *fOwner;
+    Dialogs *fDialogs;
+    QString fFileName;
+    QStringList fFiles;
+};

@@ -1,0 +1,41 @@
+// Playing the shown set's clip in the picture area, with every command locked meanwhile.
+#include "TForm1.h"
+
+#include "ActionButton.h"
+#include "MediaPlayer.h"
+#include "Notebook.h"
+#include "PathText.h"
+#include "PlatformError.h"
+
+void TForm1::MediaPlayer1Click(QObject *, int, bool &) {
+    if (ActiveGroup == nullptr || ActiveGroup->AviFile.empty())
+        return;
+    EnableComponents(false);
+    BitBtn4->setEnabled(false);
+    Notebook1->SetActivePage(QStringLiteral("Video"));
+    MediaPlayer1->FileName = ToQString(ActiveGroup->AviFile);
+    try {
+        MediaPlayer1->Open();
+        MediaPlayer1->Play();
+    } catch (const PlatformError &) {
+        // No stopped notice will come for a clip that never started.
+        LeaveLockOut();
+        throw;
+    }
+}
+
+void TForm1::MediaPlayer1Notify(QObject *) {
+    if (MediaPlayer1->Mode() != TMPModes::mpStopped)
+        return;
+    const QString error = MediaPlayer1->ErrorText();
+    LeaveLockOut();
+    if (!error.isEmpty())
+        throw PlatformError(error);
+}
+
+void TForm1::LeaveLockOut() {
+    UpdateLastAndFirstComponent();
+    BitBtn4->setEnabled(true);
+    Notebook1->SetActivePage(QStringLiteral("Image"));
+    MediaPlayer1->Close();
+}

@@ -1,0 +1,24 @@
+#include "FailureText.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+QString ErrorBoxTitle() {
+    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return name.isEmpty() ? QCoreApplication::applicationName() : name;
+}
+
+QString ErrorBoxText(const QString &paMessage) {
+    if (!paMessage.isEmpty() && paMessage.back().unicode() > u'.')
+        return paMessage + u'.';
+    return paMessage;
+}
+
+QString UndeletedFilesText(const std::vector<std::u16string> &paPaths) {
+    QString text = paPaths.size() == 1
+                       ? QStringLiteral("This file could not be deleted and is still on disk:")
+                       : QStringLiteral("These files could not be deleted and are still on disk:");
+    for (const std::u16string &path : paPaths)
+        text += u'\n' + QString::fromStdU16String(path);
+    return text;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+// Every text the window shows in an error box is made here.
+
+// The title of error boxes: the application's title, the executable's name.
+QString ErrorBoxTitle();
+// A failure's message as the error box shows it: a full stop is added when the last character's
+// code is above that of the full stop (a letter or a digit, for instance).
+QString ErrorBoxText(const QString &paMessage);
+// The report of files that were to be deleted with their sets but are still on disk.
+QString UndeletedFilesText(const std::vector<std::u16string> &paPaths);

@@ -1,0 +1,5 @@
+#include "ResizeRule.h"
+
+bool SizeMayChange(int paOuterWidth, int paOuterHeight) {
+    return !(paOuterWidth == 843 && paOuterHeight == 654);
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "GroupCollection.h"
+#include "OpenDialog.h"
+
+#include <QList>
+#include <QPixmap>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class ActionButton;
+class Dialogs;
+class Image;
+class MediaPlayer;
+class Notebook;
+class QAction;
+class RadioGroup;
+class StatusBar;
+enum class TMPModes;
+
+// The main window: the set browser with its buttons, picture area and status bar.
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    // paDialogs answers the modal dialogs; none means the real Qt dialogs. It is not owned.
+    explicit TForm1(Dialogs *paDialogs = nullptr, QWidget *paParent = nullptr);
+    ~TForm1() override;
+
+    // Components, owned by the window through Qt's parent chain.
+    ActionButton *BitBtn1; // Next
+    ActionButton *BitBtn2; // Delete
+    ActionButton *BitBtn3; // Previous
+    ActionButton *BitBtn4; // Open files
+    ActionButton *BitBtn5; // First
+    ActionButton *BitBtn6; // Last
+    MediaPlayer *MediaPlayer1;
+    RadioGroup *RadioGroup1;
+    Notebook *Notebook1;
+    Image *Image1;
+    QWidget *Panel1;
+    StatusBar *StatusBar1;
+
+    // Actions, owned by the window.
+    QAction *OpenFiles;
+    QAction *FirstGroup;
+    QAction *PrevGroup;
+    QAction *DelGroup;
+    QAction *NextGroup;
+    QAction *LastGroup;
+    QList<QAction *> ActionList1;
+    QList<QPixmap> ImageList1;
+
+    OpenDialog OpenDialog1;
+
+    // The set collection, owned by the window from FormCreate to FormDestroy.
+    std::unique_ptr<GroupCollection> ListOfGroups;
+    // The shown set, or none; a member of ListOfGroups, not owned.
+    tGroup *ActiveGroup = nullptr;
+
+    void FormCreate(QObject *Sender);
+    void FormDestroy(QObject *Sender);
+    void FormCanResize(QObject *Sender, int &NewWidth, int &NewHeight, bool &Resize);
+    void EnableComponents(bool paMode);
+
+    void OpenFilesExecute(QObject *Sender);
+    void FirstGroupExecute(QObject *Sender);
+    void PrevGroupExecute(QObject *Sender);
+    void NextGroupExecute(QObject *Sender);
+    void LastGroupExecute(QObject *Sender);
+    void DelGroupExecute(QObject *Sender);
+    void UpdateLastAndFirstComponent();
+
+    void ShowImage(tGroup *paGroup);
+    void NoPicture();
+    void FillStatusBar(tGroup *paGroup);
+    void SetImageExecute(QObject *Sender);
+
+    void MediaPlayer1Click(QObject *Sender, int Button, bool &DoDefault);
+    void MediaPlayer1Notify(QObject *Sender);
+
+protected:
+    void resizeEvent(QResizeEvent *paEvent) override;
+    void moveEvent(QMoveEvent *paEvent) override;
+
+private:
+    void CreateComponents();
+    void CreateActions();
+    QAction *AddAction(const QString &paCaption, int paImageIndex,
+                       void (TForm1::*paHandler)(QObject *));
+    void PlaceStatusBar();
+    void HoldSizeIfAsked();
+    void LeaveLockOut();
+    // Runs one command; a failure it raises, and any file it could not delete, end in an error
+    // box instead of leaving the handler.
+    template <class Command> void RunCommand(Command &&paCommand);
+    void NoteUndeleted(const std::vector<std::u16string> &paPaths);
+
+    std::unique_ptr<Dialogs> fOwnDialogs;   // the real dialogs, when none were given
+    Dialogs *fDialogs;                      // not owned when given
+    std::vector<std::u16string> fUndeleted; // files a command could not delete
+    bool fSizeHeld = false;
+};
