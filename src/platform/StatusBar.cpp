@@ -10,7 +10,7 @@ StatusBar::StatusBar(const QList<int> &paPanelWidths, QWidget *paParent)
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         panel->setTextFormat(Qt::PlainText);
-        panel->setAccessibleName(QStringLiteral("Status panel %1").arg(index + 1));
+        panel->setAccessibleDescription(QStringLiteral("Status panel %1").arg(index + 1));
         fPanels.append(panel);
     }
     PlacePanels();

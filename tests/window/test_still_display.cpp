@@ -1,0 +1,224 @@
+// Showing a set's still, the placeholder, the frame and the status bar notes.
+#include "Image.h"
+#include "PathText.h"
+#include "PlatformError.h"
+#include "RadioGroup.h"
+#include "StatusBar.h"
+#include "TForm1.h"
+#include "WindowTestSupport.h"
+
+#include <QBuffer>
+#include <QRadioButton>
+
+namespace {
+const QColor FrameRed(255, 0, 0);
+const QColor Grey(215, 215, 215);
+} // namespace
+
+class StillDisplayTest : public QObject {
+    Q_OBJECT
+
+private:
+    ScriptedDialogs fDialogs;
+    RecordingFolder *fFolder = nullptr;
+    TForm1 *fForm = nullptr;
+
+    // Files the paths into the window's collection and shows the first set, as opening does.
+    void Load(const QStringList &paPaths) {
+        fForm->ListOfGroups->AddFilesToGroups(ToPaths(paPaths));
+        fForm->ActiveGroup = fForm->ListOfGroups->Head();
+        fForm->ShowImage(fForm->ActiveGroup);
+        fForm->UpdateLastAndFirstComponent();
+    }
+    QString Panel(int paIndex) const { return fForm->StatusBar1->PanelText(paIndex); }
+    QRgb Pixel(int paX, int paY) const { return fForm->Image1->Bitmap().pixel(paX, paY); }
+    bool Framed() const {
+        const QImage &bitmap = fForm->Image1->Bitmap();
+        const int right = qMin(bitmap.width(), 720) - 1;
+        const int bottom = qMin(bitmap.height(), 576) - 1;
+        for (const QPoint point : {QPoint(0, bottom / 2), QPoint(2, bottom / 2),
+                                   QPoint(right / 2, 0), QPoint(right / 2, 2),
+                                   QPoint(right - 2, bottom / 2), QPoint(right / 2, bottom - 2)})
+            if (QColor(bitmap.pixel(point)) != FrameRed)
+                return false;
+        return true;
+    }
+    bool Placeholder() const {
+        return QColor(Pixel(360, 100)) == QColor(Qt::white) && QColor(Pixel(360, 288)) == Grey &&
+               QColor(Pixel(100, 80)) == Grey && QColor(Pixel(620, 80)) == Grey;
+    }
+    void Choose(int paIndex) { QTest::mouseClick(fForm->RadioGroup1->Button(paIndex), Qt::LeftButton); }
+
+private slots:
+    void init() {
+        fDialogs = ScriptedDialogs();
+        fFolder = new RecordingFolder;
+        fForm = new TForm1(&fDialogs);
+        fForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fForm));
+    }
+    void cleanup() {
+        delete fForm;
+        delete fFolder;
+    }
+
+    void noSetShowsThePlaceholderWithoutFrame() {
+        fForm->ShowImage(nullptr);
+        QCOMPARE(fForm->Image1->Bitmap().size(), QSize(720, 576));
+        QVERIFY(Placeholder());
+        QCOMPARE(QColor(Pixel(1, 300)), QColor(Qt::white));
+        QCOMPARE(Panel(1), QString("No picture found."));
+        QCOMPARE(Panel(0), QString());
+    }
+
+    // Which still, note and frame each kind of set gets, under each choice of kind.
+    void stillNoteAndFrame_data() {
+        QTest::addColumn<QStringList>("kinds");
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QString>("shownKind");  // empty: the placeholder
+        QTest::addColumn<bool>("framed");
+        const QStringList all = {"avi", "xml", "bmp", "jpg"};
+        QTest::newRow("complete, jpg") << all << 1 << "jpg" << false;
+        QTest::newRow("complete, bmp") << all << 0 << "bmp" << false;
+        QTest::newRow("incomplete, jpg") << QStringList{"jpg", "bmp"} << 1 << "jpg" << true;
+        QTest::newRow("incomplete, bmp") << QStringList{"xml", "bmp"} << 0 << "bmp" << true;
+        QTest::newRow("no bmp, bmp chosen") << QStringList{"avi", "jpg"} << 0 << "" << true;
+        QTest::newRow("no jpg, jpg chosen") << QStringList{"xml", "bmp"} << 1 << "" << true;
+    }
+    void stillNoteAndFrame() {
+        QFETCH(QStringList, kinds);
+        QFETCH(int, choice);
+        QFETCH(QString, shownKind);
+        QFETCH(bool, framed);
+        QStringList paths;
+        for (const QString &kind : kinds)
+            paths << (kind == "jpg" || kind == "bmp"
+                          ? fFolder->Still("rec_1_2." + kind, kind == "jpg" ? Qt::blue : Qt::green)
+                          : fFolder->Plain("rec_1_2." + kind));
+        fForm->RadioGroup1->SetItemIndex(choice);
+        Load(paths);
+
+        QCOMPARE(Panel(0), kinds.size() == 4 ? QString() : QString("Set is not complete."));
+        if (shownKind.isEmpty()) {
+            QCOMPARE(Panel(1), QString("No picture found."));
+            QVERIFY(Placeholder());
+        } else {
+            QCOMPARE(Panel(1), fFolder->Path("rec_1_2." + shownKind));
+            QVERIFY(SameColour(Pixel(360, 288), shownKind == "jpg" ? Qt::blue : Qt::green));
+        }
+        QCOMPARE(Framed(), framed);
+        if (framed)  // the frame is three pixels wide, no more
+            QVERIFY(QColor(Pixel(3, 300)) != FrameRed);
+    }
+
+    // Picking the other kind reads that file anew from disk; picking the chosen one does nothing.
+    void radioGroupRereadsFromDisk() {
+        Load(fFolder->CompleteSet("rec_1_2", Qt::red));
+        QVERIFY(SameColour(Pixel(10, 10), Qt::red));
+        fFolder->Still("rec_1_2.bmp", Qt::yellow);
+        Choose(0);
+        QCOMPARE(Panel(1), fFolder->Path("rec_1_2.bmp"));
+        QVERIFY(SameColour(Pixel(10, 10), Qt::yellow, 0));
+        fFolder->Still("rec_1_2.jpg", Qt::cyan);
+        Choose(1);
+        QVERIFY(SameColour(Pixel(10, 10), Qt::cyan));
+        QFile::remove(fFolder->Path("rec_1_2.jpg"));
+        Choose(1);  // already chosen: nothing is read, so nothing fails
+        QVERIFY(fDialogs.Errors.isEmpty());
+        QVERIFY(SameColour(Pixel(10, 10), Qt::cyan));
+        QCOMPARE(fForm->ActiveGroup, fForm->ListOfGroups->Head());
+    }
+
+    void largeStillIsCutAndFramedAlongTheVisibleEdges() {
+        fFolder->Plain("big_1_2.xml");
+        Load({fFolder->Still("big_1_2.jpg", Qt::blue, QSize(1000, 800))});
+        QCOMPARE(fForm->Image1->Bitmap().size(), QSize(1000, 800));
+        QVERIFY(Framed());
+        QVERIFY(SameColour(Pixel(900, 700), Qt::blue));
+        const QImage shown = fForm->Image1->grab().toImage();
+        QCOMPARE(shown.size(), QSize(720, 576));
+        QCOMPARE(QColor(shown.pixel(719, 300)), FrameRed);
+        QCOMPARE(QColor(shown.pixel(300, 575)), FrameRed);
+    }
+
+    // A small still sits top-left; frame and placeholder stay within its own size.
+    void smallStillKeepsDrawingWithinItself() {
+        const QString jpg = fFolder->Still("small_1_2.jpg", Qt::blue, QSize(300, 200));
+        Load({jpg});
+        QCOMPARE(fForm->Image1->Bitmap().size(), QSize(300, 200));
+        QCOMPARE(QColor(Pixel(1, 100)), FrameRed);  // left edge
+        QVERIFY(SameColour(Pixel(299, 199), Qt::blue));  // frame runs at 718/574: out of reach
+        const QImage shown = fForm->Image1->grab().toImage();
+        QVERIFY(SameColour(shown.pixel(150, 100), Qt::blue));
+        const QColor background = fForm->Image1->palette().color(QPalette::Window);
+        QCOMPARE(QColor(shown.pixel(500, 400)), background);
+
+        fForm->ShowImage(nullptr);  // the placeholder is drawn into the small bitmap
+        QCOMPARE(fForm->Image1->Bitmap().size(), QSize(300, 200));
+        QCOMPARE(QColor(Pixel(150, 20)), QColor(Qt::white));
+        QCOMPARE(QColor(Pixel(0, 0)), Grey);
+    }
+
+    // JPEG path: the file is read before anything changes. Bitmap path: the panels already
+    // show the new set when the read fails, the picture does not.
+    void unreadableStillLeavesThePartsTheDisplayKeeps_data() {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("jpg damaged") << 1 << QByteArray("not a jpeg") << "JPEG error";
+        QTest::newRow("jpg missing") << 1 << QByteArray() << "Cannot open file";
+        QTest::newRow("bmp damaged") << 0 << QByteArray("BMnot a bitmap")
+                                     << "Bitmap image is not valid.";
+        QTest::newRow("bmp missing") << 0 << QByteArray() << "Cannot open file";
+    }
+    void unreadableStillLeavesThePartsTheDisplayKeeps() {
+        QFETCH(int, choice);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        const QString kind = choice == 1 ? "jpg" : "bmp";
+        QStringList files = fFolder->CompleteSet("good_1_2", Qt::red);
+        const QString bad = fFolder->Path("bad_1_2." + kind);
+        if (!content.isEmpty())
+            fFolder->Plain("bad_1_2." + kind, content);
+        files << bad;
+        fForm->RadioGroup1->SetItemIndex(choice);
+        fDialogs.OpenAnswers = {files};
+        fDialogs.QuestionAnswers = {mrNo};
+        QTest::mouseClick(fForm->BitBtn4, Qt::LeftButton);
+        QVERIFY(fDialogs.Errors.isEmpty());
+        const QString goodPath = Panel(1);
+
+        QTest::mouseClick(fForm->BitBtn1, Qt::LeftButton);  // Next
+
+        QCOMPARE(fDialogs.Errors.size(), 1);
+        QVERIFY2(fDialogs.Errors.first().startsWith(message), qPrintable(fDialogs.Errors.first()));
+        QVERIFY(fDialogs.Errors.first().endsWith('.'));
+        QCOMPARE(fDialogs.ErrorTitles.first(), QCoreApplication::applicationName());
+        QVERIFY(SameColour(Pixel(360, 288), Qt::red));
+        QVERIFY(!Framed());
+        if (choice == 1) {
+            QCOMPARE(Panel(1), goodPath);
+            QCOMPARE(Panel(0), QString());
+        } else {
+            QCOMPARE(Panel(1), bad);
+            QCOMPARE(Panel(0), QString("Set is not complete."));
+        }
+    }
+
+    void truncatedJpegIsShownAsFarAsItDecodes() {
+        QImage image(720, 576, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&buffer, "JPEG", 90));
+        fFolder->Plain("cut_1_2.jpg", data.left(data.size() / 2));
+        Load({fFolder->Path("cut_1_2.jpg")});
+        QCOMPARE(fForm->Image1->Bitmap().size(), QSize(720, 576));
+        QVERIFY(SameColour(Pixel(360, 10), Qt::blue));
+        QCOMPARE(Panel(1), fFolder->Path("cut_1_2.jpg"));
+    }
+};
+
+QTEST_MAIN(StillDisplayTest)
+#include "test_still_display.moc"
