@@ -1,0 +1,143 @@
+#include "FileDeletion.h"
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileDeletionTest : public testing::Test {
+protected:
+    // A full path beneath the folder, as UTF-16.
+    std::u16string At(const std::string &paRelative) const {
+        return Widen(folder.Path() + "/" + paRelative);
+    }
+    bool Exists(const std::string &paRelative) const {
+        return fs::exists(fs::symlink_status(folder.Path() + "/" + paRelative));
+    }
+
+    TemporaryFolder folder;
+};
+
+TEST_F(FileDeletionTest, RemovesARegularFile) {
+    folder.MakeFile("north_0301_2215.avi");
+    folder.MakeFile("north_0301_2215.xml");
+    EXPECT_TRUE(DeleteFile(At("north_0301_2215.avi")));
+    EXPECT_EQ(folder.Listing(), std::set<std::string>{"file north_0301_2215.xml"});
+}
+
+TEST_F(FileDeletionTest, NothingThereCountsAsGone) {
+    const std::string file = folder.MakeFile("notes.txt");
+    EXPECT_TRUE(DeleteFile(At("missing.avi")));
+    EXPECT_TRUE(DeleteFile(At("missing-folder/north.avi")));
+    // A regular file on the way: nothing can stand beneath it.
+    EXPECT_TRUE(DeleteFile(At("notes.txt/north.avi")));
+    EXPECT_EQ(folder.Listing(), std::set<std::string>{"file notes.txt"});
+}
+
+TEST_F(FileDeletionTest, RemovesASymbolicLinkButNeverWhatItNames) {
+    const std::string target = folder.MakeFile("outside/target.jpg");
+    fs::create_directory(folder.Path() + "/outside/folder");
+    fs::create_directory(folder.Path() + "/set");
+    fs::create_symlink(target, folder.Path() + "/set/to-file.jpg");
+    fs::create_directory_symlink(folder.Path() + "/outside/folder",
+                                 folder.Path() + "/set/to-dir.avi");
+    fs::create_symlink(folder.Path() + "/outside/gone.bmp", folder.Path() + "/set/dangling.bmp");
+
+    EXPECT_TRUE(DeleteFile(At("set/to-file.jpg")));
+    EXPECT_TRUE(DeleteFile(At("set/to-dir.avi")));
+    EXPECT_TRUE(DeleteFile(At("set/dangling.bmp")));
+    EXPECT_EQ(folder.Listing(), (std::set<std::string>{"dir  outside", "dir  outside/folder",
+                                                       "file outside/target.jpg", "dir  set"}));
+}
+
+TEST_F(FileDeletionTest, NeverRemovesAFolder) {
+    fs::create_directory(folder.Path() + "/empty.avi");
+    folder.MakeFile("full.xml/inner.xml");
+    EXPECT_FALSE(DeleteFile(At("empty.avi")));
+    EXPECT_FALSE(DeleteFile(At("full.xml")));
+    EXPECT_EQ(folder.Listing(), (std::set<std::string>{"dir  empty.avi", "dir  full.xml",
+                                                       "file full.xml/inner.xml"}));
+}
+
+TEST_F(FileDeletionTest, FindsNamesBeyondAscii) {
+    struct Name {
+        std::string bytes;    // the name as it is stored on disk
+        std::u16string units; // the same name as the caller passes it
+    };
+    const Name names[] = {
+        {u8"z\u00e1znam_\u010dl\u00e1nok_1.avi", u"z\u00e1znam_\u010dl\u00e1nok_1.avi"},
+        {u8"\U0001F3A5_1_2.jpg", u"\U0001F3A5_1_2.jpg"},
+        // A lone surrogate cannot name a file; it stands for U+FFFD.
+        {"lone\xEF\xBF\xBD.bmp", u"lone\xD83C.bmp"},
+    };
+    for (const Name &name : names) {
+        folder.MakeFile(name.bytes);
+        EXPECT_TRUE(DeleteFile(Widen(folder.Path() + "/") + name.units)) << name.bytes;
+        EXPECT_FALSE(Exists(name.bytes)) << name.bytes;
+    }
+    EXPECT_TRUE(folder.Listing().empty());
+}
+
+TEST_F(FileDeletionTest, PathWithNulRemovesNothing) {
+    folder.MakeFile("keep");
+    EXPECT_TRUE(DeleteFile(At("keep") + std::u16string(1, u'\0') + u".avi"));
+    EXPECT_TRUE(Exists("keep"));
+}
+
+// Sets or clears the immutable attribute, which stops even root from unlinking in a folder.
+bool SetImmutable(const std::string &paPath, bool paImmutable) {
+    const int descriptor = ::open(paPath.c_str(), O_RDONLY | O_DIRECTORY);
+    if (descriptor < 0) {
+        return false;
+    }
+    int flags = 0;
+    bool done = ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = paImmutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(descriptor);
+    return done;
+}
+
+TEST_F(FileDeletionTest, FileThatCannotBeRemovedIsReportedAsRemaining) {
+    const std::string locked = folder.Path() + "/locked";
+    folder.MakeFile("locked/north_0301_2215.avi");
+    struct Unlock {
+        std::string path;
+        bool immutable = false;
+        ~Unlock() {
+            if (immutable) {
+                SetImmutable(path, false);
+            }
+            ::chmod(path.c_str(), 0755);
+        }
+    } unlock{locked};
+
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+    } else {
+        // Root unlinks in a read-only folder; only the immutable attribute stops it.
+        unlock.immutable = SetImmutable(locked, true);
+        if (!unlock.immutable) {
+            GTEST_SKIP() << "running as root where this file system refuses the immutable "
+                            "attribute, so no folder here can keep a file from being unlinked";
+        }
+    }
+    EXPECT_FALSE(DeleteFile(At("locked/north_0301_2215.avi")));
+    EXPECT_TRUE(Exists("locked/north_0301_2215.avi"));
+}
+
+} // namespace
