@@ -1,0 +1,323 @@
+#include "GroupCollection.h"
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The sets in collection order, after checking that the walking rules hold both ways and that
+// every set is found by its own prefix.
+std::vector<tGroup *> Walk(const GroupCollection &paCollection) {
+    std::vector<tGroup *> groups;
+    tGroup *head = paCollection.Head();
+    if (head == nullptr) {
+        EXPECT_TRUE(paCollection.IsEmpty());
+        EXPECT_EQ(paCollection.Last(), nullptr);
+        EXPECT_EQ(paCollection.GetCount(), 0);
+        return groups;
+    }
+    tGroup *group = head;
+    do {
+        EXPECT_EQ(GroupCollection::Pred(GroupCollection::Succ(group)), group);
+        EXPECT_EQ(paCollection.GetGroup(group->Prefix), group);
+        groups.push_back(group);
+        group = GroupCollection::Succ(group);
+    } while (group != head && groups.size() < 10000);
+    std::vector<tGroup *> backwards;
+    group = paCollection.Last();
+    for (std::size_t step = 0; step < groups.size(); ++step) {
+        backwards.insert(backwards.begin(), group);
+        group = GroupCollection::Pred(group);
+    }
+    EXPECT_EQ(backwards, groups);
+    EXPECT_EQ(paCollection.Last(), GroupCollection::Pred(head));
+    EXPECT_EQ(paCollection.GetCount(), static_cast<int>(groups.size()));
+    EXPECT_FALSE(paCollection.IsEmpty());
+    return groups;
+}
+
+class GroupCollectionTest : public testing::Test {
+protected:
+    // The full path of paRelative beneath the folder, as UTF-16; the file is not made.
+    std::u16string At(const std::string &paRelative) const {
+        return Widen(folder.Path() + "/" + paRelative);
+    }
+    // Makes each file and returns their full paths in the same order.
+    std::vector<std::u16string> Make(const std::vector<std::string> &paRelatives) const {
+        std::vector<std::u16string> paths;
+        for (const std::string &relative : paRelatives) {
+            paths.push_back(Widen(folder.MakeFile(relative)));
+        }
+        return paths;
+    }
+    std::vector<std::u16string> Prefixes() const {
+        std::vector<std::u16string> prefixes;
+        for (const tGroup *group : Walk(collection)) {
+            prefixes.push_back(group->Prefix);
+        }
+        return prefixes;
+    }
+
+    TemporaryFolder folder;
+    GroupCollection collection;
+};
+
+TEST_F(GroupCollectionTest, FilesTheSevenPathExampleAndRemovesItsIncompleteSets) {
+    const std::vector<std::u16string> paths =
+        Make({"rec/north_0301_2215.jpg", "rec/north_0301_2215.avi", "rec/south_0301_2230.bmp",
+              "rec/north_0301_2215.xml", "rec/north_0301_2215.bmp", "rec/notes.txt",
+              "rec/south_0301_2230_b.bmp"});
+    collection.AddFilesToGroups(paths);
+
+    const std::vector<tGroup *> groups = Walk(collection);
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0]->Prefix, At("rec/north_0301"));
+    EXPECT_EQ(groups[0]->AviFile, paths[1]);
+    EXPECT_EQ(groups[0]->XmlFile, paths[3]);
+    EXPECT_EQ(groups[0]->BmpFile, paths[4]);
+    EXPECT_EQ(groups[0]->JpgFile, paths[0]);
+    EXPECT_TRUE(groups[0]->IsComplete());
+    EXPECT_EQ(groups[1]->Prefix, At("rec/south_0301"));
+    EXPECT_EQ(groups[1]->AviFile, u"");
+    EXPECT_EQ(groups[1]->XmlFile, u"");
+    EXPECT_EQ(groups[1]->BmpFile, paths[6]);
+    EXPECT_EQ(groups[1]->JpgFile, u"");
+    EXPECT_EQ(groups[2]->Prefix, At("rec/notes.txt"));
+    EXPECT_FALSE(groups[2]->IsComplete());
+    for (const std::u16string *field :
+         {&groups[2]->AviFile, &groups[2]->XmlFile, &groups[2]->BmpFile, &groups[2]->JpgFile}) {
+        EXPECT_EQ(*field, u"");
+    }
+    EXPECT_EQ(collection.GetGroup(At("rec/north_0301_2215")), nullptr);
+    EXPECT_TRUE(collection.IsSomeGroupIncomplete());
+
+    EXPECT_TRUE(collection.DeleteIncompleteGroups().empty());
+
+    EXPECT_EQ(Walk(collection), std::vector<tGroup *>{groups[0]});
+    EXPECT_EQ(GroupCollection::Succ(groups[0]), groups[0]);
+    EXPECT_FALSE(collection.IsSomeGroupIncomplete());
+    EXPECT_EQ(collection.GetGroup(At("rec/south_0301")), nullptr);
+    EXPECT_EQ(folder.Listing(),
+              (std::set<std::string>{"dir  rec", "file rec/north_0301_2215.jpg",
+                                     "file rec/north_0301_2215.avi", "file rec/south_0301_2230.bmp",
+                                     "file rec/north_0301_2215.xml", "file rec/north_0301_2215.bmp",
+                                     "file rec/notes.txt"}));
+}
+
+TEST_F(GroupCollectionTest, EmptyCollectionAndEmptyBatchChangeNothing) {
+    collection.AddFilesToGroups({});
+    EXPECT_TRUE(Walk(collection).empty());
+    EXPECT_FALSE(collection.IsSomeGroupIncomplete());
+    EXPECT_TRUE(collection.DeleteIncompleteGroups().empty());
+    collection.ClearList();
+    EXPECT_TRUE(Walk(collection).empty());
+    EXPECT_EQ(collection.GetGroup(u""), nullptr);
+
+    collection.AddFilesToGroups({u"/rec/a_1_x.avi", u"/rec/b_1_x.avi"});
+    collection.AddFilesToGroups({});
+    EXPECT_EQ(Prefixes(), (std::vector<std::u16string>{u"/rec/a_1", u"/rec/b_1"}));
+}
+
+TEST_F(GroupCollectionTest, SetsKeepTheOrderInWhichTheirPrefixesFirstAppear) {
+    collection.AddFilesToGroups({u"/rec/zulu_1_a.avi", u"/rec/alpha_1_a.jpg", u"/rec/zulu_1_a.xml",
+                                 u"/rec/mike_1_a.bmp", u"/rec/alpha_1_a.avi"});
+    // A later batch goes on at the end; known prefixes keep their place.
+    collection.AddFilesToGroups({u"/rec/bravo_1_a.jpg", u"/rec/zulu_1_a.jpg"});
+    EXPECT_EQ(Prefixes(), (std::vector<std::u16string>{u"/rec/zulu_1", u"/rec/alpha_1",
+                                                       u"/rec/mike_1", u"/rec/bravo_1"}));
+    const tGroup *zulu = collection.GetGroup(u"/rec/zulu_1");
+    ASSERT_NE(zulu, nullptr);
+    EXPECT_EQ(zulu->AviFile, u"/rec/zulu_1_a.avi");
+    EXPECT_EQ(zulu->XmlFile, u"/rec/zulu_1_a.xml");
+    EXPECT_EQ(zulu->JpgFile, u"/rec/zulu_1_a.jpg");
+    EXPECT_EQ(zulu->BmpFile, u"");
+}
+
+TEST_F(GroupCollectionTest, PrefixesMatchExactlyWithLetterCase) {
+    collection.AddFilesToGroups({u"/rec/North_0301_2215.avi", u"/rec/north_0301_2215.avi",
+                                 u"/rec/NORTH_0301_2215.AVI", u"/rec/north_0301_2215.Avi"});
+    EXPECT_EQ(Prefixes(), (std::vector<std::u16string>{u"/rec/North_0301", u"/rec/north_0301",
+                                                       u"/rec/NORTH_0301"}));
+    EXPECT_EQ(collection.GetGroup(u"/rec/north_0301")->AviFile, u"/rec/north_0301_2215.avi");
+    EXPECT_EQ(collection.GetGroup(u"/rec/NORTH_0301")->AviFile, u"");
+    EXPECT_EQ(collection.GetGroup(u"/rec/north_030"), nullptr);
+    EXPECT_EQ(collection.GetGroup(u"/rec/north_0301 "), nullptr);
+}
+
+TEST_F(GroupCollectionTest, AnEarlierFileOfTheSameKindBelongsToNoSetAndSurvives) {
+    const auto paths = Make({"north_0301_2215.jpg", "north_0301_2216.jpg", "north_0301_2215.avi"});
+    collection.AddFilesToGroups(paths);
+    ASSERT_EQ(collection.GetCount(), 1);
+    EXPECT_EQ(collection.Head()->JpgFile, paths[1]);
+    EXPECT_TRUE(collection.DeleteGroup(collection.Head()).empty());
+    EXPECT_EQ(folder.Listing(), std::set<std::string>{"file north_0301_2215.jpg"});
+}
+
+struct DeleteGroupCase {
+    const char *name;
+    std::vector<std::string> prefixes;
+    std::size_t deleted;
+};
+
+std::ostream &operator<<(std::ostream &paStream, const DeleteGroupCase &paCase) {
+    return paStream << paCase.name;
+}
+
+class DeleteGroupTest : public GroupCollectionTest,
+                        public testing::WithParamInterface<DeleteGroupCase> {};
+
+TEST_P(DeleteGroupTest, TakesOutOneSetAndDeletesOnlyItsFiles) {
+    const DeleteGroupCase &deleteCase = GetParam();
+    std::vector<std::string> files;
+    for (const std::string &prefix : deleteCase.prefixes) {
+        for (const char *kind : {".avi", ".xml", ".bmp", ".jpg"}) {
+            files.push_back(prefix + "_1200" + kind);
+        }
+    }
+    collection.AddFilesToGroups(Make(files));
+    std::vector<tGroup *> groups = Walk(collection);
+    ASSERT_EQ(groups.size(), deleteCase.prefixes.size());
+
+    EXPECT_TRUE(collection.DeleteGroup(groups[deleteCase.deleted]).empty());
+
+    groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(deleteCase.deleted));
+    EXPECT_EQ(Walk(collection), groups);
+    std::set<std::string> expected;
+    for (std::size_t index = 0; index < deleteCase.prefixes.size(); ++index) {
+        for (const char *kind : {".avi", ".xml", ".bmp", ".jpg"}) {
+            if (index != deleteCase.deleted) {
+                expected.insert("file " + deleteCase.prefixes[index] + "_1200" + kind);
+            }
+        }
+    }
+    EXPECT_EQ(folder.Listing(), expected);
+    const std::u16string deletedPrefix = At(deleteCase.prefixes[deleteCase.deleted]);
+    EXPECT_EQ(collection.GetGroup(deletedPrefix), nullptr);
+
+    // The prefix is free again: filing it makes a new set at the end.
+    collection.AddFilesToGroups({deletedPrefix + u"_1300.avi"});
+    ASSERT_NE(collection.Last(), nullptr);
+    EXPECT_EQ(collection.Last()->Prefix, deletedPrefix);
+    EXPECT_EQ(collection.GetGroup(deletedPrefix), collection.Last());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeleteGroupTest,
+                         testing::Values(DeleteGroupCase{"Head", {"a_1", "b_1", "c_1"}, 0},
+                                         DeleteGroupCase{"Middle", {"a_1", "b_1", "c_1"}, 1},
+                                         DeleteGroupCase{"Last", {"a_1", "b_1", "c_1"}, 2},
+                                         DeleteGroupCase{"HeadOfTwo", {"a_1", "b_1"}, 0},
+                                         DeleteGroupCase{"Only", {"a_1"}, 0}),
+                         [](const auto &paInfo) { return std::string(paInfo.param.name); });
+
+struct IncompleteCase {
+    const char *name;
+    std::vector<bool> complete;
+};
+
+std::ostream &operator<<(std::ostream &paStream, const IncompleteCase &paCase) {
+    return paStream << paCase.name;
+}
+
+class DeleteIncompleteGroupsTest : public GroupCollectionTest,
+                                   public testing::WithParamInterface<IncompleteCase> {};
+
+TEST_P(DeleteIncompleteGroupsTest, RemovesExactlyTheIncompleteSets) {
+    const std::vector<bool> &complete = GetParam().complete;
+    std::vector<std::string> files;
+    std::set<std::string> expected;
+    std::vector<std::u16string> expectedPrefixes;
+    for (std::size_t index = 0; index < complete.size(); ++index) {
+        const std::string prefix = "cam" + std::to_string(index) + "_0301";
+        // An incomplete set lacks a different kind each time.
+        for (std::size_t kind = 0; kind < 4; ++kind) {
+            if (complete[index] || kind != index % 4) {
+                const std::string file =
+                    prefix + "_1200." + std::string("avixmlbmpjpg", kind * 3, 3);
+                files.push_back(file);
+                if (complete[index]) {
+                    expected.insert("file " + file);
+                }
+            }
+        }
+        if (complete[index]) {
+            expectedPrefixes.push_back(At(prefix));
+        }
+    }
+    collection.AddFilesToGroups(Make(files));
+    ASSERT_EQ(collection.GetCount(), static_cast<int>(complete.size()));
+
+    EXPECT_TRUE(collection.DeleteIncompleteGroups().empty());
+
+    EXPECT_EQ(Prefixes(), expectedPrefixes);
+    EXPECT_FALSE(collection.IsSomeGroupIncomplete());
+    EXPECT_EQ(folder.Listing(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeleteIncompleteGroupsTest,
+    testing::Values(IncompleteCase{"HeadIncomplete", {false, true, true}},
+                    IncompleteCase{"NeighboursIncomplete", {true, false, false, false, true}},
+                    IncompleteCase{"OnlyLastIncomplete", {true, true, false}},
+                    IncompleteCase{"LastTwoIncomplete", {true, false, false}},
+                    IncompleteCase{"AllIncomplete", {false, false, false, false}},
+                    IncompleteCase{"OnlySetIncomplete", {false}},
+                    IncompleteCase{"Alternating", {false, true, false, true, false}},
+                    IncompleteCase{"AllComplete", {true, true}}),
+    [](const auto &paInfo) { return std::string(paInfo.param.name); });
+
+TEST_F(GroupCollectionTest, FilesThatRemainAreReportedAndTheSetStillGoes) {
+    const auto paths = Make({"north_0301_2215.avi", "north_0301_2215.jpg", "south_0301_2215.avi"});
+    fs::create_directory(folder.Path() + "/north_0301_2215.xml");
+    fs::create_directory(folder.Path() + "/south_0301_2215.bmp");
+    collection.AddFilesToGroups(
+        {paths[0], At("north_0301_2215.xml"), paths[1], paths[2], At("south_0301_2215.bmp")});
+
+    EXPECT_EQ(collection.DeleteGroup(collection.Head()),
+              std::vector<std::u16string>{At("north_0301_2215.xml")});
+    EXPECT_EQ(Prefixes(), std::vector<std::u16string>{At("south_0301")});
+    EXPECT_EQ(collection.DeleteIncompleteGroups(),
+              std::vector<std::u16string>{At("south_0301_2215.bmp")});
+    EXPECT_TRUE(collection.IsEmpty());
+    EXPECT_EQ(folder.Listing(),
+              (std::set<std::string>{"dir  north_0301_2215.xml", "dir  south_0301_2215.bmp"}));
+}
+
+TEST_F(GroupCollectionTest, ClearListDeletesNoFileAndTheCollectionFillsAgain) {
+    const auto paths = Make({"north_0301_2215.avi", "north_0301_2215.xml", "south_0301_2215.jpg"});
+    const auto before = folder.Listing();
+    collection.AddFilesToGroups(paths);
+    tGroup *north = collection.GetGroup(At("north_0301"));
+    ASSERT_NE(north, nullptr);
+
+    collection.ClearList();
+    EXPECT_TRUE(Walk(collection).empty());
+    EXPECT_EQ(collection.GetGroup(At("north_0301")), nullptr);
+    EXPECT_EQ(folder.Listing(), before);
+
+    collection.AddFilesToGroups({paths[2], paths[0]});
+    EXPECT_EQ(Prefixes(), (std::vector<std::u16string>{At("south_0301"), At("north_0301")}));
+    EXPECT_EQ(collection.GetGroup(At("north_0301"))->AviFile, paths[0]);
+    EXPECT_EQ(collection.GetGroup(At("north_0301"))->XmlFile, u"");
+    EXPECT_EQ(folder.Listing(), before);
+}
+
+TEST_F(GroupCollectionTest, DestroyingTheCollectionDeletesNoFile) {
+    const auto paths = Make({"north_0301_2215.avi", "notes.txt"});
+    const auto before = folder.Listing();
+    {
+        GroupCollection scoped;
+        scoped.AddFilesToGroups(paths);
+        ASSERT_EQ(scoped.GetCount(), 2);
+    }
+    EXPECT_EQ(folder.Listing(), before);
+}
+
+} // namespace
