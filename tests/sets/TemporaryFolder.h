@@ -50,7 +50,7 @@ public:
             const char *type = std::filesystem::is_symlink(status)     ? "link "
                                : std::filesystem::is_directory(status) ? "dir  "
                                                                        : "file ";
-            entries.insert(type + std::filesystem::relative(entry.path(), fPath).string());
+            entries.insert(type + entry.path().lexically_relative(fPath).string());
         }
         return entries;
     }

@@ -1,0 +1,274 @@
+#include "GroupCollection.h"
+#include "TemporaryFolder.h"
+#include "Utf16ToUtf8.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+// Random batches of paths filed into a collection, then random removals, each step checked
+// against a separate model of the sets and of what must still be on disk.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Entry { File, Link, Folder, Missing };
+
+struct Candidate {
+    std::u16string path;
+    std::u16string prefix; // as built, not as cut
+    int kind;              // 0..3 for avi, xml, bmp, jpg; -1 for none
+    Entry entry;
+    std::string relative; // beneath the round's folder, UTF-8
+};
+
+struct ModelSet {
+    std::u16string prefix;
+    std::array<const Candidate *, 4> files{};
+    bool IsComplete() const {
+        for (const Candidate *file : files) {
+            if (file == nullptr) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+class Round {
+public:
+    explicit Round(std::uint32_t paSeed) : fRandom(paSeed) {}
+
+    void Run() {
+        MakeCandidates();
+        fExpected = fFolder.Listing();
+        const int steps = 1 + Pick(10);
+        for (int step = 0; step < steps; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            Step();
+            Compare();
+            if (testing::Test::HasFailure()) {
+                return;
+            }
+        }
+    }
+
+private:
+    std::uint32_t Pick(std::uint32_t paCount) { return fRandom() % paCount; }
+
+    std::u16string Root() const { return Widen(fFolder.Path() + "/"); }
+
+    void MakeCandidates() {
+        fs::create_directories(fFolder.Path() + "/set");
+        fs::create_directories(fFolder.Path() + "/site_a_2024");
+        fs::create_directories(fFolder.Path() + "/outside");
+        // Stems carry no underscore, so a recording's prefix is stem + "_" + day.
+        static const std::u16string stems[] = {u"cam03",       u"Cam03",      u"night shift",
+                                               u"z\u00e1znam", u"\U0001F3A5", u"a.avi",
+                                               u"-dash",       u"north"};
+        static const std::u16string tails[] = {u"_1015", u"_1016", u"_1015_still", u"_b", u"__"};
+        struct Ending {
+            const char16_t *text;
+            int kind;
+        };
+        static const Ending endings[] = {{u".avi", 0},  {u".xml", 1}, {u".bmp", 2},  {u".jpg", 3},
+                                         {u".xavi", 0}, {u"jpg", 3},  {u".AVI", -1}, {u".jpeg", -1},
+                                         {u".Jpg", -1}, {u".txt", -1}};
+        const int recordings = 1 + Pick(4);
+        for (int recording = 0; recording < recordings; ++recording) {
+            const std::u16string prefix = Root() + u"set/" + stems[Pick(std::size(stems))] + u"_" +
+                                          Widen(std::to_string(Pick(3)));
+            const int files = 1 + Pick(8);
+            for (int file = 0; file < files; ++file) {
+                const Ending &ending = endings[Pick(std::size(endings))];
+                Add(prefix + tails[Pick(std::size(tails))] + ending.text, prefix, ending.kind);
+            }
+        }
+        // Fewer than two underscores: the whole path is the prefix.
+        static const Ending whole[] = {{u"set/notes.txt", -1},
+                                       {u"set/solo.avi", 0},
+                                       {u"set/north_0301.jpg", 3},
+                                       {u"set/north_0301.bmp", 2}};
+        for (const Ending &path : whole) {
+            if (Pick(2) == 0) {
+                Add(Root() + path.text, Root() + path.text, path.kind);
+            }
+        }
+        // Two underscores in a folder: everything beneath shares one prefix.
+        for (const Ending &ending : {Ending{u"north.avi", 0}, Ending{u"south.jpg", 3}}) {
+            if (Pick(2) == 0) {
+                Add(Root() + u"site_a_2024/" + ending.text, Root() + u"site_a", ending.kind);
+            }
+        }
+    }
+
+    void Add(const std::u16string &paPath, const std::u16string &paPrefix, int paKind) {
+        if (fCandidates.count(paPath) != 0) {
+            return;
+        }
+        Candidate candidate{paPath, paPrefix, paKind, Entry::File, ""};
+        const std::string full = Utf16ToUtf8(paPath);
+        candidate.relative = full.substr(fFolder.Path().size() + 1);
+        const std::uint32_t roll = Pick(20);
+        if (roll < 12) {
+            std::ofstream(full) << "x";
+        } else if (roll < 15) {
+            candidate.entry = Entry::Missing;
+        } else if (roll < 18) {
+            const std::string target = fFolder.Path() + "/outside/" + std::to_string(fTargets++);
+            std::ofstream(target) << "target";
+            fs::create_symlink(target, full);
+            candidate.entry = Entry::Link;
+        } else {
+            fs::create_directory(full);
+            candidate.entry = Entry::Folder;
+        }
+        fCandidates.emplace(paPath, candidate);
+        fOrder.push_back(&fCandidates.at(paPath));
+    }
+
+    std::vector<std::u16string> Batch() {
+        std::vector<std::u16string> paths;
+        const std::uint32_t count = Pick(static_cast<std::uint32_t>(fOrder.size()) * 2 + 1);
+        for (std::uint32_t index = 0; index < count; ++index) {
+            paths.push_back(fOrder[Pick(static_cast<std::uint32_t>(fOrder.size()))]->path);
+        }
+        return paths;
+    }
+
+    void FileInModel(const std::vector<std::u16string> &paPaths) {
+        for (const std::u16string &path : paPaths) {
+            const Candidate &candidate = fCandidates.at(path);
+            ModelSet *found = nullptr;
+            for (ModelSet &set : fModel) {
+                if (set.prefix == candidate.prefix) {
+                    found = &set;
+                }
+            }
+            if (found == nullptr) {
+                fModel.push_back(ModelSet{candidate.prefix, {}});
+                found = &fModel.back();
+            }
+            if (candidate.kind >= 0) {
+                found->files[candidate.kind] = &candidate;
+            }
+        }
+    }
+
+    // What deleting the set's files must leave: files and links go, folders stay and are named.
+    std::vector<std::u16string> DeleteInModel(const ModelSet &paSet) {
+        std::vector<std::u16string> remaining;
+        for (const Candidate *file : paSet.files) {
+            if (file == nullptr) {
+                continue;
+            }
+            Candidate &candidate = fCandidates.at(file->path);
+            if (candidate.entry == Entry::File || candidate.entry == Entry::Link) {
+                fExpected.erase((candidate.entry == Entry::File ? "file " : "link ") +
+                                candidate.relative);
+                candidate.entry = Entry::Missing;
+            } else if (candidate.entry == Entry::Folder) {
+                remaining.push_back(candidate.path);
+            }
+        }
+        return remaining;
+    }
+
+    void Step() {
+        const std::uint32_t roll = Pick(10);
+        if (roll < 3) {
+            const auto paths = Batch();
+            fCollection.ClearList();
+            fModel.clear();
+            fCollection.AddFilesToGroups(paths);
+            FileInModel(paths);
+        } else if (roll < 4) {
+            const auto paths = Batch();
+            fCollection.AddFilesToGroups(paths);
+            FileInModel(paths);
+        } else if (roll < 7) {
+            if (fModel.empty()) {
+                return;
+            }
+            const std::size_t place = Pick(static_cast<std::uint32_t>(fModel.size()));
+            tGroup *group = fCollection.Head();
+            for (std::size_t step = 0; step < place; ++step) {
+                group = GroupCollection::Succ(group);
+            }
+            const auto remaining = fCollection.DeleteGroup(group);
+            EXPECT_EQ(remaining, DeleteInModel(fModel[place]));
+            fModel.erase(fModel.begin() + static_cast<std::ptrdiff_t>(place));
+        } else if (roll < 9) {
+            const auto remaining = fCollection.DeleteIncompleteGroups();
+            std::vector<std::u16string> expected;
+            std::vector<ModelSet> kept;
+            for (const ModelSet &set : fModel) {
+                if (set.IsComplete()) {
+                    kept.push_back(set);
+                } else {
+                    for (const std::u16string &path : DeleteInModel(set)) {
+                        expected.push_back(path);
+                    }
+                }
+            }
+            fModel = kept;
+            EXPECT_EQ(remaining, expected);
+            EXPECT_FALSE(fCollection.IsSomeGroupIncomplete());
+        } else {
+            fCollection.ClearList();
+            fModel.clear();
+        }
+    }
+
+    void Compare() {
+        ASSERT_EQ(fCollection.GetCount(), static_cast<int>(fModel.size()));
+        tGroup *group = fCollection.Head();
+        bool incomplete = false;
+        for (const ModelSet &set : fModel) {
+            ASSERT_NE(group, nullptr);
+            EXPECT_EQ(group->Prefix, set.prefix);
+            EXPECT_EQ(fCollection.GetGroup(set.prefix), group);
+            const std::u16string *fields[] = {&group->AviFile, &group->XmlFile, &group->BmpFile,
+                                              &group->JpgFile};
+            for (int kind = 0; kind < 4; ++kind) {
+                EXPECT_EQ(*fields[kind], set.files[kind] ? set.files[kind]->path : u"");
+            }
+            EXPECT_EQ(GroupCollection::Pred(GroupCollection::Succ(group)), group);
+            incomplete = incomplete || !set.IsComplete();
+            group = GroupCollection::Succ(group);
+        }
+        EXPECT_EQ(group, fCollection.Head());
+        EXPECT_EQ(fCollection.IsSomeGroupIncomplete(), incomplete);
+        EXPECT_EQ(fFolder.Listing(), fExpected);
+    }
+
+    std::mt19937 fRandom;
+    TemporaryFolder fFolder;
+    GroupCollection fCollection;
+    std::map<std::u16string, Candidate> fCandidates;
+    std::vector<const Candidate *> fOrder;
+    std::vector<ModelSet> fModel;
+    std::set<std::string> fExpected;
+    int fTargets = 0;
+};
+
+TEST(GroupCollectionRandomTest, RemovesOnlyTheFilesOfRemovedSets) {
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Round(seed).Run();
+        if (testing::Test::HasFailure()) {
+            return;
+        }
+    }
+}
+
+} // namespace
