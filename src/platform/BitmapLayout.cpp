@@ -24,7 +24,7 @@ constexpr std::uint32_t Os2RunLength24 = 4;
 
 enum class HeaderKind {
     Os2Core, // 12 bytes, 16-bit dimensions, 3-byte colour table entries
-    Os2Info, // 16 to 64 bytes, fields past the header's end count as zero
+    Os2Info, // 16 to 64 bytes; the fields it stops before count as zero
     Windows, // 40, 52, 56, 108 or 124 bytes
 };
 
@@ -66,10 +66,21 @@ HeaderKind KindOfHeader(std::uint32_t paSize) {
     case 108:
     case 124:
         return HeaderKind::Windows;
+    // An OS/2 2.x header may stop after any of its fields.
+    case 16:
+    case 20:
+    case 24:
+    case 28:
+    case 32:
+    case 36:
+    case 42:
+    case 44:
+    case 46:
+    case 48:
+    case 60:
+    case 64:
+        return HeaderKind::Os2Info;
     default:
-        if (paSize >= 16 && paSize <= 64) {
-            return HeaderKind::Os2Info;
-        }
         RejectBitmap();
     }
 }
