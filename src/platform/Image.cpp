@@ -1,0 +1,40 @@
+#include "Image.h"
+
+#include "BitmapReader.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+Image::Image(QWidget *parent) : QWidget(parent) {
+    setAccessibleName(QStringLiteral("Picture"));
+}
+
+void Image::AssignBitmap(const QImage &paBitmap) {
+    // Drawing must stay in colour and the display shows no transparency, so everything that is
+    // not RGB32 already is converted; RGB32 is shared without copying.
+    fBitmap = paBitmap.format() == QImage::Format_RGB32 || paBitmap.isNull()
+                  ? paBitmap
+                  : paBitmap.convertToFormat(QImage::Format_RGB32);
+    update();
+}
+
+void Image::LoadBitmapFromFile(const QString &paPath) {
+    AssignBitmap(ReadBitmapFile(paPath));
+}
+
+Canvas &Image::GetCanvas() {
+    if (fBitmap.isNull()) {
+        fBitmap = QImage(size(), QImage::Format_RGB32);
+        fBitmap.fill(Qt::white);
+        update();
+    }
+    return fCanvas;
+}
+
+void Image::paintEvent(QPaintEvent *paEvent) {
+    const QRect exposed = paEvent->rect() & fBitmap.rect();
+    if (exposed.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.drawImage(exposed, fBitmap, exposed);
+}

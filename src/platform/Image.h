@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Canvas.h"
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+class QPaintEvent;
+
+// A picture area holding at most one bitmap, the shown bitmap, painted at its own size from the
+// widget's top-left corner and cut at the widget's edges; where it does not reach, the parent's
+// background shows. The shown bitmap is always RGB32.
+class Image : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Image(QWidget *parent = nullptr);
+
+    bool HasBitmap() const { return !fBitmap.isNull(); }
+    // The shown bitmap; null before the first one.
+    const QImage &Bitmap() const { return fBitmap; }
+
+    // The shown bitmap becomes a copy of paBitmap. The pixels are shared until either side
+    // changes them, so the giver may drop its image at once.
+    void AssignBitmap(const QImage &paBitmap);
+
+    // Reads a Windows BMP file and shows it. When reading fails it throws PlatformError and the
+    // shown bitmap stays as it was.
+    void LoadBitmapFromFile(const QString &paPath);
+
+    // When there is no bitmap yet, first makes a white one of the widget's size.
+    Canvas &GetCanvas();
+
+protected:
+    void paintEvent(QPaintEvent *paEvent) override;
+
+private:
+    QImage fBitmap;
+    Canvas fCanvas{fBitmap, *this};
+};

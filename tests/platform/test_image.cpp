@@ -1,0 +1,479 @@
+#include "Image.h"
+#include "PlatformError.h"
+
+#include <QColor>
+#include <QEvent>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+const QSize kAreaSize(720, 576);
+const QRgb kWhite = qRgb(255, 255, 255);
+const QRgb kBlack = qRgb(0, 0, 0);
+const QRgb kRed = qRgb(255, 0, 0);
+const QRgb kGrey = qRgb(215, 215, 215);
+
+QImage Filled(const QSize &paSize, QRgb paColour) {
+    QImage image(paSize, QImage::Format_RGB32);
+    image.fill(paColour);
+    return image;
+}
+
+// Every pixel tells its own position, so a shifted or scaled copy cannot pass for it.
+QImage Patterned(const QSize &paSize) {
+    QImage image(paSize, QImage::Format_RGB32);
+    for (int y = 0; y < paSize.height(); ++y)
+        for (int x = 0; x < paSize.width(); ++x)
+            image.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256) * 64 + (y / 256) * 16));
+    return image;
+}
+
+// The first pixel where paExpected says otherwise, as text; empty when all agree.
+QString FirstMismatch(const QImage &paImage, const std::function<QRgb(int, int)> &paExpected) {
+    for (int y = 0; y < paImage.height(); ++y) {
+        for (int x = 0; x < paImage.width(); ++x) {
+            const QRgb actual = paImage.pixel(x, y) | 0xff000000u;
+            const QRgb expected = paExpected(x, y) | 0xff000000u;
+            if (actual != expected)
+                return QStringLiteral("(%1, %2) is %3, expected %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(actual, 8, 16)
+                    .arg(expected, 8, 16);
+        }
+    }
+    return {};
+}
+
+void DrawFrame(Canvas &paCanvas) {
+    paCanvas.SetPenWidth(3);
+    paCanvas.SetPenColor(QColor(kRed));
+    paCanvas.MoveTo(1, 1);
+    paCanvas.LineTo(1, 574);
+    paCanvas.LineTo(718, 574);
+    paCanvas.LineTo(718, 1);
+    paCanvas.LineTo(1, 1);
+}
+
+void DrawPlaceholder(Canvas &paCanvas) {
+    paCanvas.SetPenColor(QColor(kWhite));
+    paCanvas.SetBrushColor(QColor(kWhite));
+    paCanvas.Rectangle(0, 0, 720, 576);
+    paCanvas.SetPenColor(QColor(kGrey));
+    paCanvas.SetBrushColor(QColor(kGrey));
+    paCanvas.SetPenWidth(4);
+    paCanvas.MoveTo(0, 0);
+    paCanvas.LineTo(720, 576);
+    paCanvas.MoveTo(0, 576);
+    paCanvas.LineTo(720, 0);
+}
+
+// Distance of a pixel's centre from the nearer of the two diagonals of the picture area.
+double DistanceFromDiagonals(int x, int y) {
+    const double length = std::hypot(720.0, 576.0);
+    const double centreX = x + 0.5;
+    const double centreY = y + 0.5;
+    const double falling = std::abs(576.0 * centreX - 720.0 * centreY) / length;
+    const double rising = std::abs(576.0 * centreX + 720.0 * centreY - 720.0 * 576.0) / length;
+    return std::min(falling, rising);
+}
+
+class PaintCounter : public QObject {
+public:
+    int fCount = 0;
+
+protected:
+    bool eventFilter(QObject *paWatched, QEvent *paEvent) override {
+        if (paEvent->type() == QEvent::Paint)
+            ++fCount;
+        return QObject::eventFilter(paWatched, paEvent);
+    }
+};
+
+} // namespace
+
+class TestImage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void canvasOfAnEmptyImageMakesAWhiteBitmapOfItsSize();
+    void frameCoversTheOutermostThreePixels_data();
+    void frameCoversTheOutermostThreePixels();
+    void placeholderIsWhiteCrossedByGreyDiagonals_data();
+    void placeholderIsWhiteCrossedByGreyDiagonals();
+    void rectangleFillsAndOutlinesItsHalfOpenArea_data();
+    void rectangleFillsAndOutlinesItsHalfOpenArea();
+    void thinLinesLeaveOutTheirEndPoint();
+    void penAndBrushPersistAcrossStepsAndBitmaps();
+    void assignedBitmapIsSharedUntilDrawnOn();
+    void assignedBitmapBecomesOpaqueRgb32_data();
+    void assignedBitmapBecomesOpaqueRgb32();
+    void paintsTheBitmapFromTheTopLeftCutAtItsSize_data();
+    void paintsTheBitmapFromTheTopLeftCutAtItsSize();
+    void repaintsAfterEveryChange_data();
+    void repaintsAfterEveryChange();
+    void loadsABitmapFile();
+    void failedLoadKeepsTheShownBitmap_data();
+    void failedLoadKeepsTheShownBitmap();
+};
+
+void TestImage::canvasOfAnEmptyImageMakesAWhiteBitmapOfItsSize() {
+    Image image;
+    image.resize(kAreaSize);
+    QCOMPARE(image.accessibleName(), QStringLiteral("Picture"));
+    QVERIFY(!image.HasBitmap());
+    QVERIFY(image.Bitmap().isNull());
+
+    image.GetCanvas();
+
+    QVERIFY(image.HasBitmap());
+    QCOMPARE(image.Bitmap().size(), kAreaSize);
+    QCOMPARE(image.Bitmap().format(), QImage::Format_RGB32);
+    QCOMPARE(FirstMismatch(image.Bitmap(), [](int, int) { return kWhite; }), QString());
+}
+
+void TestImage::frameCoversTheOutermostThreePixels_data() {
+    QTest::addColumn<QSize>("bitmapSize");
+    QTest::newRow("picture area size") << kAreaSize;
+    QTest::newRow("larger still: along the visible edges") << QSize(1000, 800);
+    QTest::newRow("smaller still: within its own size") << QSize(300, 200);
+}
+
+void TestImage::frameCoversTheOutermostThreePixels() {
+    QFETCH(QSize, bitmapSize);
+    Image image;
+    image.resize(kAreaSize);
+    image.AssignBitmap(Filled(bitmapSize, kWhite));
+
+    DrawFrame(image.GetCanvas());
+
+    QCOMPARE(image.Bitmap().size(), bitmapSize);
+    QCOMPARE(FirstMismatch(image.Bitmap(),
+                           [](int x, int y) {
+                               const bool inArea = x < 720 && y < 576;
+                               const bool onEdge = x < 3 || x >= 717 || y < 3 || y >= 573;
+                               return inArea && onEdge ? kRed : kWhite;
+                           }),
+             QString());
+}
+
+void TestImage::placeholderIsWhiteCrossedByGreyDiagonals_data() {
+    QTest::addColumn<QSize>("bitmapSize");
+    QTest::newRow("picture area size") << kAreaSize;
+    QTest::newRow("larger still") << QSize(1000, 800);
+    QTest::newRow("smaller still") << QSize(300, 200);
+}
+
+void TestImage::placeholderIsWhiteCrossedByGreyDiagonals() {
+    QFETCH(QSize, bitmapSize);
+    Image image;
+    image.resize(kAreaSize);
+    image.AssignBitmap(Filled(bitmapSize, kBlack));
+    // The frame leaves a wide red pen behind; the placeholder must not show it.
+    DrawFrame(image.GetCanvas());
+
+    DrawPlaceholder(image.GetCanvas());
+
+    const QImage &bitmap = image.Bitmap();
+    QCOMPARE(bitmap.size(), bitmapSize);
+    for (int y = 0; y < bitmap.height(); ++y) {
+        for (int x = 0; x < bitmap.width(); ++x) {
+            const QRgb pixel = bitmap.pixel(x, y) | 0xff000000u;
+            const auto where = [&] { return qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)); };
+            // The square ends of the lines reach at most 2 * sqrt(2) pixels past the area.
+            if (x >= 723 || y >= 579) {
+                QVERIFY2(pixel == kBlack, where());
+                continue;
+            }
+            if (x >= 720 || y >= 576)
+                continue; // the square ends of the diagonals may reach here
+            // The lines are 4 pixels wide; exactly which pixels at their border is ours.
+            const double distance = DistanceFromDiagonals(x, y);
+            if (distance <= 1.5)
+                QVERIFY2(pixel == kGrey, where());
+            else if (distance >= 2.5)
+                QVERIFY2(pixel == kWhite, where());
+            else
+                QVERIFY2(pixel == kGrey || pixel == kWhite, where());
+        }
+    }
+    if (bitmapSize == kAreaSize) {
+        for (const QPoint corner : {QPoint(0, 0), QPoint(719, 0), QPoint(0, 575), QPoint(719, 575)})
+            QCOMPARE(bitmap.pixel(corner) | 0xff000000u, kGrey);
+    }
+}
+
+void TestImage::rectangleFillsAndOutlinesItsHalfOpenArea_data() {
+    QTest::addColumn<QRect>("corners"); // left, top, right, bottom as given to Rectangle
+    QTest::addColumn<int>("penWidth");
+    QTest::newRow("corners in order") << QRect(QPoint(2, 3), QPoint(8, 7)) << 1;
+    QTest::newRow("corners swapped") << QRect(QPoint(8, 7), QPoint(2, 3)) << 1;
+    QTest::newRow("pen width 0 draws 1 wide") << QRect(QPoint(2, 3), QPoint(8, 7)) << 0;
+}
+
+void TestImage::rectangleFillsAndOutlinesItsHalfOpenArea() {
+    QFETCH(QRect, corners);
+    QFETCH(int, penWidth);
+    const QRgb blue = qRgb(0, 0, 255);
+    Image image;
+    image.AssignBitmap(Filled(QSize(12, 10), kWhite));
+    Canvas &canvas = image.GetCanvas();
+    canvas.SetPenColor(QColor(kBlack));
+    canvas.SetPenWidth(penWidth);
+    canvas.SetBrushColor(QColor(blue));
+
+    canvas.Rectangle(corners.left(), corners.top(), corners.right(), corners.bottom());
+
+    QCOMPARE(FirstMismatch(image.Bitmap(),
+                           [&](int x, int y) {
+                               if (x < 2 || x >= 8 || y < 3 || y >= 7)
+                                   return kWhite;
+                               return x == 2 || x == 7 || y == 3 || y == 6 ? kBlack : blue;
+                           }),
+             QString());
+}
+
+void TestImage::thinLinesLeaveOutTheirEndPoint() {
+    Image image;
+    image.AssignBitmap(Filled(QSize(12, 10), kWhite));
+    Canvas &canvas = image.GetCanvas();
+    canvas.SetPenColor(QColor(kBlack));
+    canvas.SetPenWidth(1);
+
+    canvas.MoveTo(2, 2);
+    canvas.LineTo(8, 2);
+    QCOMPARE(canvas.PenPosition(), QPoint(8, 2));
+    canvas.LineTo(8, 6);
+    QCOMPARE(canvas.PenPosition(), QPoint(8, 6));
+
+    // The corner pixel comes from the second line, which starts there.
+    QCOMPARE(FirstMismatch(image.Bitmap(),
+                           [](int x, int y) {
+                               const bool first = y == 2 && x >= 2 && x <= 7;
+                               const bool second = x == 8 && y >= 2 && y <= 5;
+                               return first || second ? kBlack : kWhite;
+                           }),
+             QString());
+}
+
+void TestImage::penAndBrushPersistAcrossStepsAndBitmaps() {
+    const QRgb green = qRgb(0, 160, 0);
+    const QRgb blue = qRgb(0, 0, 255);
+    Image image;
+    image.resize(kAreaSize);
+    Canvas &canvas = image.GetCanvas();
+    QCOMPARE(canvas.PenColor(), QColor(Qt::black));
+    QCOMPARE(canvas.PenWidth(), 1);
+    QCOMPARE(canvas.BrushColor(), QColor(Qt::white));
+
+    canvas.SetPenColor(QColor(green));
+    canvas.SetPenWidth(3);
+    canvas.SetBrushColor(QColor(blue));
+    canvas.Rectangle(10, 10, 20, 20);
+    image.AssignBitmap(Filled(QSize(40, 40), kWhite));
+
+    Canvas &again = image.GetCanvas();
+    QCOMPARE(&again, &canvas);
+    QCOMPARE(again.PenColor(), QColor(green));
+    QCOMPARE(again.PenWidth(), 3);
+    QCOMPARE(again.BrushColor(), QColor(blue));
+    // Drawing on the new bitmap still uses them: a 3-pixel green line and a blue fill.
+    again.MoveTo(5, 30);
+    again.LineTo(35, 30);
+    again.Rectangle(10, 5, 20, 20);
+    QCOMPARE(image.Bitmap().pixel(20, 29) | 0xff000000u, green);
+    QCOMPARE(image.Bitmap().pixel(20, 31) | 0xff000000u, green);
+    QCOMPARE(image.Bitmap().pixel(20, 27) | 0xff000000u, kWhite);
+    QCOMPARE(image.Bitmap().pixel(15, 12) | 0xff000000u, blue);
+}
+
+void TestImage::assignedBitmapIsSharedUntilDrawnOn() {
+    Image image;
+    QImage given = Patterned(QSize(64, 48));
+    const QImage original = given.copy();
+
+    image.AssignBitmap(given);
+    QCOMPARE(image.Bitmap().constBits(), given.constBits());
+
+    Canvas &canvas = image.GetCanvas();
+    canvas.SetPenColor(QColor(kRed));
+    canvas.MoveTo(0, 10);
+    canvas.LineTo(64, 10);
+    QCOMPARE(given, original);
+    QCOMPARE(image.Bitmap().pixel(5, 10) | 0xff000000u, kRed);
+
+    // The giver may drop its image: the shown bitmap lives on.
+    given = QImage();
+    QCOMPARE(image.Bitmap().size(), QSize(64, 48));
+    QCOMPARE(image.Bitmap().pixel(5, 20), original.pixel(5, 20));
+}
+
+void TestImage::assignedBitmapBecomesOpaqueRgb32_data() {
+    QTest::addColumn<QImage>("given");
+    QImage translucent(8, 6, QImage::Format_ARGB32);
+    translucent.fill(qRgba(10, 200, 30, 0));
+    QImage indexed(8, 6, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(10, 200, 30)});
+    indexed.fill(0);
+    QImage grey(8, 6, QImage::Format_Grayscale8);
+    grey.fill(qRgb(90, 90, 90));
+
+    QTest::newRow("transparent ARGB32") << translucent;
+    QTest::newRow("indexed 8-bit") << indexed;
+    QTest::newRow("greyscale") << grey;
+}
+
+void TestImage::assignedBitmapBecomesOpaqueRgb32() {
+    QFETCH(QImage, given);
+    Image image;
+    image.AssignBitmap(given);
+
+    QCOMPARE(image.Bitmap().format(), QImage::Format_RGB32);
+    QCOMPARE(image.Bitmap().size(), given.size());
+    const QRgb expected = given.pixel(3, 3) | 0xff000000u;
+    QCOMPARE(image.Bitmap().pixel(3, 3), expected);
+
+    // Red drawn over it stays red.
+    Canvas &canvas = image.GetCanvas();
+    canvas.SetPenColor(QColor(kRed));
+    canvas.MoveTo(0, 1);
+    canvas.LineTo(8, 1);
+    QCOMPARE(image.Bitmap().pixel(4, 1), kRed);
+}
+
+void TestImage::paintsTheBitmapFromTheTopLeftCutAtItsSize_data() {
+    QTest::addColumn<QSize>("bitmapSize"); // empty: no bitmap at all
+    QTest::newRow("no bitmap yet") << QSize();
+    QTest::newRow("picture area size") << kAreaSize;
+    QTest::newRow("larger: cut at the picture area") << QSize(1000, 800);
+    QTest::newRow("smaller: background beyond it") << QSize(200, 150);
+}
+
+void TestImage::paintsTheBitmapFromTheTopLeftCutAtItsSize() {
+    QFETCH(QSize, bitmapSize);
+    const QRgb background = qRgb(255, 0, 255);
+    QWidget page;
+    page.resize(800, 640);
+    QPalette palette = page.palette();
+    palette.setColor(QPalette::Window, QColor(background));
+    page.setPalette(palette);
+    page.setAutoFillBackground(true);
+    Image image(&page);
+    image.setGeometry(QRect(QPoint(0, 0), kAreaSize));
+    const QImage bitmap = bitmapSize.isEmpty() ? QImage() : Patterned(bitmapSize);
+    if (!bitmap.isNull())
+        image.AssignBitmap(bitmap);
+
+    const QImage shown = page.grab().toImage();
+
+    QCOMPARE(shown.size(), QSize(800, 640));
+    QCOMPARE(FirstMismatch(shown,
+                           [&](int x, int y) {
+                               const bool inArea = x < kAreaSize.width() && y < kAreaSize.height();
+                               return inArea && bitmap.valid(x, y) ? bitmap.pixel(x, y)
+                                                                   : background;
+                           }),
+             QString());
+}
+
+void TestImage::repaintsAfterEveryChange_data() {
+    QTest::addColumn<int>("change");
+    QTest::newRow("first canvas") << 0;
+    QTest::newRow("bitmap assigned") << 1;
+    QTest::newRow("line drawn") << 2;
+    QTest::newRow("rectangle drawn") << 3;
+    QTest::newRow("bitmap file loaded") << 4;
+}
+
+void TestImage::repaintsAfterEveryChange() {
+    QFETCH(int, change);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString bitmapPath = folder.filePath("still.bmp");
+    QVERIFY(Patterned(QSize(50, 40)).save(bitmapPath, "BMP"));
+
+    Image image;
+    image.resize(kAreaSize);
+    if (change >= 2)
+        image.GetCanvas();
+    image.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&image));
+    PaintCounter counter;
+    image.installEventFilter(&counter);
+    // Let any paint that showing the widget queued go by first.
+    QCoreApplication::processEvents();
+    counter.fCount = 0;
+
+    switch (change) {
+    case 0:
+        image.GetCanvas();
+        break;
+    case 1:
+        image.AssignBitmap(Patterned(QSize(100, 80)));
+        break;
+    case 2:
+        image.GetCanvas().LineTo(300, 300);
+        break;
+    case 3:
+        image.GetCanvas().Rectangle(10, 10, 100, 100);
+        break;
+    default:
+        image.LoadBitmapFromFile(bitmapPath);
+        break;
+    }
+
+    QTRY_VERIFY(counter.fCount > 0);
+}
+
+void TestImage::loadsABitmapFile() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("still.bmp");
+    const QImage written = Patterned(QSize(300, 260)).convertToFormat(QImage::Format_RGB888);
+    QVERIFY(written.save(path, "BMP"));
+    Image image;
+    image.resize(kAreaSize);
+    image.GetCanvas();
+
+    image.LoadBitmapFromFile(path);
+
+    QCOMPARE(image.Bitmap().size(), written.size());
+    QCOMPARE(image.Bitmap().format(), QImage::Format_RGB32);
+    QCOMPARE(FirstMismatch(image.Bitmap(), [&](int x, int y) { return written.pixel(x, y); }),
+             QString());
+}
+
+void TestImage::failedLoadKeepsTheShownBitmap_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content"); // null: the file does not exist
+    QTest::newRow("missing file") << "missing.bmp" << QByteArray();
+    QTest::newRow("not a bitmap") << "text.bmp" << QByteArray("not a bitmap at all\n");
+}
+
+void TestImage::failedLoadKeepsTheShownBitmap() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(name);
+    if (!content.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), content.size());
+    }
+    Image image;
+    const QImage shown = Patterned(QSize(64, 48));
+    image.AssignBitmap(shown);
+
+    QVERIFY_THROWS_EXCEPTION(PlatformError, image.LoadBitmapFromFile(path));
+
+    QCOMPARE(image.Bitmap(), shown);
+}
+
+QTEST_MAIN(TestImage)
+#include "test_image.moc"
