@@ -1,0 +1,396 @@
+#include "MediaPlayer.h"
+#include "MediaSurface.h"
+#include "PlatformError.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMediaPlayer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+const QString kClips = QStringLiteral(ORVANTA_FIXTURES_DIR "/clips/");
+
+// Generous bounds for waits on a shared, possibly sanitized machine; they only cap a failure.
+constexpr int kNoticeTimeoutMs = 10000;
+// How long a wait for something that must not happen lasts: longer than the rest of any clip.
+constexpr int kQuietMs = 2000;
+// Playback runs in real time: a clip cannot end sooner than its length, less a frame or so of
+// rounding between the clock that starts it and the one that stops it.
+constexpr qint64 kRealTimeSlackMs = 150;
+
+} // namespace
+
+// Records every completion notice together with what the player reported at that moment.
+class NoticeRecorder : public QObject {
+    Q_OBJECT
+public:
+    explicit NoticeRecorder(MediaPlayer &paPlayer) {
+        paPlayer.OnNotify = [this, player = &paPlayer] {
+            Modes.append(player->Mode());
+            Positions.append(player->Position());
+            emit Noticed();
+        };
+    }
+
+    QList<TMPModes> Modes;
+    QList<qint64> Positions;
+
+signals:
+    void Noticed();
+};
+
+// The player with the window's video surface: a plain widget of the picture area's size.
+struct Stage {
+    Stage() {
+        display.resize(720, 576);
+        display.show();
+        player.SetDisplay(&display);
+    }
+
+    void Open(const QString &paName) {
+        player.FileName = kClips + paName;
+        player.Open();
+    }
+
+    QWidget display;
+    MediaPlayer player;
+    NoticeRecorder notices{player};
+    QSignalSpy noticed{&notices, &NoticeRecorder::Noticed};
+};
+
+class TestMediaPlayer : public QObject {
+    Q_OBJECT
+private slots:
+    void playsEachClipOnceToItsEnd_data();
+    void playsEachClipOnceToItsEnd();
+    void newerPlayReplacesTheRequestWithoutRestarting();
+    void playAfterTheEndStartsFromTheBeginning();
+    void openReplacesAnOpenClipWithoutNotice();
+    void closeEndsPlaybackWithoutNotice();
+    void openFailureThrowsTheDeviceText_data();
+    void openFailureThrowsTheDeviceText();
+    void playbackFailureEndsTheRequest();
+    void destructionDeliversNoMoreNotices();
+    void playButtonInput_data();
+    void playButtonInput();
+    void playButtonIsATabStop();
+};
+
+void TestMediaPlayer::playsEachClipOnceToItsEnd_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("frameSize");
+    QTest::newRow("motion jpeg") << "mjpeg.avi" << QSize(160, 120);
+    QTest::newRow("mpeg-4 part 2") << "mpeg4.avi" << QSize(160, 120);
+    QTest::newRow("h.264") << "h264.avi" << QSize(160, 120);
+    QTest::newRow("uncompressed") << "raw.avi" << QSize(48, 36);
+    QTest::newRow("with sound") << "audio.avi" << QSize(160, 120);
+    QTest::newRow("picture-area size") << "surface.avi" << QSize(720, 576);
+}
+
+void TestMediaPlayer::playsEachClipOnceToItsEnd() {
+    QFETCH(QString, name);
+    QFETCH(QSize, frameSize);
+    Stage stage;
+    MediaPlayer &player = stage.player;
+    QCOMPARE(player.Mode(), TMPModes::mpNotReady);
+
+    stage.Open(name);
+    QCOMPARE(player.Mode(), TMPModes::mpStopped);
+    QCOMPARE(player.Position(), 0);
+    const qint64 duration = player.Duration();
+    QVERIFY2(duration > 1000, qPrintable(QString::number(duration)));
+
+    QElapsedTimer clock;
+    clock.start();
+    player.Play();
+    QCOMPARE(player.Mode(), TMPModes::mpPlaying);
+    QCOMPARE(stage.noticed.count(), 0); // never from inside Play
+
+    MediaSurface *surface = player.Surface();
+    QTRY_VERIFY(surface->FramesPainted() >= 2);
+    QCOMPARE(player.Mode(), TMPModes::mpPlaying);
+    QCOMPARE(stage.noticed.count(), 0);
+    QCOMPARE(surface->CurrentImage().size(), frameSize);
+    QCOMPARE(surface->VideoRect(), QRect(QPoint(0, 0), frameSize));
+
+    // The frame must really be on the display: most of the video's place differs from the
+    // display's own background.
+    const QImage shown = stage.display.grab().toImage();
+    const QRgb background = stage.display.palette().color(QPalette::Window).rgb();
+    int differing = 0;
+    int sampled = 0;
+    for (int y = 0; y < frameSize.height(); y += 2)
+        for (int x = 0; x < frameSize.width(); x += 2, ++sampled)
+            differing += shown.pixel(x, y) != background;
+    QVERIFY2(differing > sampled / 2,
+             qPrintable(QStringLiteral("%1 of %2").arg(differing).arg(sampled)));
+
+    QVERIFY(stage.noticed.wait(kNoticeTimeoutMs));
+    const qint64 elapsed = clock.elapsed();
+    QCOMPARE(stage.notices.Modes, QList<TMPModes>{TMPModes::mpStopped});
+    QVERIFY2(stage.notices.Positions.first() >= duration - 100,
+             qPrintable(
+                 QStringLiteral("at %1 of %2").arg(stage.notices.Positions.first()).arg(duration)));
+    QVERIFY2(elapsed >= duration - kRealTimeSlackMs,
+             qPrintable(QStringLiteral("after %1 ms of %2").arg(elapsed).arg(duration)));
+    QVERIFY(player.ErrorText().isEmpty());
+
+    QVERIFY(!stage.noticed.wait(kQuietMs));
+    QCOMPARE(stage.noticed.count(), 1);
+}
+
+void TestMediaPlayer::newerPlayReplacesTheRequestWithoutRestarting() {
+    Stage stage;
+    MediaPlayer &player = stage.player;
+    stage.Open("mjpeg.avi");
+    const qint64 duration = player.Duration();
+    QElapsedTimer clock;
+    clock.start();
+    player.Play();
+    QTRY_VERIFY(player.Position() >= 400);
+
+    const qint64 reached = player.Position();
+    player.Play();
+    QCOMPARE(player.Mode(), TMPModes::mpPlaying);
+    QCOMPARE(stage.noticed.count(), 0);
+
+    // The replaced request's notice comes while the clip goes on from where it was.
+    QVERIFY(stage.noticed.wait(kNoticeTimeoutMs));
+    QCOMPARE(stage.notices.Modes.first(), TMPModes::mpPlaying);
+    QVERIFY2(
+        stage.notices.Positions.first() >= reached,
+        qPrintable(QStringLiteral("%1 < %2").arg(stage.notices.Positions.first()).arg(reached)));
+
+    QTRY_COMPARE_WITH_TIMEOUT(stage.noticed.count(), 2, kNoticeTimeoutMs);
+    QCOMPARE(stage.notices.Modes.last(), TMPModes::mpStopped);
+    QVERIFY(stage.notices.Positions.last() >= duration - 100);
+    // Played once: a restart would have taken another whole clip's length.
+    QVERIFY2(clock.elapsed() < 2 * duration - 200, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!stage.noticed.wait(kQuietMs));
+    QCOMPARE(stage.noticed.count(), 2);
+}
+
+void TestMediaPlayer::playAfterTheEndStartsFromTheBeginning() {
+    Stage stage;
+    MediaPlayer &player = stage.player;
+    stage.Open("mpeg4.avi");
+    const qint64 duration = player.Duration();
+    player.Play();
+    QVERIFY(stage.noticed.wait(kNoticeTimeoutMs));
+    QCOMPARE(player.Mode(), TMPModes::mpStopped);
+    const int framesOfFirstRun = player.Surface()->FramesReceived();
+
+    QElapsedTimer clock;
+    clock.start();
+    player.Play();
+    QCOMPARE(player.Mode(), TMPModes::mpPlaying);
+    QTRY_VERIFY(player.Surface()->FramesReceived() > framesOfFirstRun);
+    QVERIFY2(player.Position() < duration / 2, qPrintable(QString::number(player.Position())));
+
+    QTRY_COMPARE_WITH_TIMEOUT(stage.noticed.count(), 2, kNoticeTimeoutMs);
+    QCOMPARE(stage.notices.Modes.last(), TMPModes::mpStopped);
+    QVERIFY(stage.notices.Positions.last() >= duration - 100);
+    QVERIFY2(clock.elapsed() >= duration - kRealTimeSlackMs,
+             qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(player.Surface()->FramesReceived() - framesOfFirstRun >= framesOfFirstRun / 2);
+}
+
+void TestMediaPlayer::openReplacesAnOpenClipWithoutNotice() {
+    Stage stage;
+    MediaPlayer &player = stage.player;
+    stage.Open("mjpeg.avi");
+    player.Play();
+    QTRY_VERIFY(player.Position() >= 200);
+
+    // Opening the same file again while it plays must give a fresh, stopped clip at its start.
+    stage.Open("mjpeg.avi");
+    QCOMPARE(player.Mode(), TMPModes::mpStopped);
+    QCOMPARE(player.Position(), 0);
+    const qint64 duration = player.Duration();
+    QElapsedTimer clock;
+    clock.start();
+    player.Play();
+    QVERIFY(stage.noticed.wait(kNoticeTimeoutMs));
+    QCOMPARE(stage.notices.Modes, QList<TMPModes>{TMPModes::mpStopped});
+    QVERIFY2(clock.elapsed() >= duration - kRealTimeSlackMs,
+             qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!stage.noticed.wait(kQuietMs));
+}
+
+void TestMediaPlayer::closeEndsPlaybackWithoutNotice() {
+    Stage stage;
+    MediaPlayer &player = stage.player;
+    stage.Open("h264.avi");
+    player.Play();
+    QTRY_VERIFY(player.Surface()->FramesReceived() >= 2);
+
+    player.Close();
+    QCOMPARE(player.Mode(), TMPModes::mpNotReady);
+    QVERIFY(player.Surface()->CurrentImage().isNull());
+    const int framesAtClose = player.Surface()->FramesReceived();
+    QVERIFY(!stage.noticed.wait(kQuietMs));
+    QCOMPARE(player.Surface()->FramesReceived(), framesAtClose);
+
+    // A closed player refuses to play: nothing starts and no notice follows.
+    player.Play();
+    QCOMPARE(player.Mode(), TMPModes::mpNotReady);
+    QVERIFY(!stage.noticed.wait(500));
+}
+
+void TestMediaPlayer::openFailureThrowsTheDeviceText_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("not a clip") << kClips + "garbage.avi"
+                                << "Could not determine type of stream";
+    QTest::newRow("no decoder") << kClips + "nodecoder.avi"
+                                << "missing a plug-in";
+    QTest::newRow("missing file") << kClips + "no_such_clip.avi"
+                                  << "Resource not found";
+    QTest::newRow("no name") << QString() << "No clip file name";
+}
+
+void TestMediaPlayer::openFailureThrowsTheDeviceText() {
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    Stage stage;
+    MediaPlayer &player = stage.player;
+    player.FileName = path;
+    try {
+        player.Open();
+        QFAIL("Open succeeded");
+    } catch (const PlatformError &error) {
+        QVERIFY2(error.Message().contains(expected), qPrintable(error.Message()));
+        QCOMPARE(player.ErrorText(), error.Message());
+    }
+    QCOMPARE(player.Mode(), TMPModes::mpNotReady);
+    player.Play();
+    QCOMPARE(player.Mode(), TMPModes::mpNotReady);
+
+    // The failure leaves the player usable for the next clip.
+    stage.Open("raw.avi");
+    QVERIFY(player.ErrorText().isEmpty());
+    player.Play();
+    QVERIFY(stage.noticed.wait(kNoticeTimeoutMs));
+    QCOMPARE(stage.notices.Modes, QList<TMPModes>{TMPModes::mpStopped});
+}
+
+void TestMediaPlayer::playbackFailureEndsTheRequest() {
+    // GStreamer's decoders here skip damaged frames instead of failing, so no clip on disk makes
+    // playback fail midway; the failure is raised where the backend reports one.
+    Stage stage;
+    MediaPlayer &player = stage.player;
+    stage.Open("mjpeg.avi");
+    player.Play();
+    QTRY_VERIFY(player.Surface()->FramesReceived() >= 2);
+    auto *backend = player.findChild<QMediaPlayer *>();
+    QVERIFY(backend);
+
+    emit backend->errorOccurred(QMediaPlayer::FormatError, QStringLiteral("Decoding failed"));
+    QCOMPARE(stage.noticed.count(), 0); // delivered later, from the event loop
+    QVERIFY(stage.noticed.wait(kNoticeTimeoutMs));
+    QCOMPARE(stage.notices.Modes, QList<TMPModes>{TMPModes::mpStopped});
+    QCOMPARE(player.ErrorText(), QStringLiteral("Decoding failed"));
+    // Later errors of the same failure neither replace the first text nor give more notices.
+    emit backend->errorOccurred(QMediaPlayer::ResourceError, QStringLiteral("Stream error"));
+    QVERIFY(!stage.noticed.wait(kQuietMs));
+    QCOMPARE(player.ErrorText(), QStringLiteral("Decoding failed"));
+
+    // The next Open starts clean.
+    stage.Open("mjpeg.avi");
+    QVERIFY(player.ErrorText().isEmpty());
+}
+
+void TestMediaPlayer::destructionDeliversNoMoreNotices() {
+    QWidget display;
+    display.resize(720, 576);
+    display.show();
+    auto player = std::make_unique<MediaPlayer>();
+    player->SetDisplay(&display);
+    NoticeRecorder notices(*player);
+    QSignalSpy noticed(&notices, &NoticeRecorder::Noticed);
+    player->FileName = kClips + "audio.avi";
+    player->Open();
+    player->Play();
+    QTRY_VERIFY(player->Surface()->FramesReceived() >= 2);
+
+    // The second Play leaves a notice posted but not yet delivered when the player goes.
+    player->Play();
+    player.reset();
+    QVERIFY(display.findChildren<MediaSurface *>().isEmpty());
+
+    QVERIFY(!noticed.wait(kQuietMs));
+}
+
+void TestMediaPlayer::playButtonInput_data() {
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("bySpace");
+    QTest::newRow("mouse on enabled") << true << false;
+    QTest::newRow("space on enabled") << true << true;
+    QTest::newRow("mouse on disabled") << false << false;
+    QTest::newRow("space on disabled") << false << true;
+}
+
+void TestMediaPlayer::playButtonInput() {
+    QFETCH(bool, enabled);
+    QFETCH(bool, bySpace);
+    QWidget window;
+    auto *player = new MediaPlayer(&window);
+    player->setGeometry(595, 8, 29, 25);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(player->PlayButton()->geometry(), QRect(0, 0, 29, 25));
+    QCOMPARE(player->PlayButton()->accessibleName(), QStringLiteral("Play"));
+    QVERIFY(!player->PlayButton()->icon().isNull());
+
+    QList<bool> entries;
+    player->OnClick = [&entries](bool &paDoDefault) { entries.append(paDoDefault); };
+    if (enabled) {
+        player->setFocus();
+        QTRY_VERIFY(player->PlayButton()->hasFocus());
+    }
+    player->setEnabled(enabled);
+    QCOMPARE(player->PlayButton()->isEnabled(), enabled);
+
+    if (bySpace)
+        QTest::keyClick(player->PlayButton(), Qt::Key_Space);
+    else
+        QTest::mouseClick(player->PlayButton(), Qt::LeftButton);
+
+    QCOMPARE(entries, enabled ? QList<bool>{true} : QList<bool>{});
+    // Without a device nothing plays whatever the handler left in DoDefault.
+    QCOMPARE(player->Mode(), TMPModes::mpNotReady);
+}
+
+void TestMediaPlayer::playButtonIsATabStop() {
+    QWidget window;
+    auto *before = new QLineEdit(&window);
+    auto *player = new MediaPlayer(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(player);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    before->setFocus();
+    QTRY_VERIFY(before->hasFocus());
+
+    QTest::keyClick(before, Qt::Key_Tab);
+    QTRY_VERIFY(player->PlayButton()->hasFocus());
+
+    // A disabled player is passed over.
+    before->setFocus();
+    QTRY_VERIFY(before->hasFocus());
+    player->setEnabled(false);
+    QTest::keyClick(before, Qt::Key_Tab);
+    QVERIFY(!player->PlayButton()->hasFocus());
+}
+
+QTEST_MAIN(TestMediaPlayer)
+#include "test_media_player.moc"
