@@ -33,21 +33,24 @@ QImage Patterned(const QSize &paSize) {
     return image;
 }
 
-// The first pixel where paExpected says otherwise, as text; empty when all agree.
-QString FirstMismatch(const QImage &paImage, const std::function<QRgb(int, int)> &paExpected) {
+// The first pixel that paAcceptable turns down, as text; empty when it takes them all.
+QString FirstUnacceptable(const QImage &paImage,
+                          const std::function<bool(int, int, QRgb)> &paAcceptable) {
     for (int y = 0; y < paImage.height(); ++y) {
         for (int x = 0; x < paImage.width(); ++x) {
-            const QRgb actual = paImage.pixel(x, y) | 0xff000000u;
-            const QRgb expected = paExpected(x, y) | 0xff000000u;
-            if (actual != expected)
-                return QStringLiteral("(%1, %2) is %3, expected %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(actual, 8, 16)
-                    .arg(expected, 8, 16);
+            const QRgb pixel = paImage.pixel(x, y) | 0xff000000u;
+            if (!paAcceptable(x, y, pixel))
+                return QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(pixel, 8, 16);
         }
     }
     return {};
+}
+
+// The first pixel where paExpected says otherwise, as text; empty when all agree.
+QString FirstMismatch(const QImage &paImage, const std::function<QRgb(int, int)> &paExpected) {
+    return FirstUnacceptable(paImage, [&](int x, int y, QRgb paPixel) {
+        return paPixel == (paExpected(x, y) | 0xff000000u);
+    });
 }
 
 void DrawFrame(Canvas &paCanvas) {
@@ -181,27 +184,24 @@ void TestImage::placeholderIsWhiteCrossedByGreyDiagonals() {
 
     const QImage &bitmap = image.Bitmap();
     QCOMPARE(bitmap.size(), bitmapSize);
-    for (int y = 0; y < bitmap.height(); ++y) {
-        for (int x = 0; x < bitmap.width(); ++x) {
-            const QRgb pixel = bitmap.pixel(x, y) | 0xff000000u;
-            const auto where = [&] { return qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)); };
-            // The square ends of the lines reach at most 2 * sqrt(2) pixels past the area.
-            if (x >= 723 || y >= 579) {
-                QVERIFY2(pixel == kBlack, where());
-                continue;
-            }
-            if (x >= 720 || y >= 576)
-                continue; // the square ends of the diagonals may reach here
-            // The lines are 4 pixels wide; exactly which pixels at their border is ours.
-            const double distance = DistanceFromDiagonals(x, y);
-            if (distance <= 1.5)
-                QVERIFY2(pixel == kGrey, where());
-            else if (distance >= 2.5)
-                QVERIFY2(pixel == kWhite, where());
-            else
-                QVERIFY2(pixel == kGrey || pixel == kWhite, where());
-        }
-    }
+    QCOMPARE(FirstUnacceptable(bitmap,
+                               [](int x, int y, QRgb paPixel) {
+                                   // The square ends of the lines reach at most 2 * sqrt(2)
+                                   // pixels past the area; beyond that nothing changes.
+                                   if (x >= 723 || y >= 579)
+                                       return paPixel == kBlack;
+                                   if (x >= 720 || y >= 576)
+                                       return true;
+                                   // The lines are 4 pixels wide; exactly which pixels at
+                                   // their border is ours.
+                                   const double distance = DistanceFromDiagonals(x, y);
+                                   if (distance <= 1.5)
+                                       return paPixel == kGrey;
+                                   if (distance >= 2.5)
+                                       return paPixel == kWhite;
+                                   return paPixel == kGrey || paPixel == kWhite;
+                               }),
+             QString());
     if (bitmapSize == kAreaSize) {
         for (const QPoint corner : {QPoint(0, 0), QPoint(719, 0), QPoint(0, 575), QPoint(719, 575)})
             QCOMPARE(bitmap.pixel(corner) | 0xff000000u, kGrey);
