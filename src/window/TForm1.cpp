@@ -12,7 +12,9 @@
 #include "ResizeRule.h"
 #include "StatusBar.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QRadioButton>
 #include <QResizeEvent>
 
 #include <new>
@@ -172,22 +174,35 @@ void TForm1::moveEvent(QMoveEvent *paEvent) {
     HoldSizeIfAsked();
 }
 
+void TForm1::changeEvent(QEvent *paEvent) {
+    QWidget::changeEvent(paEvent);
+    if (fSizeHeld && paEvent->type() == QEvent::WindowStateChange &&
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
 void TForm1::PlaceStatusBar() {
     StatusBar1->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
 }
 
 // Qt asks nobody before a resize, so the rule is applied by holding the size once the window
-// stands at the size from which no change is allowed.
+// stands at the size from which no change is allowed: its size is fixed, and a change that the
+// window system makes all the same is undone.
 void TForm1::HoldSizeIfAsked() {
-    if (fSizeHeld)
+    if (fSizeHeld) {
+        if (size() != fHeldSize)
+            QMetaObject::invokeMethod(
+                this, [this] { resize(fHeldSize); }, Qt::QueuedConnection);
         return;
+    }
     int newWidth = width();
     int newHeight = height();
     bool resize = true;
     FormCanResize(this, newWidth, newHeight, resize);
     if (!resize) {
-        setFixedSize(size());
+        fHeldSize = size();
         fSizeHeld = true;
+        setFixedSize(fHeldSize);
     }
 }
 

@@ -85,6 +85,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *paEvent) override;
     void moveEvent(QMoveEvent *paEvent) override;
+    void changeEvent(QEvent *paEvent) override;
 
 private:
     void CreateComponents();
@@ -103,4 +104,5 @@ private:
     Dialogs *fDialogs;                      // not owned when given
     std::vector<std::u16string> fUndeleted; // files a command could not delete
     bool fSizeHeld = false;
+    QSize fHeldSize;
 };

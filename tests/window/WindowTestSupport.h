@@ -18,8 +18,8 @@
 // Answers the window's dialogs from queues and records what was asked.
 class ScriptedDialogs : public Dialogs {
 public:
-    QList<std::optional<QStringList>> OpenAnswers;  // nullopt cancels the dialog
-    QList<int> QuestionAnswers;                      // modal results, mrYes and others
+    QList<std::optional<QStringList>> OpenAnswers; // nullopt cancels the dialog
+    QList<int> QuestionAnswers;                    // modal results, mrYes and others
     QStringList ProposedFileNames;
     QStringList Questions;
     QStringList QuestionTitles;
@@ -56,7 +56,8 @@ public:
 // A folder of recordings; every set's files are named <folder>/<name>_<time>.<kind>.
 class RecordingFolder {
 public:
-    QTemporaryDir Dir;
+    // No underscore in the folder's path: underscores anywhere in a path decide its set.
+    QTemporaryDir Dir{QDir::tempPath() + QStringLiteral("/orvanta-XXXXXX")};
 
     QString Path(const QString &paName) const { return Dir.filePath(paName); }
 
@@ -86,8 +87,9 @@ public:
     }
     // Every file now in the folder, sorted.
     QStringList Listing() const {
-        QStringList names = QDir(Dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot |
-                                                       QDir::System | QDir::Hidden);
+        QStringList names = QDir(Dir.path())
+                                .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot |
+                                           QDir::System | QDir::Hidden);
         names.sort();
         return names;
     }

@@ -88,14 +88,14 @@ private slots:
         Press(fForm->BitBtn1);
         QCOMPARE(ShownPath(), stills.at(2));
         QCOMPARE(Controls(*fForm), QString("1100111"));
-        Press(fForm->BitBtn1);  // disabled: nothing wraps to the first set
+        Press(fForm->BitBtn1); // disabled: nothing wraps to the first set
         QCOMPARE(ShownPath(), stills.at(2));
         Press(fForm->BitBtn3);
         QCOMPARE(ShownPath(), stills.at(1));
         Press(fForm->BitBtn5);
         QCOMPARE(ShownPath(), stills.at(0));
         QCOMPARE(Controls(*fForm), QString("0011111"));
-        Press(fForm->BitBtn3);  // disabled
+        Press(fForm->BitBtn3); // disabled
         QCOMPARE(ShownPath(), stills.at(0));
         Press(fForm->BitBtn6);
         QCOMPARE(ShownPath(), stills.at(2));
@@ -111,8 +111,8 @@ private slots:
     // Deleting the shown set removes its four files at once and shows the neighbour the rules
     // name; no other file is touched.
     void deleteShowsTheRightNeighbour_data() {
-        QTest::addColumn<int>("walk");  // how many times Next is pressed before Delete
-        QTest::addColumn<int>("shownAfter");  // index, in the original three, of the set shown
+        QTest::addColumn<int>("walk");       // how many times Next is pressed before Delete
+        QTest::addColumn<int>("shownAfter"); // index, in the original three, of the set shown
         QTest::addColumn<QString>("controls");
         QTest::newRow("first") << 0 << 1 << "0011111";
         QTest::newRow("middle") << 1 << 2 << "1100111";
@@ -127,8 +127,8 @@ private slots:
             Press(fForm->BitBtn1);
         const QString stem = QFileInfo(stills.at(walk)).completeBaseName();
         QStringList expected = fFolder->Listing();
-        for (const QString &kind : {".avi", ".xml", ".bmp", ".jpg"})
-            expected.removeOne(stem + kind);
+        for (const char *kind : {".avi", ".xml", ".bmp", ".jpg"})
+            expected.removeOne(stem + QLatin1String(kind));
 
         Press(fForm->BitBtn2);
 
@@ -192,8 +192,8 @@ private slots:
         QCOMPARE(fDialogs.QuestionTitles, QStringList{"Error"});
         QCOMPARE(fForm->ListOfGroups->GetCount(), setsLeft);
         if (setsLeft == 1) {
-            QCOMPARE(fFolder->Listing(), QStringList({"full_1_1.avi", "full_1_1.bmp",
-                                                      "full_1_1.jpg", "full_1_1.xml"}));
+            QCOMPARE(fFolder->Listing(),
+                     QStringList({"full_1_1.avi", "full_1_1.bmp", "full_1_1.jpg", "full_1_1.xml"}));
         } else {
             QCOMPARE(fFolder->Listing(), before);
         }
@@ -233,7 +233,7 @@ private slots:
 
     void playerFollowsTheClipFieldNotTheDisk() {
         QStringList files = fFolder->CompleteSet("cam_1_2", Qt::red);
-        QFile::remove(files.first());  // the clip is gone from disk but still named
+        QFile::remove(files.first()); // the clip is gone from disk but still named
         files << fFolder->Still("still_1_2.jpg", Qt::green);
         Open(files, mrNo);
         QVERIFY(fForm->MediaPlayer1->isEnabled());
@@ -270,7 +270,7 @@ private slots:
         QVERIFY(fDialogs.Errors.first().startsWith("Cannot open file"));
         QVERIFY(fDialogs.Errors.first().endsWith('.'));
         QCOMPARE(fForm->ActiveGroup, GroupCollection::Succ(fForm->ListOfGroups->Head()));
-        QCOMPARE(ShownPath(), stills.at(0));  // nothing changed on the JPEG path
+        QCOMPARE(ShownPath(), stills.at(0)); // nothing changed on the JPEG path
         QCOMPARE(Controls(*fForm), QString("0011111"));
         fDialogs.Errors.clear();
         Press(fForm->BitBtn1);

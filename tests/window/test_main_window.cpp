@@ -22,13 +22,18 @@ private:
     ScriptedDialogs fDialogs;
 
     QWidget *Component(TForm1 &paForm, const QString &paName) {
-        const QHash<QString, QWidget *> components = {
-            {"BitBtn1", paForm.BitBtn1},       {"BitBtn2", paForm.BitBtn2},
-            {"BitBtn3", paForm.BitBtn3},       {"BitBtn4", paForm.BitBtn4},
-            {"BitBtn5", paForm.BitBtn5},       {"BitBtn6", paForm.BitBtn6},
-            {"MediaPlayer1", paForm.MediaPlayer1}, {"RadioGroup1", paForm.RadioGroup1},
-            {"Notebook1", paForm.Notebook1},   {"Image1", paForm.Image1},
-            {"Panel1", paForm.Panel1},         {"StatusBar1", paForm.StatusBar1}};
+        const QHash<QString, QWidget *> components = {{"BitBtn1", paForm.BitBtn1},
+                                                      {"BitBtn2", paForm.BitBtn2},
+                                                      {"BitBtn3", paForm.BitBtn3},
+                                                      {"BitBtn4", paForm.BitBtn4},
+                                                      {"BitBtn5", paForm.BitBtn5},
+                                                      {"BitBtn6", paForm.BitBtn6},
+                                                      {"MediaPlayer1", paForm.MediaPlayer1},
+                                                      {"RadioGroup1", paForm.RadioGroup1},
+                                                      {"Notebook1", paForm.Notebook1},
+                                                      {"Image1", paForm.Image1},
+                                                      {"Panel1", paForm.Panel1},
+                                                      {"StatusBar1", paForm.StatusBar1}};
         return components.value(paName);
     }
 
@@ -47,7 +52,8 @@ private slots:
         for (QAction *action :
              {form.FirstGroup, form.PrevGroup, form.NextGroup, form.LastGroup, form.DelGroup})
             QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
-        for (QWidget *button : {form.BitBtn1, form.BitBtn2, form.BitBtn3, form.BitBtn5, form.BitBtn6})
+        for (QWidget *button :
+             {form.BitBtn1, form.BitBtn2, form.BitBtn3, form.BitBtn5, form.BitBtn6})
             QVERIFY(!button->isEnabled());
         QVERIFY(!form.MediaPlayer1->isEnabled());
         QVERIFY(!form.RadioGroup1->isEnabled());
@@ -92,12 +98,18 @@ private slots:
     void buttonsCarryTheirActions_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("open") << "BitBtn4" << "Open files";
-        QTest::newRow("first") << "BitBtn5" << "First      ";
-        QTest::newRow("previous") << "BitBtn3" << "Previous";
-        QTest::newRow("delete") << "BitBtn2" << "Delete   ";
-        QTest::newRow("next") << "BitBtn1" << "Next      ";
-        QTest::newRow("last") << "BitBtn6" << "Last      ";
+        QTest::newRow("open") << "BitBtn4"
+                              << "Open files";
+        QTest::newRow("first") << "BitBtn5"
+                               << "First      ";
+        QTest::newRow("previous") << "BitBtn3"
+                                  << "Previous";
+        QTest::newRow("delete") << "BitBtn2"
+                                << "Delete   ";
+        QTest::newRow("next") << "BitBtn1"
+                              << "Next      ";
+        QTest::newRow("last") << "BitBtn6"
+                              << "Last      ";
     }
     void buttonsCarryTheirActions() {
         QFETCH(QString, button);
@@ -182,25 +194,29 @@ private slots:
         QCOMPARE(SizeMayChange(width, height), mayChange);
     }
 
-    // Offscreen windows have no frame, so the outer size is the client size.
+    // The rule looks at the outer size, frame included.
     void windowIsHeldOnceItReachesTheHeldSize() {
         TForm1 form(&fDialogs);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCOMPARE(form.frameGeometry().size(), form.size());
+        const QSize frame = form.frameGeometry().size() - form.size();
+        const auto outer = [&form] { return form.frameGeometry().size(); };
 
-        form.resize(843, 655);
-        QTRY_COMPARE(form.size(), QSize(843, 655));
-        form.resize(900, 700);
-        QTRY_COMPARE(form.size(), QSize(900, 700));
-        form.resize(843, 654);
-        QTRY_COMPARE(form.size(), QSize(843, 654));
-        form.resize(1000, 800);
+        form.resize(QSize(843, 655) - frame);
+        QTRY_COMPARE(outer(), QSize(843, 655));
+        form.resize(QSize(900, 700) - frame);
+        QTRY_COMPARE(outer(), QSize(900, 700));
+        form.resize(QSize(843, 654) - frame);
+        QTRY_COMPARE(outer(), QSize(843, 654));
+        form.resize(QSize(1000, 800) - frame);
         QApplication::processEvents();
-        QCOMPARE(form.size(), QSize(843, 654));
+        QCOMPARE(outer(), QSize(843, 654));
+        form.showMaximized();
+        QTRY_VERIFY(!form.isMaximized());
+        QTRY_COMPARE(outer(), QSize(843, 654));
         form.move(form.pos() + QPoint(10, 10));
-        QApplication::processEvents();
-        QCOMPARE(form.size(), QSize(843, 654));
+        QTRY_COMPARE(form.pos().x() > 0, true);
+        QCOMPARE(outer(), QSize(843, 654));
     }
 
     void enlargingMovesOnlyTheStatusBar() {
@@ -223,7 +239,7 @@ private slots:
         TForm1 form(&fDialogs);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.StatusBar1->SetPanelText(1, QString(60, QChar(0x2588)));
+        form.StatusBar1->SetPanelText(1, QString(80, QLatin1Char('W')));
         form.ShowImage(nullptr);
         const QImage shot = form.grab().toImage();
         QCOMPARE(shot.size(), QSize(738, 644));
@@ -235,13 +251,16 @@ private slots:
         const QColor background = form.palette().color(QPalette::Window);
         QVERIFY(SameColour(shot.pixel(4, 300), background, 0));
         QVERIFY(SameColour(shot.pixel(732, 300), background, 0));
-        // The status bar's second panel, filled with block characters, is dark in its row.
-        int dark = 0;
-        for (int x = 115; x < 590; ++x)
-            dark += qGray(shot.pixel(x, 634)) < 100 ? 1 : 0;
-        QVERIFY2(dark > 100, qPrintable(QString::number(dark)));
-        for (int x = 115; x < 590; ++x)
-            QVERIFY(qGray(shot.pixel(x, 617)) > 100);
+        // The text of the status bar's second panel shows in the bar's rows and nowhere above.
+        const auto darkPixels = [&shot](int top, int bottom) {
+            int dark = 0;
+            for (int y = top; y < bottom; ++y)
+                for (int x = 112; x < 594; ++x)
+                    dark += qGray(shot.pixel(x, y)) < 96 ? 1 : 0;
+            return dark;
+        };
+        QVERIFY2(darkPixels(627, 643) > 200, qPrintable(QString::number(darkPixels(627, 643))));
+        QCOMPARE(darkPixels(616, 624), 0);
     }
 
     void closingWithSetsLoadedDeletesNoFile() {

@@ -1,4 +1,5 @@
 // Showing a set's still, the placeholder, the frame and the status bar notes.
+#include "ActionButton.h"
 #include "Image.h"
 #include "PathText.h"
 #include "PlatformError.h"
@@ -36,9 +37,9 @@ private:
         const QImage &bitmap = fForm->Image1->Bitmap();
         const int right = qMin(bitmap.width(), 720) - 1;
         const int bottom = qMin(bitmap.height(), 576) - 1;
-        for (const QPoint point : {QPoint(0, bottom / 2), QPoint(2, bottom / 2),
-                                   QPoint(right / 2, 0), QPoint(right / 2, 2),
-                                   QPoint(right - 2, bottom / 2), QPoint(right / 2, bottom - 2)})
+        for (const QPoint point :
+             {QPoint(0, bottom / 2), QPoint(2, bottom / 2), QPoint(right / 2, 0),
+              QPoint(right / 2, 2), QPoint(right - 2, bottom / 2), QPoint(right / 2, bottom - 2)})
             if (QColor(bitmap.pixel(point)) != FrameRed)
                 return false;
         return true;
@@ -47,7 +48,9 @@ private:
         return QColor(Pixel(360, 100)) == QColor(Qt::white) && QColor(Pixel(360, 288)) == Grey &&
                QColor(Pixel(100, 80)) == Grey && QColor(Pixel(620, 80)) == Grey;
     }
-    void Choose(int paIndex) { QTest::mouseClick(fForm->RadioGroup1->Button(paIndex), Qt::LeftButton); }
+    void Choose(int paIndex) {
+        QTest::mouseClick(fForm->RadioGroup1->Button(paIndex), Qt::LeftButton);
+    }
 
 private slots:
     void init() {
@@ -75,7 +78,7 @@ private slots:
     void stillNoteAndFrame_data() {
         QTest::addColumn<QStringList>("kinds");
         QTest::addColumn<int>("choice");
-        QTest::addColumn<QString>("shownKind");  // empty: the placeholder
+        QTest::addColumn<QString>("shownKind"); // empty: the placeholder
         QTest::addColumn<bool>("framed");
         const QStringList all = {"avi", "xml", "bmp", "jpg"};
         QTest::newRow("complete, jpg") << all << 1 << "jpg" << false;
@@ -107,7 +110,7 @@ private slots:
             QVERIFY(SameColour(Pixel(360, 288), shownKind == "jpg" ? Qt::blue : Qt::green));
         }
         QCOMPARE(Framed(), framed);
-        if (framed)  // the frame is three pixels wide, no more
+        if (framed) // the frame is three pixels wide, no more
             QVERIFY(QColor(Pixel(3, 300)) != FrameRed);
     }
 
@@ -123,7 +126,7 @@ private slots:
         Choose(1);
         QVERIFY(SameColour(Pixel(10, 10), Qt::cyan));
         QFile::remove(fFolder->Path("rec_1_2.jpg"));
-        Choose(1);  // already chosen: nothing is read, so nothing fails
+        Choose(1); // already chosen: nothing is read, so nothing fails
         QVERIFY(fDialogs.Errors.isEmpty());
         QVERIFY(SameColour(Pixel(10, 10), Qt::cyan));
         QCOMPARE(fForm->ActiveGroup, fForm->ListOfGroups->Head());
@@ -146,14 +149,14 @@ private slots:
         const QString jpg = fFolder->Still("small_1_2.jpg", Qt::blue, QSize(300, 200));
         Load({jpg});
         QCOMPARE(fForm->Image1->Bitmap().size(), QSize(300, 200));
-        QCOMPARE(QColor(Pixel(1, 100)), FrameRed);  // left edge
-        QVERIFY(SameColour(Pixel(299, 199), Qt::blue));  // frame runs at 718/574: out of reach
+        QCOMPARE(QColor(Pixel(1, 100)), FrameRed);      // left edge
+        QVERIFY(SameColour(Pixel(299, 199), Qt::blue)); // frame runs at 718/574: out of reach
         const QImage shown = fForm->Image1->grab().toImage();
         QVERIFY(SameColour(shown.pixel(150, 100), Qt::blue));
         const QColor background = fForm->Image1->palette().color(QPalette::Window);
         QCOMPARE(QColor(shown.pixel(500, 400)), background);
 
-        fForm->ShowImage(nullptr);  // the placeholder is drawn into the small bitmap
+        fForm->ShowImage(nullptr); // the placeholder is drawn into the small bitmap
         QCOMPARE(fForm->Image1->Bitmap().size(), QSize(300, 200));
         QCOMPARE(QColor(Pixel(150, 20)), QColor(Qt::white));
         QCOMPARE(QColor(Pixel(0, 0)), Grey);
@@ -167,8 +170,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("jpg damaged") << 1 << QByteArray("not a jpeg") << "JPEG error";
         QTest::newRow("jpg missing") << 1 << QByteArray() << "Cannot open file";
-        QTest::newRow("bmp damaged") << 0 << QByteArray("BMnot a bitmap")
-                                     << "Bitmap image is not valid.";
+        QTest::newRow("bmp damaged")
+            << 0 << QByteArray("BMnot a bitmap") << "Bitmap image is not valid.";
         QTest::newRow("bmp missing") << 0 << QByteArray() << "Cannot open file";
     }
     void unreadableStillLeavesThePartsTheDisplayKeeps() {
@@ -176,7 +179,7 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, message);
         const QString kind = choice == 1 ? "jpg" : "bmp";
-        QStringList files = fFolder->CompleteSet("good_1_2", Qt::red);
+        QStringList files = fFolder->CompleteSet("good_1_2", Qt::green);
         const QString bad = fFolder->Path("bad_1_2." + kind);
         if (!content.isEmpty())
             fFolder->Plain("bad_1_2." + kind, content);
@@ -188,14 +191,14 @@ private slots:
         QVERIFY(fDialogs.Errors.isEmpty());
         const QString goodPath = Panel(1);
 
-        QTest::mouseClick(fForm->BitBtn1, Qt::LeftButton);  // Next
+        QTest::mouseClick(fForm->BitBtn1, Qt::LeftButton); // Next
 
         QCOMPARE(fDialogs.Errors.size(), 1);
         QVERIFY2(fDialogs.Errors.first().startsWith(message), qPrintable(fDialogs.Errors.first()));
         QVERIFY(fDialogs.Errors.first().endsWith('.'));
         QCOMPARE(fDialogs.ErrorTitles.first(), QCoreApplication::applicationName());
-        QVERIFY(SameColour(Pixel(360, 288), Qt::red));
-        QVERIFY(!Framed());
+        QVERIFY(SameColour(Pixel(360, 288), Qt::green));
+        QVERIFY(SameColour(Pixel(1, 288), Qt::green));
         if (choice == 1) {
             QCOMPARE(Panel(1), goodPath);
             QCOMPARE(Panel(0), QString());
