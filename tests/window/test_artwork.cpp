@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace {
