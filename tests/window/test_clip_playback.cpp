@@ -1,0 +1,181 @@
+// Playing the shown set's clip: the lock-out while it plays and the way back to idle.
+#include "ActionButton.h"
+#include "Image.h"
+#include "MediaPlayer.h"
+#include "Notebook.h"
+#include "RadioGroup.h"
+#include "StatusBar.h"
+#include "TForm1.h"
+#include "WindowTestSupport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QRadioButton>
+
+namespace {
+const int PlaybackTimeout = 20000;
+
+QString Clip(const char *paName) {
+    return QStringLiteral(ORVANTA_FIXTURES_DIR "/clips/") + QLatin1String(paName);
+}
+} // namespace
+
+class ClipPlaybackTest : public QObject {
+    Q_OBJECT
+
+private:
+    ScriptedDialogs fDialogs;
+    RecordingFolder *fFolder = nullptr;
+    TForm1 *fForm = nullptr;
+
+    // Opens a set with the given clip (copied in) and stills, then a second set without a clip.
+    void OpenWithClip(const QString &paClip) {
+        QStringList files = fFolder->CompleteSet("cam_1_1200", Qt::green);
+        QFile::remove(files.first());
+        if (!paClip.isEmpty())
+            QVERIFY(QFile::copy(paClip, files.first()));
+        files << fFolder->Still("cam_2_1200.jpg", Qt::blue);
+        fDialogs.OpenAnswers = {files};
+        fDialogs.QuestionAnswers = {mrNo};
+        QTest::mouseClick(fForm->BitBtn4, Qt::LeftButton);
+        QVERIFY(fForm->MediaPlayer1->isEnabled());
+    }
+    void PressPlay() { QTest::mouseClick(fForm->MediaPlayer1->PlayButton(), Qt::LeftButton); }
+    bool LockedOut() const {
+        for (QAction *action : {fForm->FirstGroup, fForm->PrevGroup, fForm->NextGroup,
+                                fForm->LastGroup, fForm->DelGroup})
+            if (action->isEnabled())
+                return false;
+        return !fForm->BitBtn4->isEnabled() && !fForm->MediaPlayer1->isEnabled() &&
+               !fForm->RadioGroup1->isEnabled() &&
+               fForm->Notebook1->ActivePage() == QLatin1String("Video");
+    }
+    bool Idle() const {
+        return fForm->BitBtn4->isEnabled() && fForm->DelGroup->isEnabled() &&
+               fForm->RadioGroup1->isEnabled() && fForm->MediaPlayer1->isEnabled() &&
+               fForm->NextGroup->isEnabled() && !fForm->FirstGroup->isEnabled() &&
+               fForm->Notebook1->ActivePage() == QLatin1String("Image");
+    }
+
+private slots:
+    void init() {
+        fDialogs = ScriptedDialogs();
+        fFolder = new RecordingFolder;
+        fForm = new TForm1(&fDialogs);
+        fForm->show();
+        QVERIFY(QTest::qWaitForWindowActive(fForm));
+    }
+    void cleanup() {
+        delete fForm;
+        delete fFolder;
+    }
+
+    // Each kind of clip plays on the video surface under the lock-out; at its end the window
+    // comes back exactly as it was, and the status bar never changed.
+    void clipPlaysUnderLockOut_data() {
+        QTest::addColumn<QString>("clip");
+        QTest::newRow("mjpeg") << Clip("mjpeg.avi");
+        QTest::newRow("mpeg4") << Clip("mpeg4.avi");
+        QTest::newRow("h264") << Clip("h264.avi");
+        QTest::newRow("uncompressed") << Clip("raw.avi");
+        QTest::newRow("with sound") << Clip("audio.avi");
+    }
+    void clipPlaysUnderLockOut() {
+        QFETCH(QString, clip);
+        OpenWithClip(clip);
+        const QImage still = fForm->Image1->Bitmap();
+        const QStringList panels = {fForm->StatusBar1->PanelText(0),
+                                    fForm->StatusBar1->PanelText(1)};
+
+        PressPlay();
+        QVERIFY(LockedOut());
+        QCOMPARE(fForm->MediaPlayer1->Mode(), TMPModes::mpPlaying);
+        QTRY_VERIFY_WITH_TIMEOUT(fForm->MediaPlayer1->Surface()->FramesPainted() > 3,
+                                 PlaybackTimeout);
+        QVERIFY(LockedOut());
+        QCOMPARE(fForm->StatusBar1->PanelText(1), panels.at(1));
+
+        QTRY_VERIFY_WITH_TIMEOUT(Idle(), PlaybackTimeout);
+        QVERIFY(fDialogs.Errors.isEmpty());
+        QCOMPARE(fForm->Image1->Bitmap(), still);
+        QCOMPARE(fForm->StatusBar1->PanelText(0), panels.at(0));
+        QCOMPARE(fForm->StatusBar1->PanelText(1), panels.at(1));
+        QVERIFY(fForm->MediaPlayer1->Mode() != TMPModes::mpPlaying);
+    }
+
+    // While the clip plays, Del deletes nothing, the still choice does not change, and a notice
+    // that finds the clip still playing leaves everything locked.
+    void commandsAreDeadWhilePlaying() {
+        OpenWithClip(Clip("mjpeg.avi"));
+        const QStringList before = fFolder->Listing();
+        PressPlay();
+        QVERIFY(LockedOut());
+        QTest::keyClick(fForm, Qt::Key_Delete);
+        QTest::mouseClick(fForm->RadioGroup1->Button(0), Qt::LeftButton);
+        fForm->MediaPlayer1Notify(fForm->MediaPlayer1);
+        QVERIFY(LockedOut());
+        QCOMPARE(fForm->RadioGroup1->ItemIndex(), 1);
+        QCOMPARE(fFolder->Listing(), before);
+        QCOMPARE(fForm->ListOfGroups->GetCount(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(Idle(), PlaybackTimeout);
+        QCOMPARE(fFolder->Listing(), before);
+    }
+
+    void playingAgainStartsFromTheBeginning() {
+        OpenWithClip(Clip("mjpeg.avi"));
+        PressPlay();
+        QTRY_VERIFY_WITH_TIMEOUT(Idle(), PlaybackTimeout);
+        PressPlay();
+        QVERIFY(LockedOut());
+        QVERIFY(fForm->MediaPlayer1->Position() < fForm->MediaPlayer1->Duration() / 2);
+        QTRY_VERIFY_WITH_TIMEOUT(fForm->MediaPlayer1->Surface()->FramesPainted() > 0,
+                                 PlaybackTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(Idle(), PlaybackTimeout);
+        QVERIFY(fDialogs.Errors.isEmpty());
+    }
+
+    // A clip that cannot be opened gives an error box and the window returns to idle at once.
+    void unplayableClipReportsAndReturnsToIdle_data() {
+        QTest::addColumn<QString>("clip");
+        QTest::newRow("not a clip") << Clip("garbage.avi");
+        QTest::newRow("missing") << QString();
+    }
+    void unplayableClipReportsAndReturnsToIdle() {
+        QFETCH(QString, clip);
+        OpenWithClip(clip);
+        const QImage still = fForm->Image1->Bitmap();
+        PressPlay();
+        QTRY_COMPARE_WITH_TIMEOUT(fDialogs.Errors.size(), 1, PlaybackTimeout);
+        QVERIFY(!fDialogs.Errors.first().isEmpty());
+        QCOMPARE(fDialogs.ErrorTitles.first(), QCoreApplication::applicationName());
+        QVERIFY(Idle());
+        QCOMPARE(fForm->Image1->Bitmap(), still);
+    }
+
+    void setWithoutClipCannotPlay() {
+        OpenWithClip(Clip("mjpeg.avi"));
+        QTest::mouseClick(fForm->BitBtn1, Qt::LeftButton);
+        QVERIFY(!fForm->MediaPlayer1->isEnabled());
+        bool doDefault = true;
+        fForm->MediaPlayer1Click(fForm->MediaPlayer1, 0, doDefault);
+        QCOMPARE(fForm->Notebook1->ActivePage(), QString("Image"));
+        QVERIFY(fForm->BitBtn4->isEnabled());
+        QVERIFY(fForm->DelGroup->isEnabled());
+    }
+
+    void closingWhilePlayingIsClean() {
+        OpenWithClip(Clip("audio.avi"));
+        const QStringList before = fFolder->Listing();
+        PressPlay();
+        QTRY_VERIFY_WITH_TIMEOUT(fForm->MediaPlayer1->Surface()->FramesPainted() > 0,
+                                 PlaybackTimeout);
+        fForm->close();
+        delete fForm;
+        fForm = nullptr;
+        QTest::qWait(0);
+        QCOMPARE(fFolder->Listing(), before);
+    }
+};
+
+QTEST_MAIN(ClipPlaybackTest)
+#include "test_clip_playback.moc"
