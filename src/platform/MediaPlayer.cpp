@@ -22,7 +22,7 @@ namespace {
 // hanging the window.
 constexpr int kOpenTimeoutMs = 10000;
 
-QIcon PlayIcon() {
+QPixmap PlayTriangle(const QColor &paColour) {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -32,8 +32,16 @@ QIcon PlayIcon() {
     triangle.lineTo(13, 8);
     triangle.lineTo(4, 14);
     triangle.closeSubpath();
-    painter.fillPath(triangle, QColor(0, 0, 0));
-    return QIcon(pixmap);
+    painter.fillPath(triangle, paColour);
+    return pixmap;
+}
+
+// A black triangle, grey while the player is disabled (the style's own greying barely changes
+// black).
+QIcon PlayIcon() {
+    QIcon icon(PlayTriangle(QColor(0, 0, 0)));
+    icon.addPixmap(PlayTriangle(QColor(160, 160, 160)), QIcon::Disabled);
+    return icon;
 }
 
 bool IsLoaded(QMediaPlayer::MediaStatus paStatus) {

@@ -54,7 +54,7 @@ void RadioGroup::PlaceButtons() {
     for (int index = 0; index < fButtons.size(); ++index) {
         const int column = index % fColumns;
         const int row = index / fColumns;
-        fButtons.at(index)->setGeometry(area.left() + column * columnWidth + 4,
-                                        area.top() + row * rowHeight, columnWidth - 4, rowHeight);
+        fButtons.at(index)->setGeometry(area.left() + column * columnWidth + 1,
+                                        area.top() + row * rowHeight, columnWidth - 1, rowHeight);
     }
 }
