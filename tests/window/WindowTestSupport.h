@@ -3,6 +3,7 @@
 // Shared by the window tests: dialogs answered from a script, and recordings made on disk.
 
 #include "Dialogs.h"
+#include "TForm1.h"
 
 #include <QColor>
 #include <QDir>
@@ -100,3 +101,25 @@ inline bool SameColour(QRgb paPixel, const QColor &paColour, int paTolerance = 6
            qAbs(qGreen(paPixel) - paColour.green()) <= paTolerance &&
            qAbs(qBlue(paPixel) - paColour.blue()) <= paTolerance;
 }
+
+// Gives each test a fresh window, shown and active, with scripted dialogs and an empty folder.
+class WindowTestBase : public QObject {
+protected:
+    ScriptedDialogs fDialogs;
+    RecordingFolder *fFolder = nullptr; // owned, made anew for every test
+    TForm1 *fForm = nullptr;            // owned, made anew for every test
+
+    void OpenWindow() {
+        fDialogs = ScriptedDialogs();
+        fFolder = new RecordingFolder;
+        fForm = new TForm1(&fDialogs);
+        fForm->show();
+        QVERIFY(QTest::qWaitForWindowActive(fForm));
+    }
+    void CloseWindow() {
+        delete fForm;
+        fForm = nullptr;
+        delete fFolder;
+        fFolder = nullptr;
+    }
+};

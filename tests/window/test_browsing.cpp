@@ -26,14 +26,10 @@ QString Controls(const TForm1 &paForm) {
 }
 } // namespace
 
-class BrowsingTest : public QObject {
+class BrowsingTest : public WindowTestBase {
     Q_OBJECT
 
 private:
-    ScriptedDialogs fDialogs;
-    RecordingFolder *fFolder = nullptr;
-    TForm1 *fForm = nullptr;
-
     QString ShownPath() const { return fForm->StatusBar1->PanelText(1); }
     void Press(QWidget *paButton) { QTest::mouseClick(paButton, Qt::LeftButton); }
     // Opens the given paths through the Open files button, answering the question if asked.
@@ -56,16 +52,9 @@ private:
     }
 
 private slots:
-    void init() {
-        fDialogs = ScriptedDialogs();
-        fFolder = new RecordingFolder;
-        fForm = new TForm1(&fDialogs);
-        fForm->show();
-        QVERIFY(QTest::qWaitForWindowActive(fForm));
-    }
+    void init() { OpenWindow(); }
     void cleanup() {
-        delete fForm;
-        delete fFolder;
+        CloseWindow();
         QVERIFY2(fDialogs.Errors.isEmpty(), qPrintable(fDialogs.Errors.join('\n')));
     }
 

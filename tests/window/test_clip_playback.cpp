@@ -20,14 +20,10 @@ QString Clip(const char *paName) {
 }
 } // namespace
 
-class ClipPlaybackTest : public QObject {
+class ClipPlaybackTest : public WindowTestBase {
     Q_OBJECT
 
 private:
-    ScriptedDialogs fDialogs;
-    RecordingFolder *fFolder = nullptr;
-    TForm1 *fForm = nullptr;
-
     // Opens a set with the given clip (copied in) and stills, then a second set without a clip.
     void OpenWithClip(const QString &paClip) {
         QStringList files = fFolder->CompleteSet("cam_1_1200", Qt::green);
@@ -58,17 +54,8 @@ private:
     }
 
 private slots:
-    void init() {
-        fDialogs = ScriptedDialogs();
-        fFolder = new RecordingFolder;
-        fForm = new TForm1(&fDialogs);
-        fForm->show();
-        QVERIFY(QTest::qWaitForWindowActive(fForm));
-    }
-    void cleanup() {
-        delete fForm;
-        delete fFolder;
-    }
+    void init() { OpenWindow(); }
+    void cleanup() { CloseWindow(); }
 
     // Each kind of clip plays on the video surface under the lock-out; at its end the window
     // comes back exactly as it was, and the status bar never changed.

@@ -16,14 +16,10 @@ const QColor FrameRed(255, 0, 0);
 const QColor Grey(215, 215, 215);
 } // namespace
 
-class StillDisplayTest : public QObject {
+class StillDisplayTest : public WindowTestBase {
     Q_OBJECT
 
 private:
-    ScriptedDialogs fDialogs;
-    RecordingFolder *fFolder = nullptr;
-    TForm1 *fForm = nullptr;
-
     // Files the paths into the window's collection and shows the first set, as opening does.
     void Load(const QStringList &paPaths) {
         fForm->ListOfGroups->AddFilesToGroups(ToPaths(paPaths));
@@ -53,17 +49,8 @@ private:
     }
 
 private slots:
-    void init() {
-        fDialogs = ScriptedDialogs();
-        fFolder = new RecordingFolder;
-        fForm = new TForm1(&fDialogs);
-        fForm->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fForm));
-    }
-    void cleanup() {
-        delete fForm;
-        delete fFolder;
-    }
+    void init() { OpenWindow(); }
+    void cleanup() { CloseWindow(); }
 
     void noSetShowsThePlaceholderWithoutFrame() {
         fForm->ShowImage(nullptr);
