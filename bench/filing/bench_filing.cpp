@@ -100,7 +100,9 @@ std::vector<std::u16string> RecordingPaths(int paCount) {
         }
     }
     std::shuffle(paths.begin(), paths.end(), std::mt19937(20261214));
-    return paths;
+    // Copied once more so that each path's text lies in memory in list order, as in a list that
+    // a file dialog has just built, rather than scattered by the shuffle.
+    return std::vector<std::u16string>(paths.begin(), paths.end());
 }
 
 bool SameSets(const GroupCollection &paIndexed, const WalkingCollection &paWalking) {
