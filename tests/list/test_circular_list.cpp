@@ -340,6 +340,10 @@ TEST_F(CircularListDeathTest, BrokenPreconditionsStopADebugBuild) {
     // Still intact after all of that in this process.
     EXPECT_TRUE(RingReads(list, {"A", "B", "C"}));
 }
+#else
+TEST(CircularListDeathTest, BrokenPreconditionsStopADebugBuild) {
+    GTEST_SKIP() << "assertions are compiled out of this build";
+}
 #endif
 
 } // namespace
