@@ -43,6 +43,6 @@ public:
     void ClearList();
 
 private:
-    tCList fList;  // the ring of sets; the collection owns every item in it
-    std::unordered_map<std::u16string, tGroup *> fIndex;  // Prefix -> set, kept in step with fList
+    tCList fList; // the ring of sets; the collection owns every item in it
+    std::unordered_map<std::u16string, tGroup *> fIndex; // Prefix -> set, kept in step with fList
 };
