@@ -42,6 +42,8 @@ tGroup *GroupCollection::GetGroup(const std::u16string &paName) const {
 }
 
 void GroupCollection::AddFilesToGroups(const std::vector<std::u16string> &paFiles) {
+    // At most one new set per path: growing the index once beats rehashing along the way.
+    fIndex.reserve(fIndex.size() + paFiles.size());
     std::u16string name;
     std::u16string suffix;
     for (const std::u16string &path : paFiles) {
