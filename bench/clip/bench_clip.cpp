@@ -1,22 +1,32 @@
-// Times what the user waits for around one clip: from pressing Play (open and play, as the window
-// does it) to the first frame drawn on the video surface, and from the clip's last frame drawn to
-// the notice that says the player has stopped. Prints the median of the runs; the first run, which
-// also starts the media backend, is left out of the median and shown apart on stderr.
+// Times what the user waits for around one clip, through the real window: from pressing Play to
+// the first frame drawn on the video surface, and from the clip's last frame drawn to the window
+// back in idle (commands restored, still shown, device closed). Prints the median of the runs; the
+// first run, which also starts the media backend, is left out of the median and shown apart on
+// stderr.
 //
 //   bench_clip [clip.avi] [runs]
 
+#include "ActionButton.h"
+#include "Dialogs.h"
 #include "MediaPlayer.h"
 #include "MediaSurface.h"
+#include "Notebook.h"
+#include "TForm1.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -38,32 +48,31 @@ double Milliseconds(qint64 paNanoseconds) {
     return paNanoseconds / 1e6;
 }
 
-// One press of Play, run until the stopped notice has closed the clip as the window does.
-bool PlayOnce(MediaPlayer &paPlayer, Run &paRun) {
+// One press of the window's Play button, run until the window is back in idle.
+bool PlayOnce(TForm1 &paForm, Run &paRun) {
+    MediaPlayer &player = *paForm.MediaPlayer1;
     QElapsedTimer clock;
     qint64 firstFrame = -1;
     qint64 lastFrame = -1;
-    bool stopped = false;
+    bool idle = false;
     int frames = 0;
     QEventLoop loop;
-    QObject::connect(paPlayer.Surface(), &MediaSurface::FramePainted, &loop, [&] {
-        lastFrame = clock.nsecsElapsed();
-        if (firstFrame < 0)
-            firstFrame = lastFrame;
-        ++frames;
-    });
-    paPlayer.OnClick = [&paPlayer](bool &) {
-        paPlayer.Open();
-        paPlayer.Play();
-    };
-    paPlayer.OnNotify = [&] {
-        if (paPlayer.Mode() != TMPModes::mpStopped)
-            return;
+    const QMetaObject::Connection painted =
+        QObject::connect(player.Surface(), &MediaSurface::FramePainted, &loop, [&] {
+            lastFrame = clock.nsecsElapsed();
+            if (firstFrame < 0)
+                firstFrame = lastFrame;
+            ++frames;
+        });
+    const std::function<void()> windowNotify = player.OnNotify;
+    player.OnNotify = [&] {
         const qint64 notice = clock.nsecsElapsed();
-        paPlayer.Close();
-        paRun.backToIdleMs = Milliseconds(notice - lastFrame);
+        windowNotify();
+        if (paForm.Notebook1->ActivePage() != QLatin1String("Image"))
+            return;
+        paRun.backToIdleMs = Milliseconds(clock.nsecsElapsed() - lastFrame);
         paRun.closeMs = Milliseconds(clock.nsecsElapsed() - notice);
-        stopped = true;
+        idle = true;
         loop.quit();
     };
     QTimer giveUp;
@@ -71,14 +80,30 @@ bool PlayOnce(MediaPlayer &paPlayer, Run &paRun) {
     QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
 
     clock.start();
-    paPlayer.PlayButton()->click();
+    player.PlayButton()->click();
     giveUp.start(30000);
-    if (!stopped)
+    if (!idle)
         loop.exec();
+    player.OnNotify = windowNotify;
+    QObject::disconnect(painted);
     paRun.firstFrameMs = Milliseconds(firstFrame);
     paRun.frames = frames;
-    return stopped && firstFrame >= 0;
+    return idle && firstFrame >= 0 && paForm.BitBtn4->isEnabled();
 }
+
+// Answers the open dialog with the one set the benchmark plays.
+class BenchDialogs : public Dialogs {
+public:
+    QStringList Files;
+    bool ChooseFiles(QWidget *, const QString &, QStringList &paFiles) override {
+        paFiles = Files;
+        return true;
+    }
+    int AskYesNo(QWidget *, const QString &, const QString &) override { return mrNo; }
+    void ShowError(QWidget *, const QString &, const QString &paText) override {
+        std::fprintf(stderr, "error box: %s\n", qPrintable(paText));
+    }
+};
 
 } // namespace
 
@@ -96,19 +121,29 @@ int main(int argc, char **argv) {
         return 1;
     }
 
-    QWidget display;
-    display.resize(720, 576);
-    display.show();
-    MediaPlayer player;
-    player.SetDisplay(&display);
-    player.FileName = clip;
+    // The set lives in a folder without underscores, so the clip's own name decides its set.
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/orvanta-bench-XXXXXX"));
+    const QString setClip = folder.filePath(QStringLiteral("bench_1_clip.avi"));
+    if (!QFile::copy(clip, setClip)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(clip));
+        return 1;
+    }
+    BenchDialogs dialogs;
+    dialogs.Files = {setClip};
+    TForm1 form(&dialogs);
+    form.show();
+    form.OpenFiles->trigger();
+    if (!form.MediaPlayer1->isEnabled()) {
+        std::fprintf(stderr, "the set with the clip is not shown\n");
+        return 1;
+    }
 
     std::vector<double> firstFrame;
     std::vector<double> backToIdle;
     for (int index = 0; index <= runs; ++index) {
         Run run;
         try {
-            if (!PlayOnce(player, run)) {
+            if (!PlayOnce(form, run)) {
                 std::fprintf(stderr, "run %d did not play to its end\n", index);
                 return 1;
             }
@@ -116,10 +151,11 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "run %d failed: %s\n", index, error.what());
             return 1;
         }
-        std::fprintf(
-            stderr, "%s run %d: first_frame_ms=%.1f back_to_idle_ms=%.1f close_ms=%.1f frames=%d\n",
-            index == 0 ? "cold" : "    ", index, run.firstFrameMs, run.backToIdleMs, run.closeMs,
-            run.frames);
+        std::fprintf(stderr,
+                     "%s run %d: first_frame_ms=%.1f back_to_idle_ms=%.1f notice_to_idle_ms=%.1f "
+                     "frames=%d\n",
+                     index == 0 ? "cold" : "    ", index, run.firstFrameMs, run.backToIdleMs,
+                     run.closeMs, run.frames);
         if (index == 0)
             continue;
         firstFrame.push_back(run.firstFrameMs);
