@@ -7,7 +7,8 @@
 
 #include <QFile>
 
-QImage ReadBitmapFile(const QString &paPath) {
+namespace {
+QByteArray ReadWholeFile(const QString &paPath) {
     QFile file(paPath);
     const auto cannotOpen = [&file, &paPath]() {
         return PlatformError(
@@ -20,7 +21,26 @@ QImage ReadBitmapFile(const QString &paPath) {
     if (file.error() != QFileDevice::NoError) {
         throw cannotOpen();
     }
-    return DecodeBitmap(data);
+    return data;
+}
+} // namespace
+
+QImage ReadBitmapFile(const QString &paPath) {
+    return DecodeBitmap(ReadWholeFile(paPath));
+}
+
+void ReadBitmapFileInto(const QString &paPath, QImage &paTarget) {
+    const QByteArray data = ReadWholeFile(paPath);
+    const BitmapLayout layout = ReadBitmapLayout(data);
+    // Uncompressed rows were checked to lie within the file, so decoding them cannot fail halfway
+    // and leave the target half old, half new.
+    if (layout.Encoding == BitmapEncoding::Plain && paTarget.isDetached() &&
+        paTarget.format() == QImage::Format_RGB32 &&
+        paTarget.size() == QSize(layout.Width, layout.Height)) {
+        DecodePlainRows(data, layout, paTarget);
+        return;
+    }
+    paTarget = DecodeBitmap(data);
 }
 
 QImage DecodeBitmap(const QByteArray &paData) {

@@ -13,3 +13,8 @@ QImage ReadBitmapFile(const QString &paPath);
 
 // Throws PlatformError("Bitmap image is not valid") for content this reader does not accept.
 QImage DecodeBitmap(const QByteArray &paData);
+
+// As ReadBitmapFile, but into paTarget: when it already has the file's size and nothing shares its
+// pixels, they are overwritten in place (no new allocation); otherwise it becomes a new image.
+// When reading fails, paTarget is left as it was.
+void ReadBitmapFileInto(const QString &paPath, QImage &paTarget);

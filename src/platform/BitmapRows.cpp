@@ -1,5 +1,11 @@
 #include "BitmapRows.h"
 
+#include <QtEndian>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include <cstdint>
 
 namespace {
@@ -16,11 +22,43 @@ void DecodeIndexedRow(const unsigned char *paSource, const BitmapLayout &paLayou
     }
 }
 
-void DecodeTrueColourRow(const unsigned char *paSource, int paWidth, QRgb *paTarget) {
-    for (int x = 0; x < paWidth; ++x) {
-        const unsigned char *pixel = paSource + 3 * x;
-        paTarget[x] = qRgb(pixel[2], pixel[1], pixel[0]);
+// Blue, green, red in the file are the low three bytes of an RGB32 pixel. The scalar form loads
+// four bytes per pixel, except for the row's last, whose fourth byte may lie past the data.
+void DecodeTrueColourTail(const unsigned char *paSource, int paFrom, int paWidth, QRgb *paTarget) {
+    for (int x = paFrom; x + 1 < paWidth; ++x)
+        paTarget[x] = qFromLittleEndian<quint32>(paSource + 3 * x) | 0xff000000u;
+    if (paFrom < paWidth) {
+        const unsigned char *last = paSource + 3 * (paWidth - 1);
+        paTarget[paWidth - 1] = qRgb(last[2], last[1], last[0]);
     }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Four pixels per step with one byte shuffle; each 16-byte load stays within the row's pixels.
+__attribute__((target("ssse3"))) void DecodeTrueColourRowSsse3(const unsigned char *paSource,
+                                                               int paWidth, QRgb *paTarget) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    int x = 0;
+    for (; x + 6 <= paWidth; x += 4) {
+        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i *>(paSource + 3 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(paTarget + x),
+                         _mm_or_si128(_mm_shuffle_epi8(source, spread), opaque));
+    }
+    DecodeTrueColourTail(paSource, x, paWidth, paTarget);
+}
+
+const bool HasSsse3 = __builtin_cpu_supports("ssse3");
+#endif
+
+void DecodeTrueColourRow(const unsigned char *paSource, int paWidth, QRgb *paTarget) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (HasSsse3) {
+        DecodeTrueColourRowSsse3(paSource, paWidth, paTarget);
+        return;
+    }
+#endif
+    DecodeTrueColourTail(paSource, 0, paWidth, paTarget);
 }
 
 QRgb FromBitFields(std::uint32_t paPixel, const BitmapLayout &paLayout) {

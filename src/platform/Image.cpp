@@ -19,7 +19,9 @@ void Image::AssignBitmap(const QImage &paBitmap) {
 }
 
 void Image::LoadBitmapFromFile(const QString &paPath) {
-    AssignBitmap(ReadBitmapFile(paPath));
+    // Read into the shown bitmap itself: a still of the same size reuses its pixels.
+    ReadBitmapFileInto(paPath, fBitmap);
+    update();
 }
 
 Canvas &Image::GetCanvas() {

@@ -2,6 +2,7 @@
 
 #include "PlatformError.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QtGlobal>
@@ -92,11 +93,21 @@ QImage ReadJpegFile(const QString &paPath) {
     if (file.size() == 0)
         ThrowJpegError(QStringLiteral("The file is empty"));
 
+    // Decoding from memory keeps libjpeg's bit reader on its fast path; fed from the file in
+    // small blocks it keeps running dry.
+    QBuffer content;
+    content.setData(file.readAll());
+    if (file.error() != QFileDevice::NoError)
+        throw PlatformError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(paPath, file.errorString()));
+    file.close();
+    content.open(QIODevice::ReadOnly);
+
     DecoderMessageTrap messages;
     AllocationLimitRaise allocationLimit;
 
     // The content must be JPEG whatever it looks like: a PNG named .jpg is not a JPEG still.
-    QImageReader reader(&file, "jpeg");
+    QImageReader reader(&content, "jpeg");
     reader.setDecideFormatFromContent(false);
     reader.setAutoDetectImageFormat(false);
     // The still is shown as stored, without applying an Exif orientation.

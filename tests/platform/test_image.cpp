@@ -123,6 +123,7 @@ private slots:
     void loadsABitmapFile();
     void failedLoadKeepsTheShownBitmap_data();
     void failedLoadKeepsTheShownBitmap();
+    void reloadReusesThePixelsUnlessTheReadFails();
 };
 
 void TestImage::canvasOfAnEmptyImageMakesAWhiteBitmapOfItsSize() {
@@ -473,6 +474,35 @@ void TestImage::failedLoadKeepsTheShownBitmap() {
     QVERIFY_THROWS_EXCEPTION(PlatformError, image.LoadBitmapFromFile(path));
 
     QCOMPARE(image.Bitmap(), shown);
+}
+
+// A still of the shown bitmap's size is read into its pixels; a truncated one changes nothing.
+void TestImage::reloadReusesThePixelsUnlessTheReadFails() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QImage first = Patterned(QSize(300, 260)).convertToFormat(QImage::Format_RGB888);
+    const QImage second = first.mirrored(true, false);
+    QVERIFY(first.save(folder.filePath("first.bmp"), "BMP"));
+    QVERIFY(second.save(folder.filePath("second.bmp"), "BMP"));
+    QFile whole(folder.filePath("second.bmp"));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QFile cut(folder.filePath("cut.bmp"));
+    QVERIFY(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.readAll().chopped(700));
+    cut.close();
+    Image image;
+    image.resize(kAreaSize);
+
+    image.LoadBitmapFromFile(folder.filePath("first.bmp"));
+    const uchar *pixels = image.Bitmap().constBits();
+    image.LoadBitmapFromFile(folder.filePath("second.bmp"));
+    QCOMPARE(image.Bitmap().constBits(), pixels);
+    QCOMPARE(FirstMismatch(image.Bitmap(), [&](int x, int y) { return second.pixel(x, y); }),
+             QString());
+
+    QVERIFY_THROWS_EXCEPTION(PlatformError, image.LoadBitmapFromFile(folder.filePath("cut.bmp")));
+    QCOMPARE(FirstMismatch(image.Bitmap(), [&](int x, int y) { return second.pixel(x, y); }),
+             QString());
 }
 
 QTEST_MAIN(TestImage)
