@@ -37,7 +37,7 @@ tGroup *GroupCollection::Last() const {
 }
 
 tGroup *GroupCollection::GetGroup(const std::u16string &paName) const {
-    const auto found = fIndex.find(paName);
+    const auto found = fIndex.find(std::u16string_view(paName));
     return found == fIndex.end() ? nullptr : found->second;
 }
 
@@ -53,7 +53,7 @@ void GroupCollection::AddFilesToGroups(const std::vector<std::u16string> &paFile
             auto created = std::make_unique<tGroup>();
             created->Prefix = name;
             // Indexed before it is linked, so a failed allocation leaves neither holding it.
-            fIndex.emplace(name, created.get());
+            fIndex.emplace(std::u16string_view(created->Prefix), created.get());
             group = created.release();
             fList.InsertOnLastPlace(group);
         }
@@ -81,7 +81,7 @@ bool GroupCollection::IsSomeGroupIncomplete() const {
 std::vector<std::u16string> GroupCollection::DeleteGroup(tGroup *paGroup) {
     assert(paGroup != nullptr && GetGroup(paGroup->Prefix) == paGroup);
     fList.GetOut(paGroup);
-    fIndex.erase(paGroup->Prefix);
+    fIndex.erase(std::u16string_view(paGroup->Prefix));
     const std::unique_ptr<tGroup> removed(paGroup);
     return removed->DeleteFiles();
 }

@@ -4,6 +4,7 @@
 #include "ZretazenyZoznam.h"
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -44,5 +45,7 @@ public:
 
 private:
     tCList fList; // the ring of sets; the collection owns every item in it
-    std::unordered_map<std::u16string, tGroup *> fIndex; // Prefix -> set, kept in step with fList
+    // Prefix -> set, kept in step with fList; each key views its own set's Prefix, which the set
+    // keeps unchanged and in place while it is indexed.
+    std::unordered_map<std::u16string_view, tGroup *> fIndex;
 };
