@@ -23,6 +23,20 @@ QByteArray ReadWholeFile(const QString &paPath) {
     }
     return data;
 }
+
+QImage DecodeWithLayout(const QByteArray &paData, const BitmapLayout &paLayout) {
+    QImage image(paLayout.Width, paLayout.Height, QImage::Format_RGB32);
+    // The dimensions passed the limits, but memory can still run out.
+    if (image.isNull()) {
+        RejectBitmap();
+    }
+    if (paLayout.Encoding == BitmapEncoding::Plain) {
+        DecodePlainRows(paData, paLayout, image);
+    } else {
+        DecodeRunLength(paData, paLayout, image);
+    }
+    return image;
+}
 } // namespace
 
 QImage ReadBitmapFile(const QString &paPath) {
@@ -40,20 +54,9 @@ void ReadBitmapFileInto(const QString &paPath, QImage &paTarget) {
         DecodePlainRows(data, layout, paTarget);
         return;
     }
-    paTarget = DecodeBitmap(data);
+    paTarget = DecodeWithLayout(data, layout);
 }
 
 QImage DecodeBitmap(const QByteArray &paData) {
-    const BitmapLayout layout = ReadBitmapLayout(paData);
-    QImage image(layout.Width, layout.Height, QImage::Format_RGB32);
-    // The dimensions passed the limits, but memory can still run out.
-    if (image.isNull()) {
-        RejectBitmap();
-    }
-    if (layout.Encoding == BitmapEncoding::Plain) {
-        DecodePlainRows(paData, layout, image);
-    } else {
-        DecodeRunLength(paData, layout, image);
-    }
-    return image;
+    return DecodeWithLayout(paData, ReadBitmapLayout(paData));
 }

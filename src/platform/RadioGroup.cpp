@@ -15,17 +15,10 @@ RadioGroup::RadioGroup(const QString &paCaption, const QStringList &paItems, int
 }
 
 void RadioGroup::SetItemIndex(int paIndex) {
+    if (paIndex < 0 || paIndex >= fButtons.size())
+        return;
     fSetting = true;
-    if (paIndex >= 0 && paIndex < fButtons.size()) {
-        fButtons.at(paIndex)->setChecked(true);
-    } else {
-        for (QRadioButton *button : fButtons) {
-            button->setAutoExclusive(false);
-            button->setChecked(false);
-            button->setAutoExclusive(true);
-        }
-        paIndex = -1;
-    }
+    fButtons.at(paIndex)->setChecked(true);
     fItemIndex = paIndex;
     fSetting = false;
 }

@@ -16,6 +16,7 @@ public:
                QWidget *paParent = nullptr);
 
     int ItemIndex() const { return fItemIndex; }
+    // Chooses an item without firing Clicked; an index that names no item changes nothing.
     void SetItemIndex(int paIndex);
     QRadioButton *Button(int paIndex) const { return fButtons.at(paIndex); }
 

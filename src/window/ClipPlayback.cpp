@@ -17,7 +17,7 @@ void TForm1::MediaPlayer1Click(QObject *, int, bool &) {
     try {
         MediaPlayer1->Open();
         MediaPlayer1->Play();
-    } catch (const PlatformError &) {
+    } catch (...) {
         // No stopped notice will come for a clip that never started.
         LeaveLockOut();
         throw;

@@ -1,11 +1,10 @@
 #include "FailureText.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
+// Left at Qt's default, the application name is the executable's name.
 QString ErrorBoxTitle() {
-    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    return name.isEmpty() ? QCoreApplication::applicationName() : name;
+    return QCoreApplication::applicationName();
 }
 
 QString ErrorBoxText(const QString &paMessage) {

@@ -25,10 +25,8 @@ const char *const StatusBarFixedText = "Orvanta 1.0";
 } // namespace
 
 TForm1::TForm1(Dialogs *paDialogs, QWidget *paParent)
-    : QWidget(paParent), OpenDialog1(this, nullptr),
-      fOwnDialogs(paDialogs ? nullptr : std::make_unique<QtDialogs>()),
-      fDialogs(paDialogs ? paDialogs : fOwnDialogs.get()) {
-    OpenDialog1 = OpenDialog(this, fDialogs);
+    : QWidget(paParent), fOwnDialogs(paDialogs ? nullptr : std::make_unique<QtDialogs>()),
+      fDialogs(paDialogs ? paDialogs : fOwnDialogs.get()), OpenDialog1(this, fDialogs) {
     CreateComponents();
     FormCreate(this);
 }

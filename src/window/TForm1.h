@@ -25,6 +25,10 @@ enum class TMPModes;
 class TForm1 : public QWidget {
     Q_OBJECT
 
+    // Declared first: the open dialog below is built on them.
+    std::unique_ptr<Dialogs> fOwnDialogs; // the real dialogs, when none were given
+    Dialogs *fDialogs;                    // not owned when given
+
 public:
     // paDialogs answers the modal dialogs; none means the real Qt dialogs. It is not owned.
     explicit TForm1(Dialogs *paDialogs = nullptr, QWidget *paParent = nullptr);
@@ -100,8 +104,6 @@ private:
     template <class Command> void RunCommand(Command &&paCommand);
     void NoteUndeleted(const std::vector<std::u16string> &paPaths);
 
-    std::unique_ptr<Dialogs> fOwnDialogs;   // the real dialogs, when none were given
-    Dialogs *fDialogs;                      // not owned when given
     std::vector<std::u16string> fUndeleted; // files a command could not delete
     bool fSizeHeld = false;
     QSize fHeldSize;
