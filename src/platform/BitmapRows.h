@@ -5,6 +5,21 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <vector>
+
 // Decodes uncompressed pixel data (palette indexes, 24-bit colours or bit-field pixels) into
 // paImage, which has the layout's size and QImage::Format_RGB32. Every pixel is written.
 void DecodePlainRows(const QByteArray &paData, const BitmapLayout &paLayout, QImage &paImage);
+
+// The ways of widening a row of 24-bit pixels to RGB32, fastest first. All give the same pixels;
+// the fastest this processor supports is used, and the others are there for processors without
+// it.
+enum class TrueColourWidening { Avx512, Avx2, Ssse3, Plain };
+
+// Those this processor supports, fastest first; Plain is always last.
+std::vector<TrueColourWidening> AvailableTrueColourWidenings();
+
+// Decodes paWidth 24-bit pixels at paSource into paTarget, reading and writing no byte beyond
+// them. Requires paWidening to be one of AvailableTrueColourWidenings().
+void DecodeTrueColourRowWith(TrueColourWidening paWidening, const unsigned char *paSource,
+                             int paWidth, QRgb *paTarget);
