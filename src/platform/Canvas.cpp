@@ -5,6 +5,7 @@
 #include <QPolygon>
 #include <QWidget>
 
+#include <algorithm>
 #include <utility>
 
 Canvas::Canvas(QImage &paBitmap, QWidget &paView) : fBitmap(paBitmap), fView(paView) {}
@@ -17,10 +18,38 @@ void Canvas::PreparePainter(QPainter &paPainter) const {
                           Qt::MiterJoin));
 }
 
+bool Canvas::FillStraightLine(QPoint paFrom, QPoint paTo) {
+    const int width = EffectivePenWidth();
+    if (width < 2 || fPenColor.alpha() != 255 || fBitmap.format() != QImage::Format_RGB32 ||
+        (paFrom.x() != paTo.x() && paFrom.y() != paTo.y()))
+        return false;
+    // The pixels a painter covers with a square-capped pen of this width, clipped to the bitmap.
+    const auto clamp = [](qint64 paValue, int paSize) {
+        return static_cast<int>(std::clamp<qint64>(paValue, 0, paSize));
+    };
+    const auto span = [&](int paA, int paB, int paSize) {
+        return std::pair(clamp(qint64{std::min(paA, paB)} - width / 2, paSize),
+                         clamp(qint64{std::max(paA, paB)} + (width - 1) / 2 + 1, paSize));
+    };
+    const auto [left, right] = span(paFrom.x(), paTo.x(), fBitmap.width());
+    const auto [top, bottom] = span(paFrom.y(), paTo.y(), fBitmap.height());
+    const QRgb colour = fPenColor.rgb();
+    uchar *const pixels = fBitmap.bits(); // detaches once, not once a row
+    for (int y = top; y < bottom; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(pixels + y * fBitmap.bytesPerLine());
+        std::fill(line + left, line + right, colour);
+    }
+    return true;
+}
+
 void Canvas::LineTo(int x, int y) {
     const QPoint from = std::exchange(fPenPosition, QPoint(x, y));
     if (fBitmap.isNull())
         return;
+    if (FillStraightLine(from, fPenPosition)) {
+        fView.update();
+        return;
+    }
     {
         QPainter painter(&fBitmap);
         PreparePainter(painter);

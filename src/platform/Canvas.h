@@ -41,6 +41,9 @@ public:
 private:
     int EffectivePenWidth() const { return fPenWidth < 1 ? 1 : fPenWidth; }
     void PreparePainter(QPainter &paPainter) const;
+    // Draws a wide horizontal or vertical line in an opaque colour straight into the pixels, as a
+    // painter would draw it but without the cost of one; false for any other line.
+    bool FillStraightLine(QPoint paFrom, QPoint paTo);
 
     QImage &fBitmap;
     QWidget &fView;

@@ -7,8 +7,12 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <QPainter>
+#include <QPen>
+
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -112,6 +116,9 @@ private slots:
     void rectangleFillsAndOutlinesItsHalfOpenArea_data();
     void rectangleFillsAndOutlinesItsHalfOpenArea();
     void thinLinesLeaveOutTheirEndPoint();
+    void straightLinesMatchAPainter_data();
+    void straightLinesMatchAPainter();
+    void straightLinesFarOutsideAreClipped();
     void penAndBrushPersistAcrossStepsAndBitmaps();
     void assignedBitmapIsSharedUntilDrawnOn();
     void assignedBitmapBecomesOpaqueRgb32_data();
@@ -258,6 +265,90 @@ void TestImage::thinLinesLeaveOutTheirEndPoint() {
                                const bool first = y == 2 && x >= 2 && x <= 7;
                                const bool second = x == 8 && y >= 2 && y <= 5;
                                return first || second ? kBlack : kWhite;
+                           }),
+             QString());
+}
+
+void TestImage::straightLinesMatchAPainter_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    const QSize size(40, 30);
+    const QList<std::pair<const char *, std::pair<QPoint, QPoint>>> lines = {
+        {"rightwards", {QPoint(5, 10), QPoint(30, 10)}},
+        {"leftwards", {QPoint(30, 10), QPoint(5, 10)}},
+        {"downwards", {QPoint(7, 3), QPoint(7, 25)}},
+        {"upwards", {QPoint(7, 25), QPoint(7, 3)}},
+        {"a point", {QPoint(12, 12), QPoint(12, 12)}},
+        {"along the top edge", {QPoint(0, 0), QPoint(size.width() - 1, 0)}},
+        {"along the right edge", {QPoint(size.width() - 1, 0), QPoint(size.width() - 1, 29)}},
+        {"in from the left", {QPoint(-20, 15), QPoint(10, 15)}},
+        {"out at the bottom", {QPoint(20, 20), QPoint(20, size.height() + 20)}},
+        {"right across", {QPoint(-5, 8), QPoint(size.width() + 5, 8)}},
+        {"beside the bitmap", {QPoint(size.width() + 3, 5), QPoint(size.width() + 3, 20)}},
+        {"slanted", {QPoint(3, 4), QPoint(30, 20)}},
+    };
+    for (const int width : {1, 2, 3, 4, 5, 7}) {
+        for (const auto &[name, line] : lines) {
+            QTest::addRow("%s, width %d", name, width)
+                << width << QColor(kRed) << line.first << line.second;
+        }
+    }
+    QTest::newRow("see-through colour")
+        << 3 << QColor(255, 0, 0, 128) << QPoint(5, 10) << QPoint(30, 10);
+}
+
+// Horizontal and vertical lines are drawn without a painter; they must give the painter's pixels.
+void TestImage::straightLinesMatchAPainter() {
+    QFETCH(int, width);
+    QFETCH(QColor, colour);
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    const QImage start = Patterned(QSize(40, 30));
+
+    // Drawn with room all round and cut out afterwards: a painter clipping a wide line at the
+    // image's edge is a pixel off from the same line drawn whole.
+    const int margin = 64;
+    QImage whole = Filled(start.size() + QSize(2 * margin, 2 * margin), kWhite);
+    {
+        QPainter painter(&whole);
+        painter.drawImage(margin, margin, start);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(colour, width, Qt::SolidLine, width == 1 ? Qt::FlatCap : Qt::SquareCap,
+                            Qt::MiterJoin));
+        painter.drawLine(from + QPoint(margin, margin), to + QPoint(margin, margin));
+    }
+    const QImage expected = whole.copy(QRect(QPoint(margin, margin), start.size()));
+
+    Image image;
+    image.AssignBitmap(start);
+    Canvas &canvas = image.GetCanvas();
+    canvas.SetPenWidth(width);
+    canvas.SetPenColor(colour);
+    canvas.MoveTo(from.x(), from.y());
+    canvas.LineTo(to.x(), to.y());
+    QCOMPARE(FirstMismatch(image.Bitmap(), [&](int x, int y) { return expected.pixel(x, y); }),
+             QString());
+    // The image given stays as it was: drawing detached the shown copy first.
+    QVERIFY(start == Patterned(QSize(40, 30)));
+}
+
+void TestImage::straightLinesFarOutsideAreClipped() {
+    const int lowest = std::numeric_limits<int>::min();
+    const int highest = std::numeric_limits<int>::max();
+    Image image;
+    image.AssignBitmap(Filled(QSize(20, 10), kWhite));
+    Canvas &canvas = image.GetCanvas();
+    canvas.SetPenWidth(3);
+    canvas.SetPenColor(QColor(kRed));
+    canvas.MoveTo(5, lowest);
+    canvas.LineTo(5, highest);
+    canvas.MoveTo(highest, 8);
+    canvas.LineTo(lowest, 8);
+    QCOMPARE(FirstMismatch(image.Bitmap(),
+                           [](int x, int y) {
+                               return (x >= 4 && x <= 6) || (y >= 7 && y <= 9) ? kRed : kWhite;
                            }),
              QString());
 }
