@@ -123,43 +123,8 @@ bool Supports(TrueColourWidening paWidening) {
 #endif
 }
 
+// Chosen once; AvailableTrueColourWidenings is defined further down.
 const TrueColourWidening FastestWidening = AvailableTrueColourWidenings().front();
-
-} // namespace
-
-std::vector<TrueColourWidening> AvailableTrueColourWidenings() {
-    std::vector<TrueColourWidening> available;
-    for (const TrueColourWidening widening :
-         {TrueColourWidening::Avx512, TrueColourWidening::Avx2, TrueColourWidening::Ssse3,
-          TrueColourWidening::Plain}) {
-        if (Supports(widening)) {
-            available.push_back(widening);
-        }
-    }
-    return available;
-}
-
-void DecodeTrueColourRowWith(TrueColourWidening paWidening, const unsigned char *paSource,
-                             int paWidth, QRgb *paTarget) {
-    switch (paWidening) {
-#if defined(__x86_64__) || defined(__i386__)
-    case TrueColourWidening::Avx512:
-        DecodeTrueColourRowAvx512(paSource, paWidth, paTarget);
-        return;
-    case TrueColourWidening::Avx2:
-        DecodeTrueColourRowAvx2(paSource, paWidth, paTarget);
-        return;
-    case TrueColourWidening::Ssse3:
-        DecodeTrueColourRowSsse3(paSource, paWidth, paTarget);
-        return;
-#endif
-    default:
-        DecodeTrueColourTail(paSource, 0, paWidth, paTarget);
-        return;
-    }
-}
-
-namespace {
 
 QRgb FromBitFields(std::uint32_t paPixel, const BitmapLayout &paLayout) {
     return qRgb(paLayout.Red.Scale(paPixel), paLayout.Green.Scale(paPixel),
@@ -209,5 +174,37 @@ void DecodePlainRows(const QByteArray &paData, const BitmapLayout &paLayout, QIm
             DecodeIndexedRow(source, paLayout, target);
             break;
         }
+    }
+}
+
+std::vector<TrueColourWidening> AvailableTrueColourWidenings() {
+    std::vector<TrueColourWidening> available;
+    for (const TrueColourWidening widening :
+         {TrueColourWidening::Avx512, TrueColourWidening::Avx2, TrueColourWidening::Ssse3,
+          TrueColourWidening::Plain}) {
+        if (Supports(widening)) {
+            available.push_back(widening);
+        }
+    }
+    return available;
+}
+
+void DecodeTrueColourRowWith(TrueColourWidening paWidening, const unsigned char *paSource,
+                             int paWidth, QRgb *paTarget) {
+    switch (paWidening) {
+#if defined(__x86_64__) || defined(__i386__)
+    case TrueColourWidening::Avx512:
+        DecodeTrueColourRowAvx512(paSource, paWidth, paTarget);
+        return;
+    case TrueColourWidening::Avx2:
+        DecodeTrueColourRowAvx2(paSource, paWidth, paTarget);
+        return;
+    case TrueColourWidening::Ssse3:
+        DecodeTrueColourRowSsse3(paSource, paWidth, paTarget);
+        return;
+#endif
+    default:
+        DecodeTrueColourTail(paSource, 0, paWidth, paTarget);
+        return;
     }
 }

@@ -23,7 +23,8 @@ bool Canvas::FillStraightLine(QPoint paFrom, QPoint paTo) {
     if (width < 2 || fPenColor.alpha() != 255 || fBitmap.format() != QImage::Format_RGB32 ||
         (paFrom.x() != paTo.x() && paFrom.y() != paTo.y()))
         return false;
-    // The pixels a painter covers with a square-capped pen of this width, clipped to the bitmap.
+    // The pixels a painter covers drawing the whole line with a square-capped pen of this width,
+    // clipped to the bitmap.
     const auto clamp = [](qint64 paValue, int paSize) {
         return static_cast<int>(std::clamp<qint64>(paValue, 0, paSize));
     };
