@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileDeletion.h"
 #include "ZretazenyZoznam.h"
 
 #include <string>
@@ -19,7 +20,7 @@ public:
     bool IsComplete() const;
 
     // Effects: deletes the clip, description, bitmap and JPEG files, in that order; a failure
-    // does not stop the others. Returns the paths that still exist afterwards, so the caller can
-    // tell the user; the fields themselves are left as they were.
-    std::vector<std::u16string> DeleteFiles() const;
+    // does not stop the others. Returns the files that still exist afterwards with the reason, so
+    // the caller can tell the user; the fields themselves are left as they were.
+    std::vector<UndeletedFile> DeleteFiles() const;
 };

@@ -78,7 +78,7 @@ bool GroupCollection::IsSomeGroupIncomplete() const {
     return false;
 }
 
-std::vector<std::u16string> GroupCollection::DeleteGroup(tGroup *paGroup) {
+std::vector<UndeletedFile> GroupCollection::DeleteGroup(tGroup *paGroup) {
     assert(paGroup != nullptr && GetGroup(paGroup->Prefix) == paGroup);
     fList.GetOut(paGroup);
     fIndex.erase(std::u16string_view(paGroup->Prefix));
@@ -86,8 +86,8 @@ std::vector<std::u16string> GroupCollection::DeleteGroup(tGroup *paGroup) {
     return removed->DeleteFiles();
 }
 
-std::vector<std::u16string> GroupCollection::DeleteIncompleteGroups() {
-    std::vector<std::u16string> remaining;
+std::vector<UndeletedFile> GroupCollection::DeleteIncompleteGroups() {
+    std::vector<UndeletedFile> remaining;
     if (IsEmpty()) {
         return remaining;
     }
@@ -99,8 +99,8 @@ std::vector<std::u16string> GroupCollection::DeleteIncompleteGroups() {
         tGroup *next = Succ(group);
         handledLast = group == last;
         if (!group->IsComplete()) {
-            for (std::u16string &path : DeleteGroup(group)) {
-                remaining.push_back(std::move(path));
+            for (UndeletedFile &file : DeleteGroup(group)) {
+                remaining.push_back(std::move(file));
             }
         }
         group = next;

@@ -35,11 +35,11 @@ public:
     // True when at least one set is incomplete.
     bool IsSomeGroupIncomplete() const;
     // Requires: paGroup in this collection. Takes it out, deletes its files and disposes of it.
-    // Returns the paths of its files that still exist afterwards.
-    std::vector<std::u16string> DeleteGroup(tGroup *paGroup);
+    // Returns its files that still exist afterwards.
+    std::vector<UndeletedFile> DeleteGroup(tGroup *paGroup);
     // Removes every incomplete set as DeleteGroup does, in collection order.
-    // Returns the paths of their files that still exist afterwards.
-    std::vector<std::u16string> DeleteIncompleteGroups();
+    // Returns their files that still exist afterwards.
+    std::vector<UndeletedFile> DeleteIncompleteGroups();
     // Disposes of every set; deletes no file.
     void ClearList();
 

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <cstring>
+
 // Left at Qt's default, the application name is the executable's name.
 QString ErrorBoxTitle() {
     return QCoreApplication::applicationName();
@@ -13,11 +15,12 @@ QString ErrorBoxText(const QString &paMessage) {
     return paMessage;
 }
 
-QString UndeletedFilesText(const std::vector<std::u16string> &paPaths) {
-    QString text = paPaths.size() == 1
+QString UndeletedFilesText(const std::vector<UndeletedFile> &paFiles) {
+    QString text = paFiles.size() == 1
                        ? QStringLiteral("This file could not be deleted and is still on disk:")
                        : QStringLiteral("These files could not be deleted and are still on disk:");
-    for (const std::u16string &path : paPaths)
-        text += u'\n' + QString::fromStdU16String(path);
+    for (const UndeletedFile &file : paFiles)
+        text += u'\n' + QString::fromStdU16String(file.Path) + QStringLiteral(": ") +
+                QString::fromLocal8Bit(std::strerror(file.Error));
     return text;
 }

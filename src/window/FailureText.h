@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileDeletion.h"
+
 #include <QString>
 
 #include <string>
@@ -13,4 +15,5 @@ QString ErrorBoxTitle();
 // code is above that of the full stop (a letter or a digit, for instance).
 QString ErrorBoxText(const QString &paMessage);
 // The report of files that were to be deleted with their sets but are still on disk.
-QString UndeletedFilesText(const std::vector<std::u16string> &paPaths);
+// Each path is followed by the system's reason.
+QString UndeletedFilesText(const std::vector<UndeletedFile> &paFiles);

@@ -216,14 +216,14 @@ template <class Command> void TForm1::RunCommand(Command &&paCommand) {
         failure = QString::fromUtf8(error.what());
     }
     if (!fUndeleted.empty()) {
-        const std::vector<std::u16string> paths = std::move(fUndeleted);
+        const std::vector<UndeletedFile> files = std::move(fUndeleted);
         fUndeleted.clear();
-        fDialogs->ShowError(this, ErrorBoxTitle(), UndeletedFilesText(paths));
+        fDialogs->ShowError(this, ErrorBoxTitle(), UndeletedFilesText(files));
     }
     if (!failure.isNull())
         fDialogs->ShowError(this, ErrorBoxTitle(), ErrorBoxText(failure));
 }
 
-void TForm1::NoteUndeleted(const std::vector<std::u16string> &paPaths) {
-    fUndeleted.insert(fUndeleted.end(), paPaths.begin(), paPaths.end());
+void TForm1::NoteUndeleted(const std::vector<UndeletedFile> &paFiles) {
+    fUndeleted.insert(fUndeleted.end(), paFiles.begin(), paFiles.end());
 }

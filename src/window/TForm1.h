@@ -102,9 +102,9 @@ private:
     // Runs one command; a failure it raises, and any file it could not delete, end in an error
     // box instead of leaving the handler.
     template <class Command> void RunCommand(Command &&paCommand);
-    void NoteUndeleted(const std::vector<std::u16string> &paPaths);
+    void NoteUndeleted(const std::vector<UndeletedFile> &paFiles);
 
-    std::vector<std::u16string> fUndeleted; // files a command could not delete
+    std::vector<UndeletedFile> fUndeleted; // files a command could not delete
     bool fSizeHeld = false;
     QSize fHeldSize;
 };

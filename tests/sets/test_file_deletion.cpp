@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -33,16 +34,16 @@ protected:
 TEST_F(FileDeletionTest, RemovesARegularFile) {
     folder.MakeFile("north_0301_2215.avi");
     folder.MakeFile("north_0301_2215.xml");
-    EXPECT_TRUE(DeleteFile(At("north_0301_2215.avi")));
+    EXPECT_EQ(DeleteFile(At("north_0301_2215.avi")), 0);
     EXPECT_EQ(folder.Listing(), std::set<std::string>{"file north_0301_2215.xml"});
 }
 
 TEST_F(FileDeletionTest, NothingThereCountsAsGone) {
     const std::string file = folder.MakeFile("notes.txt");
-    EXPECT_TRUE(DeleteFile(At("missing.avi")));
-    EXPECT_TRUE(DeleteFile(At("missing-folder/north.avi")));
+    EXPECT_EQ(DeleteFile(At("missing.avi")), 0);
+    EXPECT_EQ(DeleteFile(At("missing-folder/north.avi")), 0);
     // A regular file on the way: nothing can stand beneath it.
-    EXPECT_TRUE(DeleteFile(At("notes.txt/north.avi")));
+    EXPECT_EQ(DeleteFile(At("notes.txt/north.avi")), 0);
     EXPECT_EQ(folder.Listing(), std::set<std::string>{"file notes.txt"});
 }
 
@@ -55,9 +56,9 @@ TEST_F(FileDeletionTest, RemovesASymbolicLinkButNeverWhatItNames) {
                                  folder.Path() + "/set/to-dir.avi");
     fs::create_symlink(folder.Path() + "/outside/gone.bmp", folder.Path() + "/set/dangling.bmp");
 
-    EXPECT_TRUE(DeleteFile(At("set/to-file.jpg")));
-    EXPECT_TRUE(DeleteFile(At("set/to-dir.avi")));
-    EXPECT_TRUE(DeleteFile(At("set/dangling.bmp")));
+    EXPECT_EQ(DeleteFile(At("set/to-file.jpg")), 0);
+    EXPECT_EQ(DeleteFile(At("set/to-dir.avi")), 0);
+    EXPECT_EQ(DeleteFile(At("set/dangling.bmp")), 0);
     EXPECT_EQ(folder.Listing(), (std::set<std::string>{"dir  outside", "dir  outside/folder",
                                                        "file outside/target.jpg", "dir  set"}));
 }
@@ -65,8 +66,8 @@ TEST_F(FileDeletionTest, RemovesASymbolicLinkButNeverWhatItNames) {
 TEST_F(FileDeletionTest, NeverRemovesAFolder) {
     fs::create_directory(folder.Path() + "/empty.avi");
     folder.MakeFile("full.xml/inner.xml");
-    EXPECT_FALSE(DeleteFile(At("empty.avi")));
-    EXPECT_FALSE(DeleteFile(At("full.xml")));
+    EXPECT_EQ(DeleteFile(At("empty.avi")), EISDIR);
+    EXPECT_EQ(DeleteFile(At("full.xml")), EISDIR);
     EXPECT_EQ(folder.Listing(), (std::set<std::string>{"dir  empty.avi", "dir  full.xml",
                                                        "file full.xml/inner.xml"}));
 }
@@ -84,7 +85,7 @@ TEST_F(FileDeletionTest, FindsNamesBeyondAscii) {
     };
     for (const Name &name : names) {
         folder.MakeFile(name.bytes);
-        EXPECT_TRUE(DeleteFile(Widen(folder.Path() + "/") + name.units)) << name.bytes;
+        EXPECT_EQ(DeleteFile(Widen(folder.Path() + "/") + name.units), 0) << name.bytes;
         EXPECT_FALSE(Exists(name.bytes)) << name.bytes;
     }
     EXPECT_TRUE(folder.Listing().empty());
@@ -92,7 +93,7 @@ TEST_F(FileDeletionTest, FindsNamesBeyondAscii) {
 
 TEST_F(FileDeletionTest, PathWithNulRemovesNothing) {
     folder.MakeFile("keep");
-    EXPECT_TRUE(DeleteFile(At("keep") + std::u16string(1, u'\0') + u".avi"));
+    EXPECT_EQ(DeleteFile(At("keep") + std::u16string(1, u'\0') + u".avi"), 0);
     EXPECT_TRUE(Exists("keep"));
 }
 
@@ -136,7 +137,8 @@ TEST_F(FileDeletionTest, FileThatCannotBeRemovedIsReportedAsRemaining) {
                             "attribute, so no folder here can keep a file from being unlinked";
         }
     }
-    EXPECT_FALSE(DeleteFile(At("locked/north_0301_2215.avi")));
+    // Without write permission on the folder the system says EACCES; an immutable folder, EPERM.
+    EXPECT_EQ(DeleteFile(At("locked/north_0301_2215.avi")), ::geteuid() != 0 ? EACCES : EPERM);
     EXPECT_TRUE(Exists("locked/north_0301_2215.avi"));
 }
 

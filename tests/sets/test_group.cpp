@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -87,7 +89,8 @@ TEST_F(GroupFilesTest, ReportsWhatRemainsInKindOrder) {
     fs::create_directory(folder.Path() + "/north_0301_2215.jpg");
     group.JpgFile = Widen(folder.Path() + "/north_0301_2215.jpg");
 
-    EXPECT_EQ(group.DeleteFiles(), (std::vector<std::u16string>{group.XmlFile, group.JpgFile}));
+    EXPECT_EQ(group.DeleteFiles(),
+              (std::vector<UndeletedFile>{{group.XmlFile, EISDIR}, {group.JpgFile, EISDIR}}));
     EXPECT_EQ(folder.Listing(),
               (std::set<std::string>{"dir  north_0301_2215.jpg", "dir  north_0301_2215.xml"}));
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <ostream>
 #include <set>
@@ -281,10 +283,10 @@ TEST_F(GroupCollectionTest, FilesThatRemainAreReportedAndTheSetStillGoes) {
         {paths[0], At("north_0301_2215.xml"), paths[1], paths[2], At("south_0301_2215.bmp")});
 
     EXPECT_EQ(collection.DeleteGroup(collection.Head()),
-              std::vector<std::u16string>{At("north_0301_2215.xml")});
+              (std::vector<UndeletedFile>{{At("north_0301_2215.xml"), EISDIR}}));
     EXPECT_EQ(Prefixes(), std::vector<std::u16string>{At("south_0301")});
     EXPECT_EQ(collection.DeleteIncompleteGroups(),
-              std::vector<std::u16string>{At("south_0301_2215.bmp")});
+              (std::vector<UndeletedFile>{{At("south_0301_2215.bmp"), EISDIR}}));
     EXPECT_TRUE(collection.IsEmpty());
     EXPECT_EQ(folder.Listing(),
               (std::set<std::string>{"dir  north_0301_2215.xml", "dir  south_0301_2215.bmp"}));

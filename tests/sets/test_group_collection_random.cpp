@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -165,8 +167,9 @@ private:
     }
 
     // What deleting the set's files must leave: files and links go, folders stay and are named.
-    std::vector<std::u16string> DeleteInModel(const ModelSet &paSet) {
-        std::vector<std::u16string> remaining;
+    // A folder standing where a file is named stays, and the system says it is a folder.
+    std::vector<UndeletedFile> DeleteInModel(const ModelSet &paSet) {
+        std::vector<UndeletedFile> remaining;
         for (const Candidate *file : paSet.files) {
             if (file == nullptr) {
                 continue;
@@ -177,7 +180,7 @@ private:
                                 candidate.relative);
                 candidate.entry = Entry::Missing;
             } else if (candidate.entry == Entry::Folder) {
-                remaining.push_back(candidate.path);
+                remaining.push_back({candidate.path, EISDIR});
             }
         }
         return remaining;
@@ -209,14 +212,14 @@ private:
             fModel.erase(fModel.begin() + static_cast<std::ptrdiff_t>(place));
         } else if (roll < 9) {
             const auto remaining = fCollection.DeleteIncompleteGroups();
-            std::vector<std::u16string> expected;
+            std::vector<UndeletedFile> expected;
             std::vector<ModelSet> kept;
             for (const ModelSet &set : fModel) {
                 if (set.IsComplete()) {
                     kept.push_back(set);
                 } else {
-                    for (const std::u16string &path : DeleteInModel(set)) {
-                        expected.push_back(path);
+                    for (const UndeletedFile &file : DeleteInModel(set)) {
+                        expected.push_back(file);
                     }
                 }
             }
