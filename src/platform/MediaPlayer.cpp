@@ -1,26 +1,25 @@
 #include "MediaPlayer.h"
 
-#include "MediaSurface.h"
 #include "PlatformError.h"
 
-#include <QAudioOutput>
-#include <QEventLoop>
-#include <QMediaPlayer>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
-#include <QToolButton>
-#include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 #include <utility>
 
 namespace {
 
-// Opening a local clip takes well under a second; this bound only keeps a stuck pipeline from
-// hanging the window.
-constexpr int kOpenTimeoutMs = 10000;
+// Where the media device module stands: beside the installed program, or in the build tree.
+QString ClipModulePath() {
+    const QString installed = QCoreApplication::applicationDirPath() +
+                              QStringLiteral("/../lib/orvanta/" ORVANTA_MEDIA_MODULE_NAME);
+    if (QFileInfo::exists(installed))
+        return installed;
+    return QStringLiteral(ORVANTA_MEDIA_MODULE_BUILD_PATH);
+}
 
 QPixmap PlayTriangle(const QColor &paColour) {
     QPixmap pixmap(16, 16);
@@ -44,47 +43,40 @@ QIcon PlayIcon() {
     return icon;
 }
 
-bool IsLoaded(QMediaPlayer::MediaStatus paStatus) {
-    return paStatus == QMediaPlayer::LoadedMedia || paStatus == QMediaPlayer::BufferingMedia ||
-           paStatus == QMediaPlayer::BufferedMedia || paStatus == QMediaPlayer::EndOfMedia;
-}
-
 } // namespace
 
-void UseMediaBackend() {
-    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
-        qputenv("QT_MEDIA_BACKEND", "gstreamer");
-}
-
-MediaPlayer::MediaPlayer(QWidget *parent) : QWidget(parent) {
-    fPlayButton = new QToolButton(this);
-    fPlayButton->setObjectName(QStringLiteral("PlayButton"));
-    fPlayButton->setIcon(PlayIcon());
-    fPlayButton->setToolTip(tr("Play"));
-    fPlayButton->setAccessibleName(tr("Play"));
-    fPlayButton->setFocusPolicy(Qt::TabFocus);
-    fPlayButton->setGeometry(rect());
+MediaPlayer::MediaPlayer(QWidget *parent) : QToolButton(parent) {
+    setObjectName(QStringLiteral("PlayButton"));
+    setIcon(PlayIcon());
+    setToolTip(tr("Play"));
+    setAccessibleName(tr("Play"));
     setFocusPolicy(Qt::TabFocus);
-    setFocusProxy(fPlayButton);
-    connect(fPlayButton, &QToolButton::clicked, this, &MediaPlayer::PlayButtonClicked);
-
-    fAudio = new QAudioOutput(this);
-    fSink = new QVideoSink(this);
-    connect(fSink, &QVideoSink::videoFrameChanged, this, &MediaPlayer::FrameArrived);
+    connect(this, &QToolButton::clicked, this, &MediaPlayer::Click);
 }
 
 MediaPlayer::~MediaPlayer() {
-    OnNotify = nullptr;
-    OnClick = nullptr;
-    // The pipeline goes first, while this object is still whole, and can call back no more.
-    fSink->disconnect(this);
     Close();
+    fBackend.reset();
     delete fSurface.data();
 }
 
 void MediaPlayer::SetDisplay(QWidget *paDisplay) {
     delete fSurface.data();
     fSurface = paDisplay ? new MediaSurface(paDisplay) : nullptr;
+}
+
+void MediaPlayer::Prepare() {
+    if (fBackend)
+        return;
+    // Never unloaded: the device's objects live as long as the player.
+    QLibrary module(ClipModulePath());
+    const auto create =
+        reinterpret_cast<CreateClipBackendFunction>(module.resolve(CreateClipBackendSymbol));
+    if (create == nullptr) {
+        fPrepareError = tr("The media device could not be loaded: %1").arg(module.errorString());
+        return;
+    }
+    fBackend.reset(create(this));
 }
 
 void MediaPlayer::Open() {
@@ -94,135 +86,91 @@ void MediaPlayer::Open() {
         fErrorText = tr("No clip file name is given");
         throw PlatformError(fErrorText);
     }
-
-    fPlayer = new QMediaPlayer(this);
-    fPlayer->setAudioOutput(fAudio);
-    fPlayer->setVideoSink(fSink);
-    connect(fPlayer, &QMediaPlayer::playbackStateChanged, this, &MediaPlayer::PlaybackStateChanged);
-    connect(fPlayer, &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error, const QString &paText) { ErrorOccurred(paText); });
-
-    fLoadError.clear();
-    fLoading = true;
-    fPlayer->setSource(QUrl::fromLocalFile(FileName));
-    auto settled = [this] {
-        const QMediaPlayer::MediaStatus status = fPlayer->mediaStatus();
-        return IsLoaded(status) || status == QMediaPlayer::InvalidMedia || !fLoadError.isEmpty();
-    };
-    if (!settled()) {
-        // Notices still owed to earlier requests wait until Open has returned.
-        fWaiting = true;
-        QEventLoop loop;
-        QTimer timeout;
-        timeout.setSingleShot(true);
-        connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-        connect(fPlayer, &QMediaPlayer::mediaStatusChanged, &loop, [&] {
-            if (settled())
-                loop.quit();
-        });
-        connect(fPlayer, &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
-        timeout.start(kOpenTimeoutMs);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        fWaiting = false;
-        if (fPendingNotices > 0)
-            ScheduleNotice();
+    Prepare();
+    if (!fBackend) {
+        fErrorText = fPrepareError;
+        throw PlatformError(fErrorText);
     }
-    fLoading = false;
 
-    if (fLoadError.isEmpty() && IsLoaded(fPlayer->mediaStatus()))
-        return;
-    QString text = fLoadError;
-    if (text.isEmpty() && fPlayer->mediaStatus() == QMediaPlayer::LoadingMedia)
-        text = tr("The clip did not open within %1 seconds").arg(kOpenTimeoutMs / 1000);
-    Unload();
-    fErrorText = text.isEmpty() ? QStringLiteral("Unknown error code") : text;
-    throw PlatformError(fErrorText);
+    // Notices still owed to earlier requests wait until Open has returned.
+    fLoading = true;
+    QString error;
+    std::unique_ptr<OpenedClip> clip = fBackend->Open(FileName, *this, error);
+    fLoading = false;
+    if (fPendingNotices > 0)
+        ScheduleNotice();
+    if (!clip) {
+        if (fSurface)
+            fSurface->Clear();
+        fErrorText = error.isEmpty() ? QStringLiteral("Unknown error code") : error;
+        throw PlatformError(fErrorText);
+    }
+    fClip = std::move(clip);
 }
 
 void MediaPlayer::Play() {
-    if (!fPlayer || fLoading)
+    if (!fClip)
         return;
     if (fRequestActive)
         EndRequest();
-    const qint64 duration = fPlayer->duration();
-    if (fPlayer->mediaStatus() == QMediaPlayer::EndOfMedia ||
-        (duration > 0 && fPlayer->position() >= duration))
-        fPlayer->setPosition(0);
-    if (fPlayer->playbackState() != QMediaPlayer::PlayingState)
-        fPlayer->play();
+    fClip->Play();
     // A request the device refuses ends at once, without a notice.
-    fRequestActive = fPlayer->playbackState() == QMediaPlayer::PlayingState;
+    fRequestActive = fClip->State() == ClipState::Playing;
+    if (!fRequestActive) {
+        if (fErrorText.isEmpty())
+            fErrorText = tr("The clip could not be played");
+        throw PlatformError(fErrorText);
+    }
 }
 
 void MediaPlayer::Close() {
     fRequestActive = false;
-    Unload();
+    fClip.reset();
+    if (fSurface)
+        fSurface->Clear();
 }
 
 TMPModes MediaPlayer::Mode() const {
-    if (!fPlayer || fLoading)
+    if (!fClip)
         return TMPModes::mpNotReady;
-    switch (fPlayer->playbackState()) {
-    case QMediaPlayer::PlayingState:
+    switch (fClip->State()) {
+    case ClipState::Playing:
         return TMPModes::mpPlaying;
-    case QMediaPlayer::PausedState:
+    case ClipState::Paused:
         return TMPModes::mpPaused;
-    case QMediaPlayer::StoppedState:
+    case ClipState::Stopped:
         break;
     }
     return TMPModes::mpStopped;
 }
 
-QAbstractButton *MediaPlayer::PlayButton() const {
-    return fPlayButton;
-}
-
 qint64 MediaPlayer::Position() const {
-    return fPlayer && !fLoading ? fPlayer->position() : 0;
+    return fClip ? fClip->Position() : 0;
 }
 
 qint64 MediaPlayer::Duration() const {
-    return fPlayer && !fLoading ? fPlayer->duration() : 0;
+    return fClip ? fClip->Duration() : 0;
 }
 
-void MediaPlayer::resizeEvent(QResizeEvent *paEvent) {
-    QWidget::resizeEvent(paEvent);
-    fPlayButton->setGeometry(rect());
-}
-
-void MediaPlayer::PlayButtonClicked() {
-    bool doDefault = true;
-    if (OnClick)
-        OnClick(doDefault);
-    // No default action follows: the handler has already started whatever it wants played.
-}
-
-void MediaPlayer::PlaybackStateChanged() {
-    if (fRequestActive && fPlayer->playbackState() == QMediaPlayer::StoppedState)
+void MediaPlayer::ClipStopped() {
+    if (fRequestActive)
         EndRequest();
 }
 
-void MediaPlayer::ErrorOccurred(const QString &paText) {
-    if (fLoading) {
-        // Open reports the first error of a burst; the later ones only repeat it less clearly.
-        if (fLoadError.isEmpty())
-            fLoadError = paText;
-        return;
-    }
+void MediaPlayer::ClipFailed(const QString &paText) {
     if (fRequestActive) {
         fErrorText = paText;
         EndRequest();
-        fPlayer->stop();
+        fClip->Stop();
         return;
     }
     if (fErrorText.isEmpty())
         fErrorText = paText;
 }
 
-void MediaPlayer::FrameArrived(const QVideoFrame &paFrame) {
-    // Frames still queued from a closed clip are dropped.
-    if (fPlayer && fSurface)
-        fSurface->ShowFrame(paFrame);
+void MediaPlayer::FrameArrived(std::shared_ptr<const ClipFrame> paFrame) {
+    if (fSurface)
+        fSurface->ShowFrame(std::move(paFrame));
 }
 
 void MediaPlayer::EndRequest() {
@@ -240,24 +188,11 @@ void MediaPlayer::ScheduleNotice() {
 
 void MediaPlayer::DeliverNotice() {
     fDeliveryScheduled = false;
-    if (fWaiting || fPendingNotices == 0)
+    if (fLoading || fPendingNotices == 0)
         return;
     --fPendingNotices;
     // One notice per turn of the event loop, like one window message each.
     if (fPendingNotices > 0)
         ScheduleNotice();
-    if (OnNotify)
-        OnNotify();
-}
-
-void MediaPlayer::Unload() {
-    fLoading = false;
-    if (fPlayer) {
-        QMediaPlayer *player = std::exchange(fPlayer, nullptr);
-        player->disconnect(this);
-        // Deleting tears the pipeline down before it returns: nothing of it plays on.
-        delete player;
-    }
-    if (fSurface)
-        fSurface->Clear();
+    emit Notify();
 }

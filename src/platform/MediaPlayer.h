@@ -1,33 +1,23 @@
 #pragma once
 
+#include "ClipDevice.h"
 #include "MediaSurface.h"
 
 #include <QPointer>
 #include <QString>
-#include <QWidget>
+#include <QToolButton>
 
-#include <functional>
-
-class QAbstractButton;
-class QAudioOutput;
-class QMediaPlayer;
-class QToolButton;
-class QVideoFrame;
-class QVideoSink;
-
-// Makes Qt Multimedia play through GStreamer unless the environment already names a backend.
-// Call it before the first player is created.
-void UseMediaBackend();
+#include <memory>
 
 enum class TMPModes { mpNotReady, mpStopped, mpPlaying, mpRecording, mpSeeking, mpPaused, mpOpen };
 
-// A media player with a single Play button. It opens one clip at a time, plays it onto the display
-// widget it is given, and reports the end of every play request through OnNotify, always from the
-// event loop and never from inside one of its own calls.
+// A media player that is a single Play button. It opens one clip at a time, plays it onto the
+// display widget it is given, and reports the end of every play request through Notify, always
+// from the event loop and never from inside one of its own calls.
 //
-// Pressing Play only calls OnClick: there is no default action after it, whatever DoDefault says,
-// so a press never starts a clip twice.
-class MediaPlayer : public QWidget {
+// The media device is loaded by Prepare or by the first Open, never by construction, so a window
+// that plays nothing never loads it.
+class MediaPlayer : public QToolButton, private ClipEvents {
     Q_OBJECT
 public:
     explicit MediaPlayer(QWidget *parent = nullptr);
@@ -37,6 +27,10 @@ public:
     // The widget the video is drawn in; the player draws on a surface child that fills it.
     void SetDisplay(QWidget *paDisplay);
 
+    // Effects: loads the media device with its audio and video outputs, unless already done.
+    void Prepare();
+    bool IsPrepared() const { return fBackend != nullptr; }
+
     // The clip the next Open opens.
     QString FileName;
 
@@ -44,17 +38,14 @@ public:
     // PlatformError with the media device's error text, or "Unknown error code" when it gives none.
     void Open();
     // Plays from the current position (from the beginning when it stands at the end) and returns at
-    // once. The request ends with one notice: at the clip's end, when a newer Play replaces it, or
-    // when playback fails. Does nothing when no clip is open.
+    // once. The request ends with one Notify: at the clip's end, when a newer Play replaces it, or
+    // when playback fails. Does nothing when no clip is open. Throws PlatformError when the device
+    // refuses to play an open clip; no notice follows then.
     void Play();
     // Stops and closes the clip, waiting; the running play request ends without a notice.
     void Close();
     TMPModes Mode() const;
 
-    std::function<void(bool &DoDefault)> OnClick;
-    std::function<void()> OnNotify;
-
-    QAbstractButton *PlayButton() const;
     // Why playback or opening failed last; empty after a successful Open.
     QString ErrorText() const { return fErrorText; }
     MediaSurface *Surface() const { return fSurface; }
@@ -63,32 +54,28 @@ public:
 
     QSize sizeHint() const override { return {29, 25}; }
 
-protected:
-    void resizeEvent(QResizeEvent *paEvent) override;
+signals:
+    // The Play button was pressed. Nothing plays unless the receiver opens and plays a clip.
+    void Click();
+    // A play request has ended; Mode() tells whether the clip still plays.
+    void Notify();
 
 private:
-    void PlayButtonClicked();
-    void PlaybackStateChanged();
-    void ErrorOccurred(const QString &paText);
-    void FrameArrived(const QVideoFrame &paFrame);
+    void ClipStopped() override;
+    void ClipFailed(const QString &paText) override;
+    void FrameArrived(std::shared_ptr<const ClipFrame> paFrame) override;
     void EndRequest();
     void ScheduleNotice();
     void DeliverNotice();
-    void Unload();
 
-    QToolButton *fPlayButton = nullptr;
-    // One backend player per opened clip: whatever an old clip still has queued (errors, state
-    // changes) dies with it and cannot reach the next one.
-    QMediaPlayer *fPlayer = nullptr;
-    QAudioOutput *fAudio = nullptr;
-    QVideoSink *fSink = nullptr;
-    QPointer<MediaSurface> fSurface;
+    std::unique_ptr<ClipBackend> fBackend; // made by Prepare, lives as long as the player
+    std::unique_ptr<OpenedClip> fClip;     // the open clip, or none
+    QPointer<MediaSurface> fSurface;       // a child of the display, deleted with the player
 
     bool fLoading = false;
     bool fRequestActive = false;
-    bool fWaiting = false;
     bool fDeliveryScheduled = false;
     int fPendingNotices = 0;
-    QString fLoadError;
+    QString fPrepareError;
     QString fErrorText;
 };

@@ -12,24 +12,22 @@ MediaSurface::MediaSurface(QWidget *paDisplay) : QWidget(paDisplay) {
     show();
 }
 
-void MediaSurface::ShowFrame(const QVideoFrame &paFrame) {
-    if (!paFrame.isValid())
+void MediaSurface::ShowFrame(std::shared_ptr<const ClipFrame> paFrame) {
+    if (!paFrame)
         return;
-    fFrame = paFrame;
-    fFrameIsNew = true;
+    fFrame = std::move(paFrame);
     ++fFramesReceived;
     update();
 }
 
 void MediaSurface::Clear() {
-    fFrame = QVideoFrame();
-    fFrameIsNew = false;
+    fFrame.reset();
     fImage = QImage();
     update();
 }
 
 QRect MediaSurface::VideoRect() const {
-    const QSize frameSize = fFrameIsNew ? fFrame.size() : fImage.size();
+    const QSize frameSize = fFrame ? fFrame->Size() : fImage.size();
     if (frameSize.isEmpty())
         return {};
     QSize shown = frameSize;
@@ -40,11 +38,10 @@ QRect MediaSurface::VideoRect() const {
 
 void MediaSurface::paintEvent(QPaintEvent *) {
     bool painted = false;
-    if (fFrameIsNew) {
+    if (fFrame) {
         // Converting only here skips frames that arrive faster than the screen is painted.
-        fImage = fFrame.toImage();
-        fFrame = QVideoFrame();
-        fFrameIsNew = false;
+        fImage = fFrame->ToImage();
+        fFrame.reset();
         painted = !fImage.isNull();
     }
     if (fImage.isNull())

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ClipDevice.h"
+
 #include <QImage>
-#include <QVideoFrame>
 #include <QWidget>
+
+#include <memory>
 
 // The widget the player draws video frames on. It lies over the whole display widget and follows
 // its size; the frame stands at its own size in the top-left corner (the video device's default
@@ -14,7 +17,7 @@ public:
     explicit MediaSurface(QWidget *paDisplay);
 
     // Takes the newest frame; it is converted and drawn on the next paint.
-    void ShowFrame(const QVideoFrame &paFrame);
+    void ShowFrame(std::shared_ptr<const ClipFrame> paFrame);
     // Forgets the frame shown, so a closed clip leaves nothing behind.
     void Clear();
 
@@ -34,8 +37,7 @@ protected:
     bool eventFilter(QObject *paWatched, QEvent *paEvent) override;
 
 private:
-    QVideoFrame fFrame;
-    bool fFrameIsNew = false;
+    std::shared_ptr<const ClipFrame> fFrame; // the newest frame, until it is drawn
     QImage fImage;
     int fFramesReceived = 0;
     int fFramesPainted = 0;

@@ -10,6 +10,7 @@
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void LoadArtworkResources() {
     Q_INIT_RESOURCE(orvanta_artwork);
+    Q_INIT_RESOURCE(orvanta_icon);
 }
 
 namespace {
@@ -22,7 +23,8 @@ constexpr std::array<const char *, ImageListCount> ImageListFiles{
     ":/orvanta/image_list/arrow_left_bar.svg", ":/orvanta/image_list/arrow_right_bar.svg",
 };
 constexpr const char *LastGlyphFile = ":/orvanta/last_glyph.svg";
-constexpr const char *MainIconFile = ":/orvanta/orvanta.svg";
+// The main icon's sizes, rendered from its SVG when the program is built.
+constexpr const char *MainIconFilePattern = ":/orvanta/icon/%1.png";
 
 constexpr int ImageListSize = 16;
 constexpr int LastGlyphSize = 15;
@@ -31,10 +33,14 @@ constexpr std::array<int, 9> MainIconSizes{16, 24, 32, 48, 64, 72, 96, 128, 256}
 // An image list keeps a one-bit mask: alpha at or above this counts as opaque.
 constexpr int OpaqueThreshold = 128;
 
-// The resource file's renderer; invalid when the file is missing or unreadable.
-QSvgRenderer *OpenSvg(const char *paFile, QSvgRenderer &paRenderer) {
+void EnsureArtworkResources() {
     static const bool loaded = (LoadArtworkResources(), true);
     Q_UNUSED(loaded);
+}
+
+// The resource file's renderer; invalid when the file is missing or unreadable.
+QSvgRenderer *OpenSvg(const char *paFile, QSvgRenderer &paRenderer) {
+    EnsureArtworkResources();
     return paRenderer.load(QString::fromLatin1(paFile)) ? &paRenderer : nullptr;
 }
 
@@ -101,13 +107,11 @@ QPixmap LastGlyph() {
 }
 
 QIcon MainIcon() {
+    EnsureArtworkResources();
+    // Each size is read only when it is asked for.
     QIcon icon;
-    QSvgRenderer renderer;
-    if (OpenSvg(MainIconFile, renderer) == nullptr) {
-        return icon;
-    }
     for (const int size : MainIconSizes) {
-        icon.addPixmap(QPixmap::fromImage(RenderSquare(renderer, size)));
+        icon.addFile(QString::fromLatin1(MainIconFilePattern).arg(size), QSize(size, size));
     }
     return icon;
 }

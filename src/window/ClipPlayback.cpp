@@ -7,7 +7,7 @@
 #include "PathText.h"
 #include "PlatformError.h"
 
-void TForm1::MediaPlayer1Click(QObject *, int, bool &) {
+void TForm1::MediaPlayer1Click(QObject *) {
     if (ActiveGroup == nullptr || ActiveGroup->AviFile.empty())
         return;
     EnableComponents(false);
@@ -18,7 +18,7 @@ void TForm1::MediaPlayer1Click(QObject *, int, bool &) {
         MediaPlayer1->Open();
         MediaPlayer1->Play();
     } catch (...) {
-        // No stopped notice will come for a clip that never started.
+        // No stopped notice will come for a clip that did not open or that the device refused.
         LeaveLockOut();
         throw;
     }

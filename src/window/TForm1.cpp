@@ -33,8 +33,7 @@ TForm1::TForm1(Dialogs *paDialogs, QWidget *paParent)
 
 TForm1::~TForm1() {
     // No notice may reach a window that is going away.
-    MediaPlayer1->OnNotify = nullptr;
-    MediaPlayer1->OnClick = nullptr;
+    MediaPlayer1->disconnect(this);
     FormDestroy(this);
 }
 
@@ -97,8 +96,8 @@ void TForm1::CreateComponents() {
     setTabOrder(BitBtn1, BitBtn2);
     setTabOrder(BitBtn2, BitBtn3);
     setTabOrder(BitBtn3, BitBtn4);
-    setTabOrder(BitBtn4, MediaPlayer1->PlayButton());
-    setTabOrder(MediaPlayer1->PlayButton(), RadioGroup1->Button(0));
+    setTabOrder(BitBtn4, MediaPlayer1);
+    setTabOrder(MediaPlayer1, RadioGroup1->Button(0));
     setTabOrder(RadioGroup1->Button(0), RadioGroup1->Button(1));
     setTabOrder(RadioGroup1->Button(1), BitBtn5);
     setTabOrder(BitBtn5, BitBtn6);
@@ -106,10 +105,10 @@ void TForm1::CreateComponents() {
 
     connect(RadioGroup1, &RadioGroup::Clicked, this,
             [this] { RunCommand([this] { SetImageExecute(RadioGroup1); }); });
-    MediaPlayer1->OnClick = [this](bool &DoDefault) {
-        RunCommand([this, &DoDefault] { MediaPlayer1Click(MediaPlayer1, 0, DoDefault); });
-    };
-    MediaPlayer1->OnNotify = [this] { RunCommand([this] { MediaPlayer1Notify(MediaPlayer1); }); };
+    connect(MediaPlayer1, &MediaPlayer::Click, this,
+            [this] { RunCommand([this] { MediaPlayer1Click(MediaPlayer1); }); });
+    connect(MediaPlayer1, &MediaPlayer::Notify, this,
+            [this] { RunCommand([this] { MediaPlayer1Notify(MediaPlayer1); }); });
 }
 
 void TForm1::CreateActions() {

@@ -83,7 +83,7 @@ public:
     void FillStatusBar(tGroup *paGroup);
     void SetImageExecute(QObject *Sender);
 
-    void MediaPlayer1Click(QObject *Sender, int Button, bool &DoDefault);
+    void MediaPlayer1Click(QObject *Sender);
     void MediaPlayer1Notify(QObject *Sender);
 
 protected:

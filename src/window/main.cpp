@@ -1,4 +1,4 @@
-#include "MediaPlayer.h"
+#include "MediaBackend.h"
 #include "TForm1.h"
 
 #include <QApplication>
@@ -29,6 +29,7 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("orvanta"));
 
     TForm1 Form1;
+    PrepareMediaAfterFirstPaint(Form1);
     Form1.show();
     return application.exec();
 }

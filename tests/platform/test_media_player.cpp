@@ -32,11 +32,11 @@ class NoticeRecorder : public QObject {
     Q_OBJECT
 public:
     explicit NoticeRecorder(MediaPlayer &paPlayer) {
-        paPlayer.OnNotify = [this, player = &paPlayer] {
+        connect(&paPlayer, &MediaPlayer::Notify, this, [this, player = &paPlayer] {
             Modes.append(player->Mode());
             Positions.append(player->Position());
             emit Noticed();
-        };
+        });
     }
 
     QList<TMPModes> Modes;
@@ -77,6 +77,7 @@ private slots:
     void openFailureThrowsTheDeviceText_data();
     void openFailureThrowsTheDeviceText();
     void playbackFailureEndsTheRequest();
+    void refusedPlayThrowsWithoutNotice();
     void destructionDeliversNoMoreNotices();
     void playButtonInput_data();
     void playButtonInput();
@@ -151,10 +152,14 @@ void TestMediaPlayer::newerPlayReplacesTheRequestWithoutRestarting() {
     MediaPlayer &player = stage.player;
     stage.Open("mjpeg.avi");
     const qint64 duration = player.Duration();
-    QElapsedTimer clock;
-    clock.start();
     player.Play();
     QTRY_VERIFY(player.Position() >= 400);
+    // Every position the backend reports from here on: a restart would go back to the start.
+    QList<qint64> positions;
+    auto *backend = player.findChild<QMediaPlayer *>();
+    QVERIFY(backend);
+    connect(backend, &QMediaPlayer::positionChanged, this,
+            [&positions](qint64 paPosition) { positions.append(paPosition); });
 
     const qint64 reached = player.Position();
     player.Play();
@@ -171,8 +176,15 @@ void TestMediaPlayer::newerPlayReplacesTheRequestWithoutRestarting() {
     QTRY_COMPARE_WITH_TIMEOUT(stage.noticed.count(), 2, kNoticeTimeoutMs);
     QCOMPARE(stage.notices.Modes.last(), TMPModes::mpStopped);
     QVERIFY(stage.notices.Positions.last() >= duration - 100);
-    // Played once: a restart would have taken another whole clip's length.
-    QVERIFY2(clock.elapsed() < 2 * duration - 200, qPrintable(QString::number(clock.elapsed())));
+    // Played on from where it was, never from the start again.
+    QVERIFY(!positions.isEmpty());
+    for (int index = 1; index < positions.size(); ++index)
+        QVERIFY2(positions.at(index) >= positions.at(index - 1),
+                 qPrintable(QStringLiteral("%1 after %2")
+                                .arg(positions.at(index))
+                                .arg(positions.at(index - 1))));
+    QVERIFY2(positions.first() >= reached,
+             qPrintable(QStringLiteral("%1 < %2").arg(positions.first()).arg(reached)));
     QVERIFY(!stage.noticed.wait(kQuietMs));
     QCOMPARE(stage.noticed.count(), 2);
 }
@@ -307,6 +319,29 @@ void TestMediaPlayer::playbackFailureEndsTheRequest() {
     QVERIFY(player.ErrorText().isEmpty());
 }
 
+void TestMediaPlayer::refusedPlayThrowsWithoutNotice() {
+    Stage stage;
+    MediaPlayer &player = stage.player;
+    stage.Open("mjpeg.avi");
+    // A device that will not play: the backend stops again as soon as it is asked to play.
+    auto *backend = player.findChild<QMediaPlayer *>();
+    QVERIFY(backend);
+    connect(backend, &QMediaPlayer::playbackStateChanged, backend,
+            [backend](QMediaPlayer::PlaybackState paState) {
+                if (paState == QMediaPlayer::PlayingState)
+                    backend->stop();
+            });
+    try {
+        player.Play();
+        QFAIL("Play succeeded");
+    } catch (const PlatformError &error) {
+        QVERIFY(!error.Message().isEmpty());
+        QCOMPARE(player.ErrorText(), error.Message());
+    }
+    QCOMPARE(player.Mode(), TMPModes::mpStopped);
+    QVERIFY(!stage.noticed.wait(kQuietMs));
+}
+
 void TestMediaPlayer::destructionDeliversNoMoreNotices() {
     QWidget display;
     display.resize(720, 576);
@@ -345,27 +380,26 @@ void TestMediaPlayer::playButtonInput() {
     player->setGeometry(595, 8, 29, 25);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(player->PlayButton()->geometry(), QRect(0, 0, 29, 25));
-    QCOMPARE(player->PlayButton()->accessibleName(), QStringLiteral("Play"));
-    QVERIFY(!player->PlayButton()->icon().isNull());
+    QCOMPARE(player->accessibleName(), QStringLiteral("Play"));
+    QVERIFY(!player->icon().isNull());
 
-    QList<bool> entries;
-    player->OnClick = [&entries](bool &paDoDefault) { entries.append(paDoDefault); };
+    QSignalSpy clicks(player, &MediaPlayer::Click);
     if (enabled) {
         player->setFocus();
-        QTRY_VERIFY(player->PlayButton()->hasFocus());
+        QTRY_VERIFY(player->hasFocus());
     }
     player->setEnabled(enabled);
-    QCOMPARE(player->PlayButton()->isEnabled(), enabled);
+    QCOMPARE(player->isEnabled(), enabled);
 
     if (bySpace)
-        QTest::keyClick(player->PlayButton(), Qt::Key_Space);
+        QTest::keyClick(player, Qt::Key_Space);
     else
-        QTest::mouseClick(player->PlayButton(), Qt::LeftButton);
+        QTest::mouseClick(player, Qt::LeftButton);
 
-    QCOMPARE(entries, enabled ? QList<bool>{true} : QList<bool>{});
-    // Without a device nothing plays whatever the handler left in DoDefault.
+    QCOMPARE(clicks.count(), enabled ? 1 : 0);
+    // A press only tells: nothing is opened or played, and the backend is not started.
     QCOMPARE(player->Mode(), TMPModes::mpNotReady);
+    QVERIFY(!player->IsPrepared());
 }
 
 void TestMediaPlayer::playButtonIsATabStop() {
@@ -382,14 +416,14 @@ void TestMediaPlayer::playButtonIsATabStop() {
     QTRY_VERIFY(before->hasFocus());
 
     QTest::keyClick(before, Qt::Key_Tab);
-    QTRY_VERIFY(player->PlayButton()->hasFocus());
+    QTRY_VERIFY(player->hasFocus());
 
     // A disabled player is passed over.
     before->setFocus();
     QTRY_VERIFY(before->hasFocus());
     player->setEnabled(false);
     QTest::keyClick(before, Qt::Key_Tab);
-    QVERIFY(!player->PlayButton()->hasFocus());
+    QVERIFY(!player->hasFocus());
 }
 
 QTEST_MAIN(TestMediaPlayer)

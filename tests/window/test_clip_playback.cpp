@@ -36,7 +36,7 @@ private:
         QTest::mouseClick(fForm->BitBtn4, Qt::LeftButton);
         QVERIFY(fForm->MediaPlayer1->isEnabled());
     }
-    void PressPlay() { QTest::mouseClick(fForm->MediaPlayer1->PlayButton(), Qt::LeftButton); }
+    void PressPlay() { QTest::mouseClick(fForm->MediaPlayer1, Qt::LeftButton); }
     bool LockedOut() const {
         for (QAction *action : {fForm->FirstGroup, fForm->PrevGroup, fForm->NextGroup,
                                 fForm->LastGroup, fForm->DelGroup})
@@ -143,8 +143,7 @@ private slots:
         OpenWithClip(Clip("mjpeg.avi"));
         QTest::mouseClick(fForm->BitBtn1, Qt::LeftButton);
         QVERIFY(!fForm->MediaPlayer1->isEnabled());
-        bool doDefault = true;
-        fForm->MediaPlayer1Click(fForm->MediaPlayer1, 0, doDefault);
+        fForm->MediaPlayer1Click(fForm->MediaPlayer1);
         QCOMPARE(fForm->Notebook1->ActivePage(), QString("Image"));
         QVERIFY(fForm->BitBtn4->isEnabled());
         QVERIFY(fForm->DelGroup->isEnabled());

@@ -67,6 +67,20 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.BitBtn4));
     }
 
+    // A window that plays nothing loads nothing of the media device: not at start, not when shown.
+    void startsWithoutTheMediaDevice() {
+        TForm1 form(&fDialogs);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCoreApplication::processEvents();
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        for (const char *library : {"libQt6Multimedia", "libgstreamer-1.0", "orvanta_media"})
+            QVERIFY2(!mapped.contains(library), library);
+        QVERIFY(!form.MediaPlayer1->IsPrepared());
+    }
+
     void componentsStandWhereTheLayoutPutsThem_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("geometry");
@@ -140,7 +154,7 @@ private slots:
     void tabOrderFollowsTheLayout() {
         TForm1 form(&fDialogs);
         const QList<QWidget *> expected = {form.BitBtn1, form.BitBtn2, form.BitBtn3, form.BitBtn4,
-                                           form.MediaPlayer1->PlayButton()};
+                                           form.MediaPlayer1};
         for (int index = 0; index + 1 < expected.size(); ++index)
             QCOMPARE(expected.at(index)->nextInFocusChain(), expected.at(index + 1));
         QCOMPARE(form.RadioGroup1->Button(1)->nextInFocusChain(),
@@ -297,7 +311,7 @@ private slots:
         const QList<Expected> expected = {
             {form.BitBtn4, "Open files", false, false},
             {form.BitBtn2, "Delete   ", true, false},
-            {form.MediaPlayer1->PlayButton(), "Play", true, false},
+            {form.MediaPlayer1, "Play", true, false},
             {form.RadioGroup1->Button(0), "bmp", true, false},
             {form.RadioGroup1->Button(1), "jpg", true, true},
             {form.StatusBar1->Panel(1), "No picture found.", false, false}};

@@ -1,0 +1,42 @@
+#include "MediaBackend.h"
+
+#include "MediaPlayer.h"
+#include "TForm1.h"
+
+#include <QByteArray>
+#include <QEvent>
+#include <QObject>
+#include <QTimer>
+#include <QtGlobal>
+
+namespace {
+
+// Waits for the window's first paint, then has the player prepared once the painted window has
+// reached the screen, and goes.
+class FirstPaintWatch : public QObject {
+public:
+    explicit FirstPaintWatch(TForm1 &paForm) : QObject(&paForm), fForm(paForm) {}
+
+    bool eventFilter(QObject *paWatched, QEvent *paEvent) override {
+        if (paWatched == &fForm && paEvent->type() == QEvent::Paint) {
+            fForm.removeEventFilter(this);
+            QTimer::singleShot(0, fForm.MediaPlayer1, &MediaPlayer::Prepare);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    TForm1 &fForm;
+};
+
+} // namespace
+
+void UseMediaBackend() {
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "gstreamer");
+}
+
+void PrepareMediaAfterFirstPaint(TForm1 &paForm) {
+    paForm.installEventFilter(new FirstPaintWatch(paForm)); // owned by the window
+}
