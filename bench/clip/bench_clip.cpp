@@ -1,16 +1,17 @@
 // Times what the user waits for around one clip, through the real window: from pressing Play to
 // the first frame drawn on the video surface, and from the clip's last frame drawn to the window
-// back in idle (commands restored, still shown, device closed). Prints the median of the runs; the
-// first run, which also starts the media backend, is left out of the median and shown apart on
-// stderr.
+// back in idle (commands restored, still shown, device closed). The window starts as the program
+// starts it; the first Play of the session, pressed once the window has settled on the screen, is
+// printed on a line of its own, and the median of the runs after it on another.
 //
 //   bench_clip [clip.avi] [runs]
 
 #include "ActionButton.h"
-#include "Dialogs.h"
+#include "MediaBackend.h"
 #include "MediaPlayer.h"
 #include "MediaSurface.h"
 #include "Notebook.h"
+#include "ScriptedDialogs.h"
 #include "TForm1.h"
 
 #include <QAbstractButton>
@@ -34,7 +35,6 @@ namespace {
 struct Run {
     double firstFrameMs = 0;
     double backToIdleMs = 0;
-    double closeMs = 0;
     int frames = 0;
 };
 
@@ -64,46 +64,31 @@ bool PlayOnce(TForm1 &paForm, Run &paRun) {
                 firstFrame = lastFrame;
             ++frames;
         });
-    const std::function<void()> windowNotify = player.OnNotify;
-    player.OnNotify = [&] {
-        const qint64 notice = clock.nsecsElapsed();
-        windowNotify();
-        if (paForm.Notebook1->ActivePage() != QLatin1String("Image"))
-            return;
-        paRun.backToIdleMs = Milliseconds(clock.nsecsElapsed() - lastFrame);
-        paRun.closeMs = Milliseconds(clock.nsecsElapsed() - notice);
-        idle = true;
-        loop.quit();
-    };
+    // Connected after the window's own handler, so it runs once the window has handled the notice.
+    const QMetaObject::Connection noticed =
+        QObject::connect(&player, &MediaPlayer::Notify, &loop, [&] {
+            if (paForm.Notebook1->ActivePage() != QLatin1String("Image"))
+                return;
+            paRun.backToIdleMs = Milliseconds(clock.nsecsElapsed() - lastFrame);
+            idle = true;
+            loop.quit();
+        });
+
     QTimer giveUp;
     giveUp.setSingleShot(true);
     QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
 
     clock.start();
-    player.PlayButton()->click();
+    player.click();
     giveUp.start(30000);
     if (!idle)
         loop.exec();
-    player.OnNotify = windowNotify;
+    QObject::disconnect(noticed);
     QObject::disconnect(painted);
     paRun.firstFrameMs = Milliseconds(firstFrame);
     paRun.frames = frames;
     return idle && firstFrame >= 0 && paForm.BitBtn4->isEnabled();
 }
-
-// Answers the open dialog with the one set the benchmark plays.
-class BenchDialogs : public Dialogs {
-public:
-    QStringList Files;
-    bool ChooseFiles(QWidget *, const QString &, QStringList &paFiles) override {
-        paFiles = Files;
-        return true;
-    }
-    int AskYesNo(QWidget *, const QString &, const QString &) override { return mrNo; }
-    void ShowError(QWidget *, const QString &, const QString &paText) override {
-        std::fprintf(stderr, "error box: %s\n", qPrintable(paText));
-    }
-};
 
 } // namespace
 
@@ -128,10 +113,20 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "cannot copy %s\n", qPrintable(clip));
         return 1;
     }
-    BenchDialogs dialogs;
-    dialogs.Files = {setClip};
+    ScriptedDialogs dialogs;
+    dialogs.OpenAnswers = {QStringList{setClip}};
+    dialogs.QuestionAnswers = {mrNo};
+    // Started as the program starts, the first Play measures what a user meets first.
     TForm1 form(&dialogs);
+    PrepareMediaAfterFirstPaint(form);
+    QElapsedTimer sinceShown;
+    sinceShown.start();
     form.show();
+    // A user's first press comes once the window stands on the screen, after it has settled.
+    while (!form.MediaPlayer1->IsPrepared() && sinceShown.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    std::fprintf(stderr, "media backend prepared %.1f ms after show\n",
+                 Milliseconds(sinceShown.nsecsElapsed()));
     form.OpenFiles->trigger();
     if (!form.MediaPlayer1->isEnabled()) {
         std::fprintf(stderr, "the set with the clip is not shown\n");
@@ -140,10 +135,13 @@ int main(int argc, char **argv) {
 
     std::vector<double> firstFrame;
     std::vector<double> backToIdle;
+    double firstPlayMs = 0;
     for (int index = 0; index <= runs; ++index) {
         Run run;
         try {
-            if (!PlayOnce(form, run)) {
+            if (!PlayOnce(form, run) || !dialogs.Errors.isEmpty()) {
+                for (const QString &error : dialogs.Errors)
+                    std::fprintf(stderr, "error box: %s\n", qPrintable(error));
                 std::fprintf(stderr, "run %d did not play to its end\n", index);
                 return 1;
             }
@@ -151,17 +149,20 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "run %d failed: %s\n", index, error.what());
             return 1;
         }
-        std::fprintf(stderr,
-                     "%s run %d: first_frame_ms=%.1f back_to_idle_ms=%.1f notice_to_idle_ms=%.1f "
-                     "frames=%d\n",
+        std::fprintf(stderr, "%s run %d: first_frame_ms=%.1f back_to_idle_ms=%.1f frames=%d\n",
                      index == 0 ? "cold" : "    ", index, run.firstFrameMs, run.backToIdleMs,
-                     run.closeMs, run.frames);
-        if (index == 0)
+                     run.frames);
+        if (index == 0) {
+            firstPlayMs = run.firstFrameMs;
             continue;
+        }
         firstFrame.push_back(run.firstFrameMs);
         backToIdle.push_back(run.backToIdleMs);
     }
-    std::printf("clip file=%s first_frame_ms=%.1f back_to_idle_ms=%.1f\n",
-                qPrintable(QFileInfo(clip).fileName()), Median(firstFrame), Median(backToIdle));
+    const QString name = QFileInfo(clip).fileName();
+    std::printf("clip file=%s first_play_after_start_first_frame_ms=%.1f\n", qPrintable(name),
+                firstPlayMs);
+    std::printf("clip file=%s first_frame_ms=%.1f back_to_idle_ms=%.1f\n", qPrintable(name),
+                Median(firstFrame), Median(backToIdle));
     return 0;
 }

@@ -11,11 +11,11 @@
 //
 //   bench_still [runs]
 
-#include "Dialogs.h"
 #include "GroupCollection.h"
 #include "Image.h"
 #include "PathText.h"
 #include "RadioGroup.h"
+#include "ScriptedDialogs.h"
 #include "TForm1.h"
 
 #include <QApplication>
@@ -47,16 +47,6 @@ namespace {
 constexpr int kDefaultRuns = 21;
 constexpr int kJpegQuality = 90;
 const QColor FrameRed(255, 0, 0);
-
-// Answers no dialog; nothing in this program should ask one.
-class SilentDialogs : public Dialogs {
-public:
-    bool ChooseFiles(QWidget *, const QString &, QStringList &) override { return false; }
-    int AskYesNo(QWidget *, const QString &, const QString &) override { return mrNo; }
-    void ShowError(QWidget *, const QString &, const QString &paText) override {
-        std::fprintf(stderr, "error box: %s\n", qPrintable(paText));
-    }
-};
 
 // Decoded pixels as TurboJPEG leaves them: B, G, R and a padding byte per pixel.
 struct Pixels {
@@ -369,7 +359,8 @@ int RunAll(int paRuns) {
         files << framed + name;
     }
 
-    SilentDialogs dialogs;
+    // Nothing here should ask a question or open the dialog; an error box fails the run below.
+    ScriptedDialogs dialogs;
     TForm1 form(&dialogs);
     form.show();
     QCoreApplication::processEvents();
@@ -381,7 +372,9 @@ int RunAll(int paRuns) {
         correct &= bench.Run(still, folder.filePath(still.Complete), false);
     for (const Still &still : stills)
         correct &= bench.Run(still, folder.filePath(still.Framed), true);
-    return correct ? EXIT_SUCCESS : EXIT_FAILURE;
+    for (const QString &error : dialogs.Errors)
+        std::fprintf(stderr, "error box: %s\n", qPrintable(error));
+    return correct && dialogs.Errors.isEmpty() ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 } // namespace

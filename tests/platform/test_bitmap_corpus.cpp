@@ -1,6 +1,7 @@
 // Reads every file of the public BMP Suite and holds the results against its reference renderings.
 
 #include "BitmapReader.h"
+#include "Pixels.h"
 #include "PlatformError.h"
 
 #include <QDir>
@@ -74,12 +75,6 @@ Outcome Decode(const QString &paPath) {
         outcome.Error = error.Message();
     }
     return outcome;
-}
-
-bool ChannelsMatch(QRgb paActual, QRgb paExpected, int paTolerance) {
-    return qAbs(qRed(paActual) - qRed(paExpected)) <= paTolerance &&
-           qAbs(qGreen(paActual) - qGreen(paExpected)) <= paTolerance &&
-           qAbs(qBlue(paActual) - qBlue(paExpected)) <= paTolerance;
 }
 
 // Empty when the decoded image has the reference's size and, pixel by pixel, its red, green and

@@ -1,5 +1,6 @@
 #include "FileDeletion.h"
 #include "TemporaryFolder.h"
+#include "Widen.h"
 
 #include <gtest/gtest.h>
 

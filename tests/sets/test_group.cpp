@@ -1,5 +1,6 @@
 #include "Group.h"
 #include "TemporaryFolder.h"
+#include "Widen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "GroupCollection.h"
 #include "TemporaryFolder.h"
+#include "Widen.h"
 
 #include <gtest/gtest.h>
 

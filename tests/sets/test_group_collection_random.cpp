@@ -1,6 +1,7 @@
 #include "GroupCollection.h"
 #include "TemporaryFolder.h"
 #include "Utf16ToUtf8.h"
+#include "Widen.h"
 
 #include <gtest/gtest.h>
 

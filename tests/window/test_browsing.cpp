@@ -236,7 +236,7 @@ private slots:
         QStringList files = fFolder->CompleteSet("cam_1_2", Qt::red);
         files << fFolder->CompleteSet("cam_2_2", Qt::green);
         // A folder where a description file should be cannot be deleted as a file.
-        QDir(fFolder->Dir.path()).mkdir("cam_1_2_notes.xml");
+        QDir(fFolder->Root()).mkdir("cam_1_2_notes.xml");
         files << fFolder->Path("cam_1_2_notes.xml");
         Open(files);
         Press(fForm->BitBtn2);

@@ -7,6 +7,7 @@
 #include "WindowTestSupport.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -14,20 +15,37 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace {
-// Calls paAnswer with the next modal dialog once it is up.
-void WhenModal(std::function<void(QWidget *)> paAnswer) {
+// How long a test waits for a dialog to come up before it gives up on it.
+constexpr int DialogDeadlineMs = 10000;
+
+// Calls paAnswer with the next modal dialog once it is up. Should the answer leave the dialog open
+// (a check in it failed), the dialog is closed, so the test fails instead of hanging. The flag
+// returned turns true once a dialog was answered; it stays false when none came by the deadline.
+std::shared_ptr<bool> WhenModal(std::function<void(QWidget *)> paAnswer) {
+    auto answered = std::make_shared<bool>(false);
     auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, paAnswer] {
+    auto *deadline = new QElapsedTimer;
+    deadline->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, deadline, paAnswer, answered] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible())
+        const bool up = modal != nullptr && modal->isVisible();
+        if (!up && !deadline->hasExpired(DialogDeadlineMs))
             return;
         timer->stop();
         timer->deleteLater();
+        delete deadline;
+        if (!up)
+            return;
+        *answered = true;
         paAnswer(modal);
+        if (auto *dialog = qobject_cast<QDialog *>(modal); dialog && dialog->isVisible())
+            dialog->reject();
     });
     timer->start(10);
+    return answered;
 }
 } // namespace
 
@@ -51,15 +69,16 @@ private slots:
         QString questionTitle;
         bool errorIcon = false;
         bool yesIsDefault = false;
-        WhenModal([&](QWidget *modal) {
+        std::shared_ptr<bool> questionAnswered;
+        const auto openAnswered = WhenModal([&](QWidget *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             QVERIFY(dialog != nullptr);
             QVERIFY(dialog->fileMode() == QFileDialog::ExistingFiles);
-            dialog->setDirectory(folder.Dir.path());
+            dialog->setDirectory(folder.Root());
             auto *edit = dialog->findChild<QLineEdit *>("fileNameEdit");
             QVERIFY(edit != nullptr);
             edit->setText('"' + names.join("\" \"") + '"');
-            WhenModal([&](QWidget *next) {
+            questionAnswered = WhenModal([&](QWidget *next) {
                 auto *box = qobject_cast<QMessageBox *>(next);
                 QVERIFY(box != nullptr);
                 question = box->text();
@@ -71,6 +90,10 @@ private slots:
             QTest::keyClick(edit, Qt::Key_Return);
         });
         QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
+        QVERIFY2(*openAnswered, "the open dialog did not come up");
+        QVERIFY(questionAnswered != nullptr);
+        QTRY_VERIFY2_WITH_TIMEOUT(*questionAnswered, "the question did not come up",
+                                  2 * DialogDeadlineMs);
 
         QCOMPARE(question, QString("Do you want to delete incomplete set(s)."));
         QCOMPARE(questionTitle, QString("Error"));
@@ -84,7 +107,7 @@ private slots:
         QFile::remove(folder.Path("cam_1_1200.bmp"));
         QString error;
         QString errorTitle;
-        WhenModal([&](QWidget *modal) {
+        const auto errorAnswered = WhenModal([&](QWidget *modal) {
             auto *box = qobject_cast<QMessageBox *>(modal);
             QVERIFY(box != nullptr);
             error = box->text();
@@ -92,6 +115,7 @@ private slots:
             box->button(QMessageBox::Ok)->click();
         });
         QTest::mouseClick(form.RadioGroup1->Button(0), Qt::LeftButton);
+        QVERIFY2(*errorAnswered, "the error box did not come up");
         QVERIFY2(error.startsWith("Cannot open file \"" + folder.Path("cam_1_1200.bmp")),
                  qPrintable(error));
         QVERIFY(error.endsWith('.'));

@@ -1,0 +1,31 @@
+#include "ScriptedDialogs.h"
+
+#include <QtGlobal>
+
+bool ScriptedDialogs::ChooseFiles(QWidget *, const QString &paFileName, QStringList &paFiles) {
+    ProposedFileNames.append(paFileName);
+    if (OpenAnswers.isEmpty()) {
+        qWarning("open dialog shown with no answer scripted");
+        return false;
+    }
+    const std::optional<QStringList> answer = OpenAnswers.takeFirst();
+    if (!answer)
+        return false;
+    paFiles = *answer;
+    return true;
+}
+
+int ScriptedDialogs::AskYesNo(QWidget *, const QString &paTitle, const QString &paText) {
+    QuestionTitles.append(paTitle);
+    Questions.append(paText);
+    if (QuestionAnswers.isEmpty()) {
+        qWarning("question asked with no answer scripted");
+        return mrNo;
+    }
+    return QuestionAnswers.takeFirst();
+}
+
+void ScriptedDialogs::ShowError(QWidget *, const QString &paTitle, const QString &paText) {
+    ErrorTitles.append(paTitle);
+    Errors.append(paText);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Dialogs.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+// Answers the window's dialogs from queues and records what was asked. An open dialog or a
+// question with no answer queued is cancelled or answered No, with a warning.
+class ScriptedDialogs : public Dialogs {
+public:
+    QList<std::optional<QStringList>> OpenAnswers; // nullopt cancels the dialog
+    QList<int> QuestionAnswers;                    // modal results, mrYes and others
+    QStringList ProposedFileNames;
+    QStringList Questions;
+    QStringList QuestionTitles;
+    QStringList Errors;
+    QStringList ErrorTitles;
+
+    bool ChooseFiles(QWidget *paOwner, const QString &paFileName, QStringList &paFiles) override;
+    int AskYesNo(QWidget *paOwner, const QString &paTitle, const QString &paText) override;
+    void ShowError(QWidget *paOwner, const QString &paTitle, const QString &paText) override;
+};

@@ -1,0 +1,45 @@
+#include "TemporaryFolder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+TemporaryFolder::TemporaryFolder() {
+    std::error_code error;
+    std::string base = fs::temp_directory_path(error).string();
+    if (error || base.find('_') != std::string::npos)
+        base = "/tmp";
+    // mkdtemp fills the X's with letters and digits only.
+    std::string pattern = base + "/orvanta-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot make a temporary folder under " + base);
+    fPath = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    std::error_code ignored;
+    fs::remove_all(fPath, ignored);
+}
+
+std::string TemporaryFolder::MakeFile(const std::string &paRelative) const {
+    const fs::path full = fPath + "/" + paRelative;
+    fs::create_directories(full.parent_path());
+    std::ofstream(full) << paRelative;
+    return full.string();
+}
+
+std::set<std::string> TemporaryFolder::Listing() const {
+    std::set<std::string> entries;
+    for (const auto &entry : fs::recursive_directory_iterator(fPath)) {
+        const auto status = entry.symlink_status();
+        const char *type = fs::is_symlink(status)     ? "link "
+                           : fs::is_directory(status) ? "dir  "
+                                                      : "file ";
+        entries.insert(type + entry.path().lexically_relative(fPath).string());
+    }
+    return entries;
+}
