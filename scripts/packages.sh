@@ -10,8 +10,8 @@ ORVANTA_PACKAGES=(
     # clip playback through Qt Multimedia's GStreamer backend
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
     gstreamer1.0-libav
-    # baseline decoder for the still benchmark
-    libturbojpeg0-dev
+    # baseline decoder for the still benchmark; the X connection the start-up benchmark watches
+    libturbojpeg0-dev libxcb1-dev
 )
 
 missing=()
