@@ -114,6 +114,27 @@ TEST_F(GroupCollectionTest, FilesTheSevenPathExampleAndRemovesItsIncompleteSets)
                                      "file rec/notes.txt"}));
 }
 
+TEST_F(GroupCollectionTest, UnderscoresInAFolderMergeNoRecordings) {
+    const std::vector<std::u16string> paths =
+        Make({"site_a_2024/north_0301_2215.avi", "site_a_2024/south_0301_2230.avi",
+              "site_a_2024/north_0301_2215.xml", "site_a_2024/north_0301_2215.bmp",
+              "site_a_2024/north_0301_2215.jpg", "site_a_2024/notes.txt"});
+    collection.AddFilesToGroups(paths);
+    EXPECT_EQ(Prefixes(), (std::vector<std::u16string>{At("site_a_2024/north_0301"),
+                                                       At("site_a_2024/south_0301"),
+                                                       At("site_a_2024/notes.txt")}));
+    const tGroup *north = collection.Head();
+    EXPECT_EQ(north->AviFile, paths[0]);
+    EXPECT_TRUE(north->IsComplete());
+
+    EXPECT_TRUE(collection.DeleteIncompleteGroups().empty());
+    EXPECT_EQ(folder.Listing(),
+              (std::set<std::string>{
+                  "dir  site_a_2024", "file site_a_2024/north_0301_2215.avi",
+                  "file site_a_2024/north_0301_2215.xml", "file site_a_2024/north_0301_2215.bmp",
+                  "file site_a_2024/north_0301_2215.jpg", "file site_a_2024/notes.txt"}));
+}
+
 TEST_F(GroupCollectionTest, EmptyCollectionAndEmptyBatchChangeNothing) {
     collection.AddFilesToGroups({});
     EXPECT_TRUE(Walk(collection).empty());

@@ -87,7 +87,9 @@ private:
                                          {u".Jpg", -1}, {u".txt", -1}};
         const int recordings = 1 + Pick(4);
         for (int recording = 0; recording < recordings; ++recording) {
-            const std::u16string prefix = Root() + u"set/" + stems[Pick(std::size(stems))] + u"_" +
+            // A folder's underscores must not count, so recordings go into either folder.
+            const std::u16string folder = Pick(2) == 0 ? u"set/" : u"site_a_2024/";
+            const std::u16string prefix = Root() + folder + stems[Pick(std::size(stems))] + u"_" +
                                           Widen(std::to_string(Pick(3)));
             const int files = 1 + Pick(8);
             for (int file = 0; file < files; ++file) {
@@ -105,10 +107,11 @@ private:
                 Add(Root() + path.text, Root() + path.text, path.kind);
             }
         }
-        // Two underscores in a folder: everything beneath shares one prefix.
+        // Two underscores in a folder, none in the name: each name is a prefix of its own.
         for (const Ending &ending : {Ending{u"north.avi", 0}, Ending{u"south.jpg", 3}}) {
             if (Pick(2) == 0) {
-                Add(Root() + u"site_a_2024/" + ending.text, Root() + u"site_a", ending.kind);
+                const std::u16string path = Root() + u"site_a_2024/" + ending.text;
+                Add(path, path, ending.kind);
             }
         }
     }
