@@ -1,31 +1,11 @@
 #include "GroupCollection.h"
 
 #include "CutString.h"
+#include "Kind.h"
 
 #include <cassert>
 #include <memory>
 #include <utility>
-
-namespace {
-
-// The field that a path of this kind suffix fills, or none for a path of no kind.
-std::u16string *FieldOfKind(tGroup &paGroup, const std::u16string &paSuffix) {
-    if (paSuffix == u"avi") {
-        return &paGroup.AviFile;
-    }
-    if (paSuffix == u"xml") {
-        return &paGroup.XmlFile;
-    }
-    if (paSuffix == u"bmp") {
-        return &paGroup.BmpFile;
-    }
-    if (paSuffix == u"jpg") {
-        return &paGroup.JpgFile;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 GroupCollection::~GroupCollection() {
     ClearList();
@@ -57,8 +37,8 @@ void GroupCollection::AddFilesToGroups(const std::vector<std::u16string> &paFile
             group = created.release();
             fList.InsertOnLastPlace(group);
         }
-        if (std::u16string *field = FieldOfKind(*group, suffix)) {
-            *field = path;
+        if (const KindInfo *kind = KindOfSuffix(suffix)) {
+            group->*kind->field = path;
         }
     }
 }

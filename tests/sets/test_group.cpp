@@ -1,4 +1,5 @@
 #include "Group.h"
+#include "Kind.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,11 @@ namespace fs = std::filesystem;
 
 // The four file fields in the order in which they are deleted.
 std::vector<std::u16string *> FileFields(tGroup &paGroup) {
-    return {&paGroup.AviFile, &paGroup.XmlFile, &paGroup.BmpFile, &paGroup.JpgFile};
+    std::vector<std::u16string *> fields;
+    for (const KindInfo &kind : Kinds) {
+        fields.push_back(&(paGroup.*kind.field));
+    }
+    return fields;
 }
 
 TEST(GroupTest, CompleteExactlyWhenAllFourFilesAreNamed) {
