@@ -60,7 +60,7 @@ public:
                 fList.InsertOnLastPlace(group);
             }
             if (const KindInfo *kind = KindOfSuffix(suffix)) {
-                group->*kind->field = path;
+                group->*kind->Field = path;
             }
         }
     }
@@ -111,7 +111,7 @@ bool SameSets(const GroupCollection &paIndexed, const WalkingCollection &paWalki
             return false;
         }
         for (const KindInfo &kind : Kinds) {
-            if (indexed->*kind.field != walking->*kind.field) {
+            if (indexed->*kind.Field != walking->*kind.Field) {
                 return false;
             }
         }

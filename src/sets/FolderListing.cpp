@@ -17,8 +17,8 @@ namespace {
 
 // Where one name lies in the block of all names.
 struct NameSpan {
-    std::size_t offset;
-    std::size_t length;
+    std::size_t Offset;
+    std::size_t Length;
 };
 
 struct FolderCloser {
@@ -81,7 +81,7 @@ std::vector<std::u16string> FilesInFolder(const std::u16string &paFolder, int &p
     }
 
     const auto nameOf = [&names](const NameSpan &paSpan) {
-        return std::string_view(names).substr(paSpan.offset, paSpan.length);
+        return std::string_view(names).substr(paSpan.Offset, paSpan.Length);
     };
     // string_view compares as unsigned bytes.
     std::sort(spans.begin(), spans.end(),
@@ -97,7 +97,7 @@ std::vector<std::u16string> FilesInFolder(const std::u16string &paFolder, int &p
     paths.reserve(spans.size());
     for (const NameSpan &span : spans) {
         std::u16string path;
-        path.reserve(base.size() + span.length);
+        path.reserve(base.size() + span.Length);
         path = base;
         path += Utf8ToUtf16(std::string(nameOf(span)));
         paths.push_back(std::move(path));

@@ -7,13 +7,13 @@
 
 bool tGroup::IsComplete() const {
     return std::all_of(Kinds.begin(), Kinds.end(),
-                       [this](const KindInfo &paKind) { return !(this->*paKind.field).empty(); });
+                       [this](const KindInfo &paKind) { return !(this->*paKind.Field).empty(); });
 }
 
 std::vector<UndeletedFile> tGroup::DeleteFiles() const {
     std::vector<UndeletedFile> remaining;
     for (const KindInfo &kind : Kinds) {
-        const std::u16string &path = this->*kind.field;
+        const std::u16string &path = this->*kind.Field;
         if (path.empty()) {
             continue;
         }

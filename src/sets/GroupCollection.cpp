@@ -38,7 +38,7 @@ void GroupCollection::AddFilesToGroups(const std::vector<std::u16string> &paFile
             fList.InsertOnLastPlace(group);
         }
         if (const KindInfo *kind = KindOfSuffix(suffix)) {
-            group->*kind->field = path;
+            group->*kind->Field = path;
         }
     }
 }

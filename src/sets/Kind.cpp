@@ -2,7 +2,7 @@
 
 const KindInfo *KindOfSuffix(std::u16string_view paSuffix) {
     for (const KindInfo &kind : Kinds) {
-        if (kind.suffix == paSuffix) {
+        if (kind.Suffix == paSuffix) {
             return &kind;
         }
     }

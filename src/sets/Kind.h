@@ -12,10 +12,10 @@ enum class Kind { Avi, Xml, Bmp, Jpg };
 
 // What makes a path of one kind and where a set keeps it.
 struct KindInfo {
-    Kind kind;
-    std::u16string_view suffix;    // a path's last three characters, compared exactly
-    std::u16string tGroup::*field; // the set's field that holds the path
-    std::string_view name;         // the kind as text shows it to people and scripts
+    Kind Value;
+    std::u16string_view Suffix;    // a path's last three characters, compared exactly
+    std::u16string tGroup::*Field; // the set's field that holds the path
+    std::string_view Name;         // the kind as text shows it to people and scripts
 };
 
 inline constexpr std::array<KindInfo, 4> Kinds{{
@@ -28,7 +28,7 @@ inline constexpr std::array<KindInfo, 4> Kinds{{
 // Kinds is indexed by the enumeration's value.
 static_assert([] {
     for (std::size_t index = 0; index < Kinds.size(); ++index) {
-        if (Kinds[index].kind != static_cast<Kind>(index)) {
+        if (Kinds[index].Value != static_cast<Kind>(index)) {
             return false;
         }
     }

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 std::vector<std::u16string *> FileFields(tGroup &paGroup) {
     std::vector<std::u16string *> fields;
     for (const KindInfo &kind : Kinds) {
-        fields.push_back(&(paGroup.*kind.field));
+        fields.push_back(&(paGroup.*kind.Field));
     }
     return fields;
 }

@@ -96,7 +96,7 @@ TEST_F(GroupCollectionTest, FilesTheSevenPathExampleAndRemovesItsIncompleteSets)
     EXPECT_EQ(groups[2]->Prefix, At("rec/notes.txt"));
     EXPECT_FALSE(groups[2]->IsComplete());
     for (const KindInfo &kind : Kinds) {
-        EXPECT_EQ(groups[2]->*kind.field, u"") << kind.name;
+        EXPECT_EQ(groups[2]->*kind.Field, u"") << kind.Name;
     }
     EXPECT_EQ(collection.GetGroup(At("rec/north_0301_2215")), nullptr);
     EXPECT_TRUE(collection.IsSomeGroupIncomplete());
@@ -202,7 +202,7 @@ TEST_P(DeleteGroupTest, TakesOutOneSetAndDeletesOnlyItsFiles) {
     std::vector<std::string> files;
     for (const std::string &prefix : deleteCase.prefixes) {
         for (const KindInfo &kind : Kinds) {
-            files.push_back(prefix + "_1200." + std::string(kind.name));
+            files.push_back(prefix + "_1200." + std::string(kind.Name));
         }
     }
     collection.AddFilesToGroups(Make(files));
@@ -218,7 +218,7 @@ TEST_P(DeleteGroupTest, TakesOutOneSetAndDeletesOnlyItsFiles) {
         for (const KindInfo &kind : Kinds) {
             if (index != deleteCase.deleted) {
                 expected.insert("file " + deleteCase.prefixes[index] + "_1200." +
-                                std::string(kind.name));
+                                std::string(kind.Name));
             }
         }
     }
@@ -263,7 +263,7 @@ TEST_P(DeleteIncompleteGroupsTest, RemovesExactlyTheIncompleteSets) {
         // An incomplete set lacks a different kind each time.
         for (std::size_t kind = 0; kind < Kinds.size(); ++kind) {
             if (complete[index] || kind != index % Kinds.size()) {
-                const std::string file = prefix + "_1200." + std::string(Kinds[kind].name);
+                const std::string file = prefix + "_1200." + std::string(Kinds[kind].Name);
                 files.push_back(file);
                 if (complete[index]) {
                     expected.insert("file " + file);

@@ -250,8 +250,8 @@ private:
             EXPECT_EQ(group->Prefix, set.prefix);
             EXPECT_EQ(fCollection.GetGroup(set.prefix), group);
             for (const KindInfo &kind : Kinds) {
-                const Candidate *file = set.files[static_cast<std::size_t>(kind.kind)];
-                EXPECT_EQ(group->*kind.field, file ? file->path : u"") << kind.name;
+                const Candidate *file = set.files[static_cast<std::size_t>(kind.Value)];
+                EXPECT_EQ(group->*kind.Field, file ? file->path : u"") << kind.Name;
             }
             EXPECT_EQ(GroupCollection::Pred(GroupCollection::Succ(group)), group);
             incomplete = incomplete || !set.IsComplete();
