@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -23,9 +24,9 @@ int FinishedStatus(Output &paOut, int paStatus) {
 
 } // namespace
 
-int RunList(const std::vector<std::u16string> &paFiles, bool paJson, Output &paOut) {
+int RunList(std::vector<std::u16string> &&paFiles, bool paJson, Output &paOut) {
     GroupCollection collection;
-    collection.AddFilesToGroups(paFiles);
+    collection.AddFilesToGroups(std::move(paFiles));
     std::string &text = paOut.Text();
     if (paJson) {
         text += '[';
@@ -49,10 +50,10 @@ int RunList(const std::vector<std::u16string> &paFiles, bool paJson, Output &paO
     return FinishedStatus(paOut, ExitDone);
 }
 
-int RunDeleteIncomplete(const std::vector<std::u16string> &paFiles, bool paDryRun, Output &paOut,
+int RunDeleteIncomplete(std::vector<std::u16string> &&paFiles, bool paDryRun, Output &paOut,
                         Output &paErrors) {
     GroupCollection collection;
-    collection.AddFilesToGroups(paFiles);
+    collection.AddFilesToGroups(std::move(paFiles));
 
     // Noted before the sets go: the collection disposes of them as it deletes.
     std::vector<std::u16string> doomed;

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-// Both file paFiles into sets as the window's Open files does, then act on the sets. Each
-// returns the exit status.
+// Both file paFiles (taking the paths over) into sets as the window's Open files does, then act
+// on the sets. Each returns the exit status.
 
 // Effects: writes the sets to paOut, one text line each or one JSON array.
-int RunList(const std::vector<std::u16string> &paFiles, bool paJson, Output &paOut);
+int RunList(std::vector<std::u16string> &&paFiles, bool paJson, Output &paOut);
 
 // Effects: deletes the files of every incomplete set (none with paDryRun), writing each path
 // deleted (or, with paDryRun, to be deleted) to paOut and each file that stays, with the
 // system's reason, to paErrors.
-int RunDeleteIncomplete(const std::vector<std::u16string> &paFiles, bool paDryRun, Output &paOut,
+int RunDeleteIncomplete(std::vector<std::u16string> &&paFiles, bool paDryRun, Output &paOut,
                         Output &paErrors);

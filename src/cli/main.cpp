@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 int main(int argc, char **argv) {
@@ -37,7 +38,7 @@ int main(int argc, char **argv) {
 
     // Every PATH is checked, and every folder listed, before anything is deleted.
     std::vector<std::string> pathErrors;
-    const std::vector<std::u16string> files = FilesOfArguments(commandLine.Paths, pathErrors);
+    std::vector<std::u16string> files = FilesOfArguments(commandLine.Paths, pathErrors);
     if (!pathErrors.empty()) {
         for (const std::string &line : pathErrors) {
             errors.Text() += "orvanta-sets: " + line + "\n";
@@ -46,7 +47,7 @@ int main(int argc, char **argv) {
         return ExitUsage;
     }
     if (commandLine.Requested == Command::List) {
-        return RunList(files, commandLine.Json, out);
+        return RunList(std::move(files), commandLine.Json, out);
     }
-    return RunDeleteIncomplete(files, commandLine.DryRun, out, errors);
+    return RunDeleteIncomplete(std::move(files), commandLine.DryRun, out, errors);
 }

@@ -96,10 +96,11 @@ std::vector<std::u16string> FilesInFolder(const std::u16string &paFolder, int &p
     std::vector<std::u16string> paths;
     paths.reserve(spans.size());
     for (const NameSpan &span : spans) {
+        // A name never decodes to more units than it has bytes.
         std::u16string path;
         path.reserve(base.size() + span.Length);
         path = base;
-        path += Utf8ToUtf16(std::string(nameOf(span)));
+        AppendUtf8AsUtf16(path, nameOf(span));
         paths.push_back(std::move(path));
     }
     return paths;

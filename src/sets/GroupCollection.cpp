@@ -27,20 +27,37 @@ void GroupCollection::AddFilesToGroups(const std::vector<std::u16string> &paFile
     std::u16string name;
     std::u16string suffix;
     for (const std::u16string &path : paFiles) {
-        CutString(path, name, suffix);
-        tGroup *group = GetGroup(name);
-        if (group == nullptr) {
-            auto created = std::make_unique<tGroup>();
-            created->Prefix = name;
-            // Indexed before it is linked, so a failed allocation leaves neither holding it.
-            fIndex.emplace(std::u16string_view(created->Prefix), created.get());
-            group = created.release();
-            fList.InsertOnLastPlace(group);
-        }
-        if (const KindInfo *kind = KindOfSuffix(suffix)) {
-            group->*kind->Field = path;
+        if (std::u16string *field = FieldToFill(path, name, suffix)) {
+            *field = path;
         }
     }
+}
+
+void GroupCollection::AddFilesToGroups(std::vector<std::u16string> &&paFiles) {
+    fIndex.reserve(fIndex.size() + paFiles.size());
+    std::u16string name;
+    std::u16string suffix;
+    for (std::u16string &path : paFiles) {
+        if (std::u16string *field = FieldToFill(path, name, suffix)) {
+            *field = std::move(path);
+        }
+    }
+}
+
+std::u16string *GroupCollection::FieldToFill(const std::u16string &paPath, std::u16string &paName,
+                                             std::u16string &paSuffix) {
+    CutString(paPath, paName, paSuffix);
+    tGroup *group = GetGroup(paName);
+    if (group == nullptr) {
+        auto created = std::make_unique<tGroup>();
+        created->Prefix = paName;
+        // Indexed before it is linked, so a failed allocation leaves neither holding it.
+        fIndex.emplace(std::u16string_view(created->Prefix), created.get());
+        group = created.release();
+        fList.InsertOnLastPlace(group);
+    }
+    const KindInfo *kind = KindOfSuffix(paSuffix);
+    return kind == nullptr ? nullptr : &(group->*kind->Field);
 }
 
 bool GroupCollection::IsSomeGroupIncomplete() const {

@@ -51,32 +51,36 @@ std::size_t Utf8SequenceLength(std::string_view paBytes) {
 std::u16string Utf8ToUtf16(const std::string &paBytes) {
     std::u16string text;
     text.reserve(paBytes.size());
-    const std::string_view bytes(paBytes);
+    AppendUtf8AsUtf16(text, paBytes);
+    return text;
+}
+
+void AppendUtf8AsUtf16(std::u16string &paText, std::string_view paBytes) {
     std::size_t index = 0;
-    while (index < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[index]);
+    while (index < paBytes.size()) {
+        const auto lead = static_cast<unsigned char>(paBytes[index]);
         if (lead < 0x80) {
-            text += static_cast<char16_t>(lead);
+            paText += static_cast<char16_t>(lead);
             ++index;
             continue;
         }
-        const std::size_t length = Utf8SequenceLength(bytes.substr(index));
+        const std::size_t length = Utf8SequenceLength(paBytes.substr(index));
         if (length == 0) {
-            text += static_cast<char16_t>(RawByteBase + lead);
+            paText += static_cast<char16_t>(RawByteBase + lead);
             ++index;
             continue;
         }
         char32_t codePoint = lead & (0xFF >> (length + 1));
         for (std::size_t next = 1; next < length; ++next) {
-            codePoint = (codePoint << 6) | (static_cast<unsigned char>(bytes[index + next]) & 0x3F);
+            codePoint =
+                (codePoint << 6) | (static_cast<unsigned char>(paBytes[index + next]) & 0x3F);
         }
         if (codePoint < 0x10000) {
-            text += static_cast<char16_t>(codePoint);
+            paText += static_cast<char16_t>(codePoint);
         } else {
-            text += static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
-            text += static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+            paText += static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
+            paText += static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
         }
         index += length;
     }
-    return text;
 }

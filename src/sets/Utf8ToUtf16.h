@@ -17,3 +17,6 @@ std::size_t Utf8SequenceLength(std::string_view paBytes);
 // Effects: decodes paBytes as UTF-8; each byte of an ill-formed sequence becomes the unit
 // RawByteBase + byte.
 std::u16string Utf8ToUtf16(const std::string &paBytes);
+
+// Effects: appends paBytes to paText, decoded as Utf8ToUtf16 decodes them.
+void AppendUtf8AsUtf16(std::u16string &paText, std::string_view paBytes);

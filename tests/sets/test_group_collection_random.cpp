@@ -16,6 +16,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Random batches of paths filed into a collection, then random removals, each step checked
@@ -156,6 +157,16 @@ private:
         return paths;
     }
 
+    // Files a batch by copying its paths or, as often, by handing them over.
+    void File(const std::vector<std::u16string> &paPaths) {
+        if (Pick(2) == 0) {
+            fCollection.AddFilesToGroups(paPaths);
+        } else {
+            std::vector<std::u16string> handedOver = paPaths;
+            fCollection.AddFilesToGroups(std::move(handedOver));
+        }
+    }
+
     void FileInModel(const std::vector<std::u16string> &paPaths) {
         for (const std::u16string &path : paPaths) {
             const Candidate &candidate = fCandidates.at(path);
@@ -201,11 +212,11 @@ private:
             const auto paths = Batch();
             fCollection.ClearList();
             fModel.clear();
-            fCollection.AddFilesToGroups(paths);
+            File(paths);
             FileInModel(paths);
         } else if (roll < 4) {
             const auto paths = Batch();
-            fCollection.AddFilesToGroups(paths);
+            File(paths);
             FileInModel(paths);
         } else if (roll < 7) {
             if (fModel.empty()) {
