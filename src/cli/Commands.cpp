@@ -81,6 +81,7 @@ int RunDeleteIncomplete(std::vector<std::u16string> &&paFiles, bool paDryRun, Ou
             text += ": ";
             text += std::strerror(file.Error);
             text += '\n';
+            paErrors.WriteWhenFull();
             status = ExitFilesRemain;
         }
     }
