@@ -52,7 +52,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "share: a video clip (AVI), a description (XML), a bitmap still (BMP) and a"
     "JPEG still (JPG). It shows one set at a time, either still or the clip,"
     "walks through the sets, and deletes the sets that are not wanted, all of"
-    "their files at once.")
+    "their files at once. The orvanta-sets command lists the sets and deletes"
+    "the incomplete ones by the same rules, from scripts and without a display.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

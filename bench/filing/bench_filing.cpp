@@ -5,6 +5,7 @@
 #include "CutString.h"
 #include "Group.h"
 #include "GroupCollection.h"
+#include "Kind.h"
 #include "ZretazenyZoznam.h"
 
 #include <algorithm>
@@ -58,14 +59,8 @@ public:
                 group->Prefix = name;
                 fList.InsertOnLastPlace(group);
             }
-            if (suffix == u"avi") {
-                group->AviFile = path;
-            } else if (suffix == u"xml") {
-                group->XmlFile = path;
-            } else if (suffix == u"bmp") {
-                group->BmpFile = path;
-            } else if (suffix == u"jpg") {
-                group->JpgFile = path;
+            if (const KindInfo *kind = KindOfSuffix(suffix)) {
+                group->*kind->Field = path;
             }
         }
     }
@@ -112,10 +107,13 @@ bool SameSets(const GroupCollection &paIndexed, const WalkingCollection &paWalki
         return indexed == walking;
     }
     do {
-        if (indexed->Prefix != walking->Prefix || indexed->AviFile != walking->AviFile ||
-            indexed->XmlFile != walking->XmlFile || indexed->BmpFile != walking->BmpFile ||
-            indexed->JpgFile != walking->JpgFile) {
+        if (indexed->Prefix != walking->Prefix) {
             return false;
+        }
+        for (const KindInfo &kind : Kinds) {
+            if (indexed->*kind.Field != walking->*kind.Field) {
+                return false;
+            }
         }
         indexed = GroupCollection::Succ(indexed);
         walking = static_cast<const tGroup *>(walking->Succ());

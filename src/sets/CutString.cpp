@@ -8,7 +8,11 @@ void CutString(const std::u16string &paString, std::u16string &sname, std::u16st
         ssuffix.assign(paString, paString.size() - suffixLength, suffixLength);
     }
 
-    const std::size_t first = paString.find(u'_');
+    // Only the file name's underscores count: a folder's own would give every file in it one
+    // prefix and so merge different recordings into one set.
+    const std::size_t lastSlash = paString.rfind(u'/');
+    const std::size_t nameStart = lastSlash == std::u16string::npos ? 0 : lastSlash + 1;
+    const std::size_t first = paString.find(u'_', nameStart);
     const std::size_t second =
         first == std::u16string::npos ? std::u16string::npos : paString.find(u'_', first + 1);
     if (second == std::u16string::npos) {

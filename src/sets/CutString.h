@@ -2,7 +2,8 @@
 
 #include <string>
 
-// Splits a path into the prefix that decides its set (everything before its second underscore,
-// or the whole path when it has fewer than two) and its kind suffix (its last three 16-bit
-// units; the whole path when it is shorter, which is of no kind).
+// Splits a path into the prefix that decides its set and its kind suffix. The prefix is the path
+// up to the second underscore of its file name (the part after the last '/'; a backslash is an
+// ordinary character of a name), or the whole path when the name has fewer than two. The suffix
+// is the path's last three 16-bit units, or the whole path when it is shorter (of no kind).
 void CutString(const std::u16string &paString, std::u16string &sname, std::u16string &ssuffix);

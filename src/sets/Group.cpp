@@ -1,19 +1,24 @@
 #include "Group.h"
 
 #include "FileDeletion.h"
+#include "Kind.h"
+
+#include <algorithm>
 
 bool tGroup::IsComplete() const {
-    return !AviFile.empty() && !XmlFile.empty() && !BmpFile.empty() && !JpgFile.empty();
+    return std::all_of(Kinds.begin(), Kinds.end(),
+                       [this](const KindInfo &paKind) { return !(this->*paKind.Field).empty(); });
 }
 
 std::vector<UndeletedFile> tGroup::DeleteFiles() const {
     std::vector<UndeletedFile> remaining;
-    for (const std::u16string *path : {&AviFile, &XmlFile, &BmpFile, &JpgFile}) {
-        if (path->empty()) {
+    for (const KindInfo &kind : Kinds) {
+        const std::u16string &path = this->*kind.Field;
+        if (path.empty()) {
             continue;
         }
-        if (const int error = DeleteFile(*path)) {
-            remaining.push_back({*path, error});
+        if (const int error = DeleteFile(path)) {
+            remaining.push_back({path, error});
         }
     }
     return remaining;

@@ -1,31 +1,11 @@
 #include "GroupCollection.h"
 
 #include "CutString.h"
+#include "Kind.h"
 
 #include <cassert>
 #include <memory>
 #include <utility>
-
-namespace {
-
-// The field that a path of this kind suffix fills, or none for a path of no kind.
-std::u16string *FieldOfKind(tGroup &paGroup, const std::u16string &paSuffix) {
-    if (paSuffix == u"avi") {
-        return &paGroup.AviFile;
-    }
-    if (paSuffix == u"xml") {
-        return &paGroup.XmlFile;
-    }
-    if (paSuffix == u"bmp") {
-        return &paGroup.BmpFile;
-    }
-    if (paSuffix == u"jpg") {
-        return &paGroup.JpgFile;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 GroupCollection::~GroupCollection() {
     ClearList();
@@ -47,20 +27,37 @@ void GroupCollection::AddFilesToGroups(const std::vector<std::u16string> &paFile
     std::u16string name;
     std::u16string suffix;
     for (const std::u16string &path : paFiles) {
-        CutString(path, name, suffix);
-        tGroup *group = GetGroup(name);
-        if (group == nullptr) {
-            auto created = std::make_unique<tGroup>();
-            created->Prefix = name;
-            // Indexed before it is linked, so a failed allocation leaves neither holding it.
-            fIndex.emplace(std::u16string_view(created->Prefix), created.get());
-            group = created.release();
-            fList.InsertOnLastPlace(group);
-        }
-        if (std::u16string *field = FieldOfKind(*group, suffix)) {
+        if (std::u16string *field = FieldToFill(path, name, suffix)) {
             *field = path;
         }
     }
+}
+
+void GroupCollection::AddFilesToGroups(std::vector<std::u16string> &&paFiles) {
+    fIndex.reserve(fIndex.size() + paFiles.size());
+    std::u16string name;
+    std::u16string suffix;
+    for (std::u16string &path : paFiles) {
+        if (std::u16string *field = FieldToFill(path, name, suffix)) {
+            *field = std::move(path);
+        }
+    }
+}
+
+std::u16string *GroupCollection::FieldToFill(const std::u16string &paPath, std::u16string &paName,
+                                             std::u16string &paSuffix) {
+    CutString(paPath, paName, paSuffix);
+    tGroup *group = GetGroup(paName);
+    if (group == nullptr) {
+        auto created = std::make_unique<tGroup>();
+        created->Prefix = paName;
+        // Indexed before it is linked, so a failed allocation leaves neither holding it.
+        fIndex.emplace(std::u16string_view(created->Prefix), created.get());
+        group = created.release();
+        fList.InsertOnLastPlace(group);
+    }
+    const KindInfo *kind = KindOfSuffix(paSuffix);
+    return kind == nullptr ? nullptr : &(group->*kind->Field);
 }
 
 bool GroupCollection::IsSomeGroupIncomplete() const {

@@ -32,6 +32,8 @@ public:
     tGroup *GetGroup(const std::u16string &paName) const;
     // Files each path, in order, into the set of its prefix; new sets go at the end.
     void AddFilesToGroups(const std::vector<std::u16string> &paFiles);
+    // The same, taking the paths over instead of copying them; paFiles is left unspecified.
+    void AddFilesToGroups(std::vector<std::u16string> &&paFiles);
     // True when at least one set is incomplete.
     bool IsSomeGroupIncomplete() const;
     // Requires: paGroup in this collection. Takes it out, deletes its files and disposes of it.
@@ -44,6 +46,12 @@ public:
     void ClearList();
 
 private:
+    // Effects: finds the set of paPath's prefix, making it at the end when there is none, and
+    // returns the field that paPath fills there, or none for a path of no kind. paName and
+    // paSuffix are working space, kept by the caller so that a batch reuses them.
+    std::u16string *FieldToFill(const std::u16string &paPath, std::u16string &paName,
+                                std::u16string &paSuffix);
+
     tCList fList; // the ring of sets; the collection owns every item in it
     // Prefix -> set, kept in step with fList; each key views its own set's Prefix, which the set
     // keeps unchanged and in place while it is indexed.

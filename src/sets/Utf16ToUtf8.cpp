@@ -1,5 +1,7 @@
 #include "Utf16ToUtf8.h"
 
+#include "Utf8ToUtf16.h"
+
 namespace {
 
 constexpr char32_t replacementCharacter = 0xFFFD;
@@ -40,6 +42,8 @@ std::string Utf16ToUtf8(const std::u16string &paText) {
             IsLowSurrogate(paText[index + 1])) {
             const char16_t low = paText[++index];
             Append(bytes, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(low) - 0xDC00));
+        } else if (unit >= RawByteBase + 0x80 && unit <= RawByteBase + 0xFF) {
+            bytes += static_cast<char>(unit - RawByteBase);
         } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
             Append(bytes, replacementCharacter);
         } else {

@@ -47,10 +47,20 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, CutStringTest,
     testing::Values(
-        // Two underscores in a folder decide the prefix of everything beneath it.
+        // Only the file name's underscores count, so a folder's own merge nothing.
+        CutCase{u"/data/site_a_2024/north_0301_2215.avi", u"/data/site_a_2024/north_0301", u"avi"},
+        CutCase{u"/data/site_a_2024/south_0301_2230_still.jpg", u"/data/site_a_2024/south_0301",
+                u"jpg"},
+        CutCase{u"/data/site_a_2024/north.avi", u"/data/site_a_2024/north.avi", u"avi"},
+        CutCase{u"/data/site_a_2024/north_0301.jpg", u"/data/site_a_2024/north_0301.jpg", u"jpg"},
+        CutCase{u"/srv/site_a/cam_1_2.xml", u"/srv/site_a/cam_1", u"xml"},
+        CutCase{u"/a_b_c/d_e_f/g.bmp", u"/a_b_c/d_e_f/g.bmp", u"bmp"},
+        CutCase{u"/rec/site_a_2024/", u"/rec/site_a_2024/", u"24/"},
+        CutCase{u"site_a_2024/north_1_2.avi", u"site_a_2024/north_1", u"avi"},
+        CutCase{u"north_0301_2215.avi", u"north_0301", u"avi"},
+        // A backslash is an ordinary character of a Linux file name, not a separator.
         CutCase{u"D:\\site_a_2024\\north.avi", u"D:\\site_a", u"avi"},
-        CutCase{u"D:\\site_a_2024\\south.jpg", u"D:\\site_a", u"jpg"},
-        CutCase{u"/srv/site_a/cam_1_2.xml", u"/srv/site_a/cam", u"xml"},
+        CutCase{u"/rec/site\\a_1_2.jpg", u"/rec/site\\a_1", u"jpg"},
         CutCase{u"/rec/north__.bmp", u"/rec/north_", u"bmp"},
         CutCase{u"/rec/north___x.bmp", u"/rec/north_", u"bmp"},
         CutCase{u"/rec/north_0301.avi", u"/rec/north_0301.avi", u"avi"},

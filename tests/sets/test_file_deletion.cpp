@@ -83,6 +83,8 @@ TEST_F(FileDeletionTest, FindsNamesBeyondAscii) {
         {u8"\U0001F3A5_1_2.jpg", u"\U0001F3A5_1_2.jpg"},
         // A lone surrogate cannot name a file; it stands for U+FFFD.
         {"lone\xEF\xBF\xBD.bmp", u"lone\xD83C.bmp"},
+        // Bytes that are not UTF-8 travel as U+DC80..U+DCFF and name exactly that file.
+        {"raw\xE1\xFF_1_2.jpg", u"raw\xDCE1\xDCFF_1_2.jpg"},
     };
     for (const Name &name : names) {
         folder.MakeFile(name.bytes);

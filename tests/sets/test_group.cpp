@@ -1,4 +1,5 @@
 #include "Group.h"
+#include "Kind.h"
 #include "TemporaryFolder.h"
 #include "Widen.h"
 
@@ -17,7 +18,11 @@ namespace fs = std::filesystem;
 
 // The four file fields in the order in which they are deleted.
 std::vector<std::u16string *> FileFields(tGroup &paGroup) {
-    return {&paGroup.AviFile, &paGroup.XmlFile, &paGroup.BmpFile, &paGroup.JpgFile};
+    std::vector<std::u16string *> fields;
+    for (const KindInfo &kind : Kinds) {
+        fields.push_back(&(paGroup.*kind.Field));
+    }
+    return fields;
 }
 
 TEST(GroupTest, CompleteExactlyWhenAllFourFilesAreNamed) {

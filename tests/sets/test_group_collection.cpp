@@ -1,4 +1,5 @@
 #include "GroupCollection.h"
+#include "Kind.h"
 #include "TemporaryFolder.h"
 #include "Widen.h"
 
@@ -95,9 +96,8 @@ TEST_F(GroupCollectionTest, FilesTheSevenPathExampleAndRemovesItsIncompleteSets)
     EXPECT_EQ(groups[1]->JpgFile, u"");
     EXPECT_EQ(groups[2]->Prefix, At("rec/notes.txt"));
     EXPECT_FALSE(groups[2]->IsComplete());
-    for (const std::u16string *field :
-         {&groups[2]->AviFile, &groups[2]->XmlFile, &groups[2]->BmpFile, &groups[2]->JpgFile}) {
-        EXPECT_EQ(*field, u"");
+    for (const KindInfo &kind : Kinds) {
+        EXPECT_EQ(groups[2]->*kind.Field, u"") << kind.Name;
     }
     EXPECT_EQ(collection.GetGroup(At("rec/north_0301_2215")), nullptr);
     EXPECT_TRUE(collection.IsSomeGroupIncomplete());
@@ -113,6 +113,27 @@ TEST_F(GroupCollectionTest, FilesTheSevenPathExampleAndRemovesItsIncompleteSets)
                                      "file rec/north_0301_2215.avi", "file rec/south_0301_2230.bmp",
                                      "file rec/north_0301_2215.xml", "file rec/north_0301_2215.bmp",
                                      "file rec/notes.txt"}));
+}
+
+TEST_F(GroupCollectionTest, UnderscoresInAFolderMergeNoRecordings) {
+    const std::vector<std::u16string> paths =
+        Make({"site_a_2024/north_0301_2215.avi", "site_a_2024/south_0301_2230.avi",
+              "site_a_2024/north_0301_2215.xml", "site_a_2024/north_0301_2215.bmp",
+              "site_a_2024/north_0301_2215.jpg", "site_a_2024/notes.txt"});
+    collection.AddFilesToGroups(paths);
+    EXPECT_EQ(Prefixes(), (std::vector<std::u16string>{At("site_a_2024/north_0301"),
+                                                       At("site_a_2024/south_0301"),
+                                                       At("site_a_2024/notes.txt")}));
+    const tGroup *north = collection.Head();
+    EXPECT_EQ(north->AviFile, paths[0]);
+    EXPECT_TRUE(north->IsComplete());
+
+    EXPECT_TRUE(collection.DeleteIncompleteGroups().empty());
+    EXPECT_EQ(folder.Listing(),
+              (std::set<std::string>{
+                  "dir  site_a_2024", "file site_a_2024/north_0301_2215.avi",
+                  "file site_a_2024/north_0301_2215.xml", "file site_a_2024/north_0301_2215.bmp",
+                  "file site_a_2024/north_0301_2215.jpg", "file site_a_2024/notes.txt"}));
 }
 
 TEST_F(GroupCollectionTest, EmptyCollectionAndEmptyBatchChangeNothing) {
@@ -181,8 +202,8 @@ TEST_P(DeleteGroupTest, TakesOutOneSetAndDeletesOnlyItsFiles) {
     const DeleteGroupCase &deleteCase = GetParam();
     std::vector<std::string> files;
     for (const std::string &prefix : deleteCase.prefixes) {
-        for (const char *kind : {".avi", ".xml", ".bmp", ".jpg"}) {
-            files.push_back(prefix + "_1200" + kind);
+        for (const KindInfo &kind : Kinds) {
+            files.push_back(prefix + "_1200." + std::string(kind.Name));
         }
     }
     collection.AddFilesToGroups(Make(files));
@@ -195,9 +216,10 @@ TEST_P(DeleteGroupTest, TakesOutOneSetAndDeletesOnlyItsFiles) {
     EXPECT_EQ(Walk(collection), groups);
     std::set<std::string> expected;
     for (std::size_t index = 0; index < deleteCase.prefixes.size(); ++index) {
-        for (const char *kind : {".avi", ".xml", ".bmp", ".jpg"}) {
+        for (const KindInfo &kind : Kinds) {
             if (index != deleteCase.deleted) {
-                expected.insert("file " + deleteCase.prefixes[index] + "_1200" + kind);
+                expected.insert("file " + deleteCase.prefixes[index] + "_1200." +
+                                std::string(kind.Name));
             }
         }
     }
@@ -240,10 +262,9 @@ TEST_P(DeleteIncompleteGroupsTest, RemovesExactlyTheIncompleteSets) {
     for (std::size_t index = 0; index < complete.size(); ++index) {
         const std::string prefix = "cam" + std::to_string(index) + "_0301";
         // An incomplete set lacks a different kind each time.
-        for (std::size_t kind = 0; kind < 4; ++kind) {
-            if (complete[index] || kind != index % 4) {
-                const std::string file =
-                    prefix + "_1200." + std::string("avixmlbmpjpg", kind * 3, 3);
+        for (std::size_t kind = 0; kind < Kinds.size(); ++kind) {
+            if (complete[index] || kind != index % Kinds.size()) {
+                const std::string file = prefix + "_1200." + std::string(Kinds[kind].Name);
                 files.push_back(file);
                 if (complete[index]) {
                     expected.insert("file " + file);

@@ -1,4 +1,5 @@
 #include "GroupCollection.h"
+#include "Kind.h"
 #include "TemporaryFolder.h"
 #include "Utf16ToUtf8.h"
 #include "Widen.h"
@@ -12,9 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Random batches of paths filed into a collection, then random removals, each step checked
@@ -28,15 +31,15 @@ enum class Entry { File, Link, Folder, Missing };
 
 struct Candidate {
     std::u16string path;
-    std::u16string prefix; // as built, not as cut
-    int kind;              // 0..3 for avi, xml, bmp, jpg; -1 for none
+    std::u16string prefix;    // as built, not as cut
+    std::optional<Kind> kind; // none for a path of no kind
     Entry entry;
     std::string relative; // beneath the round's folder, UTF-8
 };
 
 struct ModelSet {
     std::u16string prefix;
-    std::array<const Candidate *, 4> files{};
+    std::array<const Candidate *, Kinds.size()> files{}; // indexed by Kind
     bool IsComplete() const {
         for (const Candidate *file : files) {
             if (file == nullptr) {
@@ -81,14 +84,18 @@ private:
         static const std::u16string tails[] = {u"_1015", u"_1016", u"_1015_still", u"_b", u"__"};
         struct Ending {
             const char16_t *text;
-            int kind;
+            std::optional<Kind> kind;
         };
-        static const Ending endings[] = {{u".avi", 0},  {u".xml", 1}, {u".bmp", 2},  {u".jpg", 3},
-                                         {u".xavi", 0}, {u"jpg", 3},  {u".AVI", -1}, {u".jpeg", -1},
-                                         {u".Jpg", -1}, {u".txt", -1}};
+        static const Ending endings[] = {{u".avi", Kind::Avi},    {u".xml", Kind::Xml},
+                                         {u".bmp", Kind::Bmp},    {u".jpg", Kind::Jpg},
+                                         {u".xavi", Kind::Avi},   {u"jpg", Kind::Jpg},
+                                         {u".AVI", std::nullopt}, {u".jpeg", std::nullopt},
+                                         {u".Jpg", std::nullopt}, {u".txt", std::nullopt}};
         const int recordings = 1 + Pick(4);
         for (int recording = 0; recording < recordings; ++recording) {
-            const std::u16string prefix = Root() + u"set/" + stems[Pick(std::size(stems))] + u"_" +
+            // A folder's underscores must not count, so recordings go into either folder.
+            const std::u16string folder = Pick(2) == 0 ? u"set/" : u"site_a_2024/";
+            const std::u16string prefix = Root() + folder + stems[Pick(std::size(stems))] + u"_" +
                                           Widen(std::to_string(Pick(3)));
             const int files = 1 + Pick(8);
             for (int file = 0; file < files; ++file) {
@@ -97,24 +104,27 @@ private:
             }
         }
         // Fewer than two underscores: the whole path is the prefix.
-        static const Ending whole[] = {{u"set/notes.txt", -1},
-                                       {u"set/solo.avi", 0},
-                                       {u"set/north_0301.jpg", 3},
-                                       {u"set/north_0301.bmp", 2}};
+        static const Ending whole[] = {{u"set/notes.txt", std::nullopt},
+                                       {u"set/solo.avi", Kind::Avi},
+                                       {u"set/north_0301.jpg", Kind::Jpg},
+                                       {u"set/north_0301.bmp", Kind::Bmp}};
         for (const Ending &path : whole) {
             if (Pick(2) == 0) {
                 Add(Root() + path.text, Root() + path.text, path.kind);
             }
         }
-        // Two underscores in a folder: everything beneath shares one prefix.
-        for (const Ending &ending : {Ending{u"north.avi", 0}, Ending{u"south.jpg", 3}}) {
+        // Two underscores in a folder, none in the name: each name is a prefix of its own.
+        for (const Ending &ending :
+             {Ending{u"north.avi", Kind::Avi}, Ending{u"south.jpg", Kind::Jpg}}) {
             if (Pick(2) == 0) {
-                Add(Root() + u"site_a_2024/" + ending.text, Root() + u"site_a", ending.kind);
+                const std::u16string path = Root() + u"site_a_2024/" + ending.text;
+                Add(path, path, ending.kind);
             }
         }
     }
 
-    void Add(const std::u16string &paPath, const std::u16string &paPrefix, int paKind) {
+    void Add(const std::u16string &paPath, const std::u16string &paPrefix,
+             std::optional<Kind> paKind) {
         if (fCandidates.count(paPath) != 0) {
             return;
         }
@@ -148,6 +158,16 @@ private:
         return paths;
     }
 
+    // Files a batch by copying its paths or, as often, by handing them over.
+    void File(const std::vector<std::u16string> &paPaths) {
+        if (Pick(2) == 0) {
+            fCollection.AddFilesToGroups(paPaths);
+        } else {
+            std::vector<std::u16string> handedOver = paPaths;
+            fCollection.AddFilesToGroups(std::move(handedOver));
+        }
+    }
+
     void FileInModel(const std::vector<std::u16string> &paPaths) {
         for (const std::u16string &path : paPaths) {
             const Candidate &candidate = fCandidates.at(path);
@@ -161,8 +181,8 @@ private:
                 fModel.push_back(ModelSet{candidate.prefix, {}});
                 found = &fModel.back();
             }
-            if (candidate.kind >= 0) {
-                found->files[candidate.kind] = &candidate;
+            if (candidate.kind) {
+                found->files[static_cast<std::size_t>(*candidate.kind)] = &candidate;
             }
         }
     }
@@ -193,11 +213,11 @@ private:
             const auto paths = Batch();
             fCollection.ClearList();
             fModel.clear();
-            fCollection.AddFilesToGroups(paths);
+            File(paths);
             FileInModel(paths);
         } else if (roll < 4) {
             const auto paths = Batch();
-            fCollection.AddFilesToGroups(paths);
+            File(paths);
             FileInModel(paths);
         } else if (roll < 7) {
             if (fModel.empty()) {
@@ -241,10 +261,9 @@ private:
             ASSERT_NE(group, nullptr);
             EXPECT_EQ(group->Prefix, set.prefix);
             EXPECT_EQ(fCollection.GetGroup(set.prefix), group);
-            const std::u16string *fields[] = {&group->AviFile, &group->XmlFile, &group->BmpFile,
-                                              &group->JpgFile};
-            for (int kind = 0; kind < 4; ++kind) {
-                EXPECT_EQ(*fields[kind], set.files[kind] ? set.files[kind]->path : u"");
+            for (const KindInfo &kind : Kinds) {
+                const Candidate *file = set.files[static_cast<std::size_t>(kind.Value)];
+                EXPECT_EQ(group->*kind.Field, file ? file->path : u"") << kind.Name;
             }
             EXPECT_EQ(GroupCollection::Pred(GroupCollection::Succ(group)), group);
             incomplete = incomplete || !set.IsComplete();

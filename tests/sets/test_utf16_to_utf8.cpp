@@ -47,7 +47,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  replacement + "a"},
                     EncodingCase{"TwoHighsThenLow", u"\xD83C\xD83C\xDFA5",
                                  replacement + "\xF0\x9F\x8E\xA5"},
-                    EncodingCase{"LowThenHigh", u"\xDFA5\xD83C", replacement + replacement}),
+                    EncodingCase{"LowThenHigh", u"\xDFA5\xD83C", replacement + replacement},
+                    // Lone U+DC80..U+DCFF carry the raw bytes of names that are not UTF-8.
+                    EncodingCase{"RawBytes", u"a\xDC80\xDCFFz", "a\x80\xFFz"},
+                    EncodingCase{"RawBytesFormingUtf8", u"\xDCC3\xDCA1", "\xC3\xA1"},
+                    EncodingCase{"BelowRawBytes", u"\xDC7F", replacement},
+                    EncodingCase{"AboveRawBytes", u"\xDD00", replacement},
+                    EncodingCase{"PairWithLowInRawRange", u"\xD83C\xDC80", "\xF0\x9F\x82\x80"}),
     [](const testing::TestParamInfo<EncodingCase> &paInfo) { return paInfo.param.name; });
 
 } // namespace

@@ -1,0 +1,82 @@
+#include "CommandLine.h"
+
+#include "Escaping.h"
+
+const std::string_view Usage = "Usage: orvanta-sets list [--json] PATH...\n"
+                               "       orvanta-sets delete-incomplete [--dry-run] PATH...\n"
+                               "       orvanta-sets --help | --version\n";
+
+const std::string_view Help =
+    "\n"
+    "Files the given paths into recording sets by the rules of the orvanta window. A PATH\n"
+    "that names a folder stands for the regular files directly in it, in byte order of\n"
+    "their names.\n"
+    "\n"
+    "  list               print one line per set: complete or incomplete, the prefix and\n"
+    "                     the kinds present, separated by tabs\n"
+    "    --json           print one JSON array of the sets instead\n"
+    "  delete-incomplete  delete the files of every incomplete set, printing each path\n"
+    "                     deleted; files that stay are named on stderr\n"
+    "    --dry-run        print what would be deleted and delete nothing\n"
+    "  --help             print this text\n"
+    "  --version          print the version\n"
+    "\n"
+    "Exit status: 0 done, 1 a file stayed on disk, 2 a usage or PATH error.\n"
+    "See orvanta-sets(1) for the output formats.\n";
+
+bool ParseCommandLine(const std::vector<std::string> &paArguments, CommandLine &paCommandLine,
+                      std::string &paError) {
+    paCommandLine = CommandLine();
+    // --help and --version win wherever they stand among the options.
+    for (const std::string &argument : paArguments) {
+        if (argument == "--") {
+            break;
+        }
+        if (argument == "--help" || argument == "--version") {
+            paCommandLine.Requested = argument == "--help" ? Command::Help : Command::Version;
+            return true;
+        }
+    }
+    if (paArguments.empty()) {
+        paError = "missing command";
+        return false;
+    }
+    const std::string &command = paArguments.front();
+    if (command == "list") {
+        paCommandLine.Requested = Command::List;
+    } else if (command == "delete-incomplete") {
+        paCommandLine.Requested = Command::DeleteIncomplete;
+    } else {
+        paError =
+            command.size() > 1 && command[0] == '-' ? "unknown option '" : "unknown command '";
+        AppendEscapedText(paError, command);
+        paError += "'";
+        return false;
+    }
+
+    bool options = true;
+    for (std::size_t index = 1; index < paArguments.size(); ++index) {
+        const std::string &argument = paArguments[index];
+        // A lone "-" is a path; "--" ends the options so that a path may begin with '-'.
+        if (!options || argument.size() < 2 || argument[0] != '-') {
+            paCommandLine.Paths.push_back(argument);
+        } else if (argument == "--") {
+            options = false;
+        } else if (argument == "--json" && paCommandLine.Requested == Command::List) {
+            paCommandLine.Json = true;
+        } else if (argument == "--dry-run" &&
+                   paCommandLine.Requested == Command::DeleteIncomplete) {
+            paCommandLine.DryRun = true;
+        } else {
+            paError = "unknown option '";
+            AppendEscapedText(paError, argument);
+            paError += "' for " + command;
+            return false;
+        }
+    }
+    if (paCommandLine.Paths.empty()) {
+        paError = "missing PATH";
+        return false;
+    }
+    return true;
+}

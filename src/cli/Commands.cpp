@@ -1,0 +1,96 @@
+#include "Commands.h"
+
+#include "CommandLine.h"
+#include "Escaping.h"
+#include "GroupCollection.h"
+#include "Kind.h"
+#include "SetOutput.h"
+#include "Utf16ToUtf8.h"
+
+#include <cstring>
+#include <unordered_set>
+#include <utility>
+
+namespace {
+
+void AppendPathLine(std::string &paOut, const std::u16string &paPath) {
+    AppendEscapedText(paOut, Utf16ToUtf8(paPath));
+    paOut += '\n';
+}
+
+int FinishedStatus(Output &paOut, int paStatus) {
+    return paOut.Finish() ? paStatus : ExitFilesRemain;
+}
+
+} // namespace
+
+int RunList(std::vector<std::u16string> &&paFiles, bool paJson, Output &paOut) {
+    GroupCollection collection;
+    collection.AddFilesToGroups(std::move(paFiles));
+    std::string &text = paOut.Text();
+    if (paJson) {
+        text += '[';
+    }
+    if (const tGroup *head = collection.Head()) {
+        const tGroup *group = head;
+        do {
+            if (paJson) {
+                text += group == head ? "\n" : ",\n";
+                AppendSetJson(text, *group);
+            } else {
+                AppendSetLine(text, *group);
+            }
+            paOut.WriteWhenFull();
+            group = GroupCollection::Succ(group);
+        } while (group != head);
+    }
+    if (paJson) {
+        text += collection.IsEmpty() ? "]\n" : "\n]\n";
+    }
+    return FinishedStatus(paOut, ExitDone);
+}
+
+int RunDeleteIncomplete(std::vector<std::u16string> &&paFiles, bool paDryRun, Output &paOut,
+                        Output &paErrors) {
+    GroupCollection collection;
+    collection.AddFilesToGroups(std::move(paFiles));
+
+    // Noted before the sets go: the collection disposes of them as it deletes.
+    std::vector<std::u16string> doomed;
+    if (const tGroup *head = collection.Head()) {
+        const tGroup *group = head;
+        do {
+            if (!group->IsComplete()) {
+                for (const KindInfo &kind : Kinds) {
+                    if (!(group->*kind.Field).empty()) {
+                        doomed.push_back(group->*kind.Field);
+                    }
+                }
+            }
+            group = GroupCollection::Succ(group);
+        } while (group != head);
+    }
+
+    std::unordered_set<std::u16string> staying;
+    int status = ExitDone;
+    if (!paDryRun) {
+        for (const UndeletedFile &file : collection.DeleteIncompleteGroups()) {
+            staying.insert(file.Path);
+            std::string &text = paErrors.Text();
+            AppendEscapedText(text, Utf16ToUtf8(file.Path));
+            text += ": ";
+            text += std::strerror(file.Error);
+            text += '\n';
+            paErrors.WriteWhenFull();
+            status = ExitFilesRemain;
+        }
+    }
+    for (const std::u16string &path : doomed) {
+        if (staying.count(path) == 0) {
+            AppendPathLine(paOut.Text(), path);
+            paOut.WriteWhenFull();
+        }
+    }
+    paErrors.Finish();
+    return FinishedStatus(paOut, status);
+}

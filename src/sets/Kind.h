@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Group.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The four kinds of file a set holds, in the order in which a set lists and deletes them.
+enum class Kind { Avi, Xml, Bmp, Jpg };
+
+// What makes a path of one kind and where a set keeps it.
+struct KindInfo {
+    Kind Value;
+    std::u16string_view Suffix;    // a path's last three characters, compared exactly
+    std::u16string tGroup::*Field; // the set's field that holds the path
+    std::string_view Name;         // the kind as text shows it to people and scripts
+};
+
+inline constexpr std::array<KindInfo, 4> Kinds{{
+    {Kind::Avi, u"avi", &tGroup::AviFile, "avi"},
+    {Kind::Xml, u"xml", &tGroup::XmlFile, "xml"},
+    {Kind::Bmp, u"bmp", &tGroup::BmpFile, "bmp"},
+    {Kind::Jpg, u"jpg", &tGroup::JpgFile, "jpg"},
+}};
+
+// Kinds is indexed by the enumeration's value.
+static_assert([] {
+    for (std::size_t index = 0; index < Kinds.size(); ++index) {
+        if (Kinds[index].Value != static_cast<Kind>(index)) {
+            return false;
+        }
+    }
+    return true;
+}());
+
+// Effects: the kind whose suffix equals paSuffix exactly (letter case counts), or none.
+const KindInfo *KindOfSuffix(std::u16string_view paSuffix);

@@ -1,0 +1,190 @@
+#include "FileDeletion.h"
+#include "FolderListing.h"
+#include "TemporaryFolder.h"
+#include "Widen.h"
+#include "Utf16ToUtf8.h"
+#include "Utf8ToUtf16.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What `find DIR -maxdepth 1 -type f` lists, sorted by bytes: the independent account of the
+// regular files in a folder.
+std::vector<std::string> FoundByFind(const std::string &paFolder) {
+    const std::string command =
+        "find '" + paFolder + "' -mindepth 1 -maxdepth 1 -type f -print0 | LC_ALL=C sort -z";
+    std::vector<std::string> paths;
+    FILE *pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        ADD_FAILURE() << "cannot run " << command;
+        return paths;
+    }
+    std::string path;
+    for (int character; (character = std::fgetc(pipe)) != EOF;) {
+        if (character == 0) {
+            paths.push_back(path);
+            path.clear();
+        } else {
+            path += static_cast<char>(character);
+        }
+    }
+    EXPECT_EQ(::pclose(pipe), 0) << command;
+    return paths;
+}
+
+std::vector<std::string> AsBytes(const std::vector<std::u16string> &paPaths) {
+    std::vector<std::string> bytes;
+    for (const std::u16string &path : paPaths) {
+        bytes.push_back(Utf16ToUtf8(path));
+    }
+    return bytes;
+}
+
+class FolderListingTest : public testing::Test {
+protected:
+    std::vector<std::u16string> List(const std::string &paFolder, int &paError) const {
+        paError = -1;
+        return FilesInFolder(Utf8ToUtf16(paFolder), paError);
+    }
+
+    TemporaryFolder folder;
+};
+
+TEST_F(FolderListingTest, ListsTheRegularFilesAsFindDoesInByteOrder) {
+    const std::string names[] = {"north_0301_2215.avi",
+                                 "North_0301_2215.avi",
+                                 "north_0301_2215.AVI",
+                                 "a b 'c\".jpg",
+                                 "tab\there_1_2.bmp",
+                                 "new\nline_1_2.xml",
+                                 "\x01"
+                                 "control",
+                                 ".hidden",
+                                 "-dash",
+                                 "~tilde",
+                                 "z\xC3\xA1znam_1_2.jpg",
+                                 "\xE2\x82\xAC_1_2.avi",
+                                 "raw\xFF\xFE_1_2.xml",
+                                 "raw\xC3_1_2.bmp",
+                                 "\xF0\x9F\x8E\xA5_1_2.avi",
+                                 "back\\slash"};
+    for (const std::string &name : names) {
+        folder.MakeFile(name);
+    }
+    // Entries that are no regular files, and a file one level down.
+    folder.MakeFile("sub.avi/inner_1_2.jpg");
+    fs::create_symlink(folder.Path() + "/north_0301_2215.avi", folder.Path() + "/link_1_2.avi");
+    fs::create_directory_symlink(folder.Path() + "/sub.avi", folder.Path() + "/folderlink");
+    fs::create_symlink(folder.Path() + "/gone", folder.Path() + "/dangling_1_2.bmp");
+    ASSERT_EQ(::mkfifo((folder.Path() + "/pipe_1_2.xml").c_str(), 0600), 0);
+
+    int error = -1;
+    const std::vector<std::u16string> paths = List(folder.Path(), error);
+    EXPECT_EQ(error, 0);
+    ASSERT_EQ(paths.size(), std::size(names));
+    EXPECT_EQ(AsBytes(paths), FoundByFind(folder.Path()));
+    // Bytes, not letters: a control character first, a four-byte character last.
+    EXPECT_EQ(paths.front(), Widen(folder.Path() + "/\x01") + u"control");
+    EXPECT_EQ(paths.back(), Widen(folder.Path() + "/") + u"\U0001F3A5_1_2.avi");
+
+    // Names that are not UTF-8 come back as names of exactly their files.
+    const std::u16string raw[] = {Widen(folder.Path() + "/") + u"raw\xDCFF\xDCFE_1_2.xml",
+                                  Widen(folder.Path() + "/") + u"raw\xDCC3_1_2.bmp"};
+    for (const std::u16string &path : raw) {
+        EXPECT_NE(std::find(paths.begin(), paths.end(), path), paths.end());
+        EXPECT_EQ(DeleteFile(path), 0);
+    }
+    EXPECT_FALSE(fs::exists(folder.Path() + "/raw\xFF\xFE_1_2.xml"));
+    EXPECT_FALSE(fs::exists(folder.Path() + "/raw\xC3_1_2.bmp"));
+    EXPECT_EQ(List(folder.Path(), error).size(), std::size(names) - 2);
+}
+
+TEST_F(FolderListingTest, ATrailingSlashChangesNothing) {
+    folder.MakeFile("north_0301_2215.avi");
+    folder.MakeFile("north_0301_2215.jpg");
+    int error = -1;
+    const auto plain = List(folder.Path(), error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(plain, (std::vector<std::u16string>{Widen(folder.Path() + "/north_0301_2215.avi"),
+                                                  Widen(folder.Path() + "/north_0301_2215.jpg")}));
+    EXPECT_EQ(List(folder.Path() + "/", error), plain);
+    EXPECT_EQ(error, 0);
+}
+
+TEST_F(FolderListingTest, AnEmptyFolderListsNothing) {
+    fs::create_directory(folder.Path() + "/empty");
+    folder.MakeFile("empty/sub/north_0301_2215.avi");
+    int error = -1;
+    EXPECT_TRUE(List(folder.Path() + "/empty", error).empty());
+    EXPECT_EQ(error, 0);
+}
+
+TEST_F(FolderListingTest, AFolderThatCannotBeListedGivesTheSystemsReason) {
+    folder.MakeFile("north_0301_2215.avi");
+    int error = -1;
+    EXPECT_TRUE(List(folder.Path() + "/missing", error).empty());
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_TRUE(List(folder.Path() + "/north_0301_2215.avi", error).empty());
+    EXPECT_EQ(error, ENOTDIR);
+    EXPECT_TRUE(FilesInFolder(Widen(folder.Path()) + std::u16string(1, u'\0'), error).empty());
+    EXPECT_EQ(error, ENOENT);
+    if (::geteuid() != 0) {
+        fs::create_directory(folder.Path() + "/closed");
+        ASSERT_EQ(::chmod((folder.Path() + "/closed").c_str(), 0), 0);
+        EXPECT_TRUE(List(folder.Path() + "/closed", error).empty());
+        EXPECT_EQ(error, EACCES);
+        ::chmod((folder.Path() + "/closed").c_str(), 0755);
+    }
+}
+
+// File systems that do not fill in d_type leave the answer to lstat.
+TEST_F(FolderListingTest, AnEntryOfUnknownTypeIsExamined) {
+    folder.MakeFile("file");
+    fs::create_directory(folder.Path() + "/folder");
+    fs::create_symlink(folder.Path() + "/file", folder.Path() + "/link");
+    ASSERT_EQ(::mkfifo((folder.Path() + "/pipe").c_str(), 0600), 0);
+    const int descriptor = ::open(folder.Path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(descriptor, 0);
+
+    struct Case {
+        const char *name;
+        unsigned char type;
+        bool regular;
+        int error;
+    };
+    const Case cases[] = {
+        {"file", DT_UNKNOWN, true, 0},
+        {"folder", DT_UNKNOWN, false, 0},
+        {"link", DT_UNKNOWN, false, 0},
+        {"pipe", DT_UNKNOWN, false, 0},
+        {"vanished", DT_UNKNOWN, false, 0},
+        {"file/inner", DT_UNKNOWN, false, ENOTDIR},
+        // A known type is taken as it is, without looking.
+        {"vanished", DT_REG, true, 0},
+        {"file", DT_LNK, false, 0},
+    };
+    for (const Case &entry : cases) {
+        int error = -1;
+        EXPECT_EQ(IsRegularFileEntry(descriptor, entry.name, entry.type, error), entry.regular)
+            << entry.name << " type " << int(entry.type);
+        EXPECT_EQ(error, entry.error) << entry.name << " type " << int(entry.type);
+    }
+    ::close(descriptor);
+}
+
+} // namespace
