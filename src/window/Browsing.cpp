@@ -26,33 +26,27 @@ void TForm1::OpenFilesExecute(QObject *) {
             NoteUndeleted(ListOfGroups->DeleteIncompleteGroups());
     }
     ActiveGroup = ListOfGroups->Head();
-    ShowImage(ActiveGroup);
-    UpdateLastAndFirstComponent();
+    ShowActiveGroup();
 }
 
 void TForm1::FirstGroupExecute(QObject *) {
     ActiveGroup = ListOfGroups->Head();
-    ShowImage(ActiveGroup);
-    UpdateLastAndFirstComponent();
+    ShowActiveGroup();
 }
 
 void TForm1::PrevGroupExecute(QObject *) {
     ActiveGroup = GroupCollection::Pred(ActiveGroup);
-    ShowImage(ActiveGroup);
-    UpdateLastAndFirstComponent();
+    ShowActiveGroup();
 }
 
 void TForm1::NextGroupExecute(QObject *) {
     ActiveGroup = GroupCollection::Succ(ActiveGroup);
-    ShowImage(ActiveGroup);
-    UpdateLastAndFirstComponent();
+    ShowActiveGroup();
 }
 
 void TForm1::LastGroupExecute(QObject *) {
     ActiveGroup = ListOfGroups->Last();
-    MediaPlayer1->setEnabled(!ActiveGroup->AviFile.empty());
-    ShowImage(ActiveGroup);
-    UpdateLastAndFirstComponent();
+    ShowActiveGroup();
 }
 
 void TForm1::DelGroupExecute(QObject *) {
@@ -70,7 +64,18 @@ void TForm1::DelGroupExecute(QObject *) {
         NoteUndeleted(ListOfGroups->DeleteGroup(group));
         ActiveGroup = next;
     }
-    ShowImage(ActiveGroup);
+    ShowActiveGroup();
+}
+
+// The rules apply whether or not the still could be shown: the set is the shown set either way,
+// and controls left as they were would let Next and Previous wrap around the ring.
+void TForm1::ShowActiveGroup() {
+    try {
+        ShowImage(ActiveGroup);
+    } catch (...) {
+        UpdateLastAndFirstComponent();
+        throw;
+    }
     UpdateLastAndFirstComponent();
 }
 

@@ -99,6 +99,9 @@ private:
     void PlaceStatusBar();
     void HoldSizeIfAsked();
     void LeaveLockOut();
+    // Effects: ShowImage(ActiveGroup), then the enabling rules, also when showing fails; a
+    // failure is passed on.
+    void ShowActiveGroup();
     // Runs one command; a failure it raises, and any file it could not delete, end in an error
     // box instead of leaving the handler.
     template <class Command> void RunCommand(Command &&paCommand);

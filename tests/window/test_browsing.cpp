@@ -250,8 +250,8 @@ private slots:
     }
 
     // A still that cannot be read ends the command with an error box: the set is already the
-    // shown set, but the controls keep the state they had.
-    void failureWhileShowingLeavesTheControls() {
+    // shown set, and the controls follow it.
+    void failureWhileShowingStillAppliesTheRules() {
         const QStringList stills = ThreeSets();
         QFile::remove(stills.at(1));
         Press(fForm->BitBtn1);
@@ -260,7 +260,7 @@ private slots:
         QVERIFY(fDialogs.Errors.first().endsWith('.'));
         QCOMPARE(fForm->ActiveGroup, GroupCollection::Succ(fForm->ListOfGroups->Head()));
         QCOMPARE(ShownPath(), stills.at(0)); // nothing changed on the JPEG path
-        QCOMPARE(Controls(*fForm), QString("0011111"));
+        QCOMPARE(Controls(*fForm), QString("1111111"));
         fDialogs.Errors.clear();
         Press(fForm->BitBtn1);
         QCOMPARE(ShownPath(), stills.at(2));
