@@ -105,31 +105,42 @@ void TForm1::CreateComponents() {
     BitBtn4->setFocus();
 
     connect(RadioGroup1, &RadioGroup::Clicked, this,
-            [this] { RunCommand([this] { SetImageExecute(RadioGroup1); }); });
+            [this] { RunCommand([this](UndeletedFiles &) { SetImageExecute(RadioGroup1); }); });
     MediaPlayer1->OnClick = [this](bool &DoDefault) {
-        RunCommand([this, &DoDefault] { MediaPlayer1Click(MediaPlayer1, 0, DoDefault); });
+        RunCommand([this, &DoDefault](UndeletedFiles &) {
+            MediaPlayer1Click(MediaPlayer1, 0, DoDefault);
+        });
     };
-    MediaPlayer1->OnNotify = [this] { RunCommand([this] { MediaPlayer1Notify(MediaPlayer1); }); };
+    MediaPlayer1->OnNotify = [this] {
+        RunCommand([this](UndeletedFiles &) { MediaPlayer1Notify(MediaPlayer1); });
+    };
 }
 
 void TForm1::CreateActions() {
-    OpenFiles = AddAction(QStringLiteral("Open files"), 7, &TForm1::OpenFilesExecute);
-    FirstGroup = AddAction(QStringLiteral("First      "), 8, &TForm1::FirstGroupExecute);
-    PrevGroup = AddAction(QStringLiteral("Previous"), 4, &TForm1::PrevGroupExecute);
-    DelGroup = AddAction(QStringLiteral("Delete   "), 5, &TForm1::DelGroupExecute);
-    NextGroup = AddAction(QStringLiteral("Next      "), 6, &TForm1::NextGroupExecute);
-    LastGroup = AddAction(QStringLiteral("Last      "), 9, &TForm1::LastGroupExecute);
+    OpenFiles = AddAction(QStringLiteral("Open files"), 7, [this](UndeletedFiles &paUndeleted) {
+        OpenFilesExecute(OpenFiles, paUndeleted);
+    });
+    FirstGroup = AddAction(QStringLiteral("First      "), 8,
+                           [this](UndeletedFiles &) { FirstGroupExecute(FirstGroup); });
+    PrevGroup = AddAction(QStringLiteral("Previous"), 4,
+                          [this](UndeletedFiles &) { PrevGroupExecute(PrevGroup); });
+    DelGroup = AddAction(QStringLiteral("Delete   "), 5, [this](UndeletedFiles &paUndeleted) {
+        DelGroupExecute(DelGroup, paUndeleted);
+    });
+    NextGroup = AddAction(QStringLiteral("Next      "), 6,
+                          [this](UndeletedFiles &) { NextGroupExecute(NextGroup); });
+    LastGroup = AddAction(QStringLiteral("Last      "), 9,
+                          [this](UndeletedFiles &) { LastGroupExecute(LastGroup); });
     // Del without modifiers, wherever the focus is in the window.
     DelGroup->setShortcut(QKeySequence(Qt::Key_Delete));
     DelGroup->setShortcutContext(Qt::WindowShortcut);
 }
 
 QAction *TForm1::AddAction(const QString &paCaption, int paImageIndex,
-                           void (TForm1::*paHandler)(QObject *)) {
+                           std::function<void(UndeletedFiles &)> paHandler) {
     auto *action = new QAction(QIcon(ImageList1.value(paImageIndex)), paCaption, this);
-    connect(action, &QAction::triggered, this, [this, action, paHandler] {
-        RunCommand([this, action, paHandler] { (this->*paHandler)(action); });
-    });
+    connect(action, &QAction::triggered, this,
+            [this, paHandler = std::move(paHandler)] { RunCommand(paHandler); });
     addAction(action);
     ActionList1.append(action);
     return action;
@@ -205,9 +216,10 @@ void TForm1::HoldSizeIfAsked() {
 }
 
 template <class Command> void TForm1::RunCommand(Command &&paCommand) {
+    UndeletedFiles undeleted;
     QString failure;
     try {
-        paCommand();
+        paCommand(undeleted);
     } catch (const PlatformError &error) {
         failure = error.Message();
     } catch (const std::bad_alloc &) {
@@ -215,15 +227,9 @@ template <class Command> void TForm1::RunCommand(Command &&paCommand) {
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
-    if (!fUndeleted.empty()) {
-        const std::vector<UndeletedFile> files = std::move(fUndeleted);
-        fUndeleted.clear();
-        fDialogs->ShowError(this, ErrorBoxTitle(), UndeletedFilesText(files));
-    }
+    // Deletions done before a failure are reported all the same.
+    if (!undeleted.empty())
+        fDialogs->ShowError(this, ErrorBoxTitle(), UndeletedFilesText(undeleted));
     if (!failure.isNull())
         fDialogs->ShowError(this, ErrorBoxTitle(), ErrorBoxText(failure));
-}
-
-void TForm1::NoteUndeleted(const std::vector<UndeletedFile> &paFiles) {
-    fUndeleted.insert(fUndeleted.end(), paFiles.begin(), paFiles.end());
 }
