@@ -11,6 +11,7 @@
 #include "RadioGroup.h"
 #include "ResizeRule.h"
 #include "StatusBar.h"
+#include "WindowFont.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -42,9 +43,10 @@ TForm1::~TForm1() {
 void TForm1::CreateComponents() {
     setWindowTitle(QStringLiteral("Orvanta"));
     setWindowIcon(MainIcon());
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSize(8);
-    setFont(font);
+    // Every control inherits it, the status bar too: there is no Segoe UI on Linux, and Tahoma
+    // at 9 points fills the completeness note's 110-pixel panel to its last pixel, and runs past
+    // it where fonts are fully hinted.
+    setFont(WindowFont());
     resize(738, 644);
 
     for (int index = 0; index < 10; ++index)
@@ -88,9 +90,6 @@ void TForm1::CreateComponents() {
     MediaPlayer1->SetDisplay(Panel1);
 
     StatusBar1 = new StatusBar({110, 485, 50}, this);
-    QFont statusFont(QStringLiteral("Segoe UI"));
-    statusFont.setPointSize(9);
-    StatusBar1->setFont(statusFont);
     StatusBar1->SetPanelText(2, QString::fromUtf8(StatusBarFixedText));
     PlaceStatusBar();
 
