@@ -10,18 +10,6 @@
 #include <QRadioButton>
 
 namespace {
-// The enabled states of First, Previous, Next, Last, Delete, player and still choice.
-QString Controls(const TForm1 &paForm) {
-    QString states;
-    for (const QWidget *control :
-         {static_cast<QWidget *>(paForm.BitBtn5), static_cast<QWidget *>(paForm.BitBtn3),
-          static_cast<QWidget *>(paForm.BitBtn1), static_cast<QWidget *>(paForm.BitBtn6),
-          static_cast<QWidget *>(paForm.BitBtn2), static_cast<QWidget *>(paForm.MediaPlayer1),
-          static_cast<QWidget *>(paForm.RadioGroup1)})
-        states += control->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-    return states;
-}
-
 // Where the shown set stands in the collection, counted from its head; -1 for none.
 int ShownIndex(const TForm1 &paForm) {
     tGroup *head = paForm.ListOfGroups->Head();
