@@ -65,6 +65,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # no library dependency would name them.
 set(ORVANTA_DEBIAN_DEPENDS
     "qt6-qpa-plugins"
+    "fonts-wine"
     "gstreamer1.0-plugins-base"
     "gstreamer1.0-plugins-good"
     "gstreamer1.0-plugins-bad"

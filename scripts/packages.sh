@@ -10,6 +10,8 @@ ORVANTA_PACKAGES=(
     # clip playback through Qt Multimedia's GStreamer backend
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
     gstreamer1.0-libav
+    # the Tahoma the window's captions are laid out for
+    fonts-wine
     # baseline decoder for the still benchmark; the X connection the start-up benchmark watches
     libturbojpeg0-dev libxcb1-dev
 )

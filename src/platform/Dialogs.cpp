@@ -4,6 +4,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace {
+// Box texts name files, and a file name may hold anything that reads as markup.
+void ShowAsPlainText(QMessageBox &paBox) {
+    paBox.setTextFormat(Qt::PlainText);
+}
+} // namespace
+
 bool QtDialogs::ChooseFiles(QWidget *paOwner, const QString &paFileName, QStringList &paFiles) {
     QFileDialog dialog(paOwner);
     dialog.setFileMode(QFileDialog::ExistingFiles);
@@ -20,6 +27,7 @@ bool QtDialogs::ChooseFiles(QWidget *paOwner, const QString &paFileName, QString
 int QtDialogs::AskYesNo(QWidget *paOwner, const QString &paTitle, const QString &paText) {
     QMessageBox box(QMessageBox::Critical, paTitle, paText, QMessageBox::Yes | QMessageBox::No,
                     paOwner);
+    ShowAsPlainText(box);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     box.button(QMessageBox::Yes)->setText(QObject::tr("&Yes"));
@@ -29,5 +37,6 @@ int QtDialogs::AskYesNo(QWidget *paOwner, const QString &paTitle, const QString 
 
 void QtDialogs::ShowError(QWidget *paOwner, const QString &paTitle, const QString &paText) {
     QMessageBox box(QMessageBox::Critical, paTitle, paText, QMessageBox::Ok, paOwner);
+    ShowAsPlainText(box);
     box.exec();
 }

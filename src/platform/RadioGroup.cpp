@@ -1,6 +1,9 @@
 #include "RadioGroup.h"
 
+#include <QEvent>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
 RadioGroup::RadioGroup(const QString &paCaption, const QStringList &paItems, int paColumns,
                        QWidget *paParent)
@@ -36,11 +39,26 @@ void RadioGroup::resizeEvent(QResizeEvent *paEvent) {
     PlaceButtons();
 }
 
-// Items fill the area under the caption in equal columns, row by row.
+void RadioGroup::changeEvent(QEvent *paEvent) {
+    QGroupBox::changeEvent(paEvent);
+    if (paEvent->type() == QEvent::FontChange || paEvent->type() == QEvent::StyleChange)
+        PlaceButtons();
+}
+
+// Items fill the inside of the frame below the caption in equal columns, row by row. The style's
+// contents margins are not kept: in a group one line high they would cut the items' captions.
 void RadioGroup::PlaceButtons() {
     if (fButtons.isEmpty())
         return;
-    const QRect area = contentsRect();
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    QRect area = rect().adjusted(frame, frame, -frame, -frame);
+    if (!title().isEmpty()) {
+        const QRect caption =
+            style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+        area.setTop(qMax(area.top(), caption.bottom() + 1));
+    }
     const int rows = static_cast<int>((fButtons.size() + fColumns - 1) / fColumns);
     const int columnWidth = area.width() / fColumns;
     const int rowHeight = area.height() / rows;

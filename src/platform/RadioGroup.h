@@ -25,6 +25,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *paEvent) override;
+    void changeEvent(QEvent *paEvent) override;
 
 private:
     void PlaceButtons();

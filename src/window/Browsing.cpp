@@ -11,9 +11,13 @@
 namespace {
 const char *const IncompleteQuestion = "Do you want to delete incomplete set(s).";
 const char *const QuestionTitle = "Error";
+
+void Append(UndeletedFiles &paFiles, const UndeletedFiles &paMore) {
+    paFiles.insert(paFiles.end(), paMore.begin(), paMore.end());
+}
 } // namespace
 
-void TForm1::OpenFilesExecute(QObject *) {
+void TForm1::OpenFilesExecute(QObject *, UndeletedFiles &paUndeleted) {
     if (ListOfGroups->Head() != nullptr) {
         ListOfGroups->ClearList();
         ActiveGroup = nullptr;
@@ -23,54 +27,59 @@ void TForm1::OpenFilesExecute(QObject *) {
         if (ListOfGroups->IsSomeGroupIncomplete() &&
             fDialogs->AskYesNo(this, QString::fromUtf8(QuestionTitle),
                                QString::fromUtf8(IncompleteQuestion)) == mrYes)
-            NoteUndeleted(ListOfGroups->DeleteIncompleteGroups());
+            Append(paUndeleted, ListOfGroups->DeleteIncompleteGroups());
     }
     ActiveGroup = ListOfGroups->Head();
-    ShowImage(ActiveGroup);
-    UpdateLastAndFirstComponent();
+    ShowActiveGroup();
 }
 
 void TForm1::FirstGroupExecute(QObject *) {
     ActiveGroup = ListOfGroups->Head();
-    ShowImage(ActiveGroup);
-    UpdateLastAndFirstComponent();
+    ShowActiveGroup();
 }
 
 void TForm1::PrevGroupExecute(QObject *) {
     ActiveGroup = GroupCollection::Pred(ActiveGroup);
-    ShowImage(ActiveGroup);
-    UpdateLastAndFirstComponent();
+    ShowActiveGroup();
 }
 
 void TForm1::NextGroupExecute(QObject *) {
     ActiveGroup = GroupCollection::Succ(ActiveGroup);
-    ShowImage(ActiveGroup);
-    UpdateLastAndFirstComponent();
+    ShowActiveGroup();
 }
 
 void TForm1::LastGroupExecute(QObject *) {
     ActiveGroup = ListOfGroups->Last();
-    MediaPlayer1->setEnabled(!ActiveGroup->AviFile.empty());
-    ShowImage(ActiveGroup);
-    UpdateLastAndFirstComponent();
+    ShowActiveGroup();
 }
 
-void TForm1::DelGroupExecute(QObject *) {
+void TForm1::DelGroupExecute(QObject *, UndeletedFiles &paUndeleted) {
     tGroup *group = ActiveGroup;
     if (group == nullptr)
         return;
     if (group == ListOfGroups->Head()) {
-        NoteUndeleted(ListOfGroups->DeleteGroup(group));
+        Append(paUndeleted, ListOfGroups->DeleteGroup(group));
         ActiveGroup = ListOfGroups->Head();
     } else {
         // Chosen while the set is still in the ring: the next one, or the one before the last.
         tGroup *next = GroupCollection::Succ(group) == ListOfGroups->Head()
                            ? GroupCollection::Pred(group)
                            : GroupCollection::Succ(group);
-        NoteUndeleted(ListOfGroups->DeleteGroup(group));
+        Append(paUndeleted, ListOfGroups->DeleteGroup(group));
         ActiveGroup = next;
     }
-    ShowImage(ActiveGroup);
+    ShowActiveGroup();
+}
+
+// The rules apply whether or not the still could be shown: the set is the shown set either way,
+// and controls left as they were would let Next and Previous wrap around the ring.
+void TForm1::ShowActiveGroup() {
+    try {
+        ShowImage(ActiveGroup);
+    } catch (...) {
+        UpdateLastAndFirstComponent();
+        throw;
+    }
     UpdateLastAndFirstComponent();
 }
 

@@ -11,6 +11,7 @@
 #include "RadioGroup.h"
 #include "ResizeRule.h"
 #include "StatusBar.h"
+#include "WindowFont.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -41,9 +42,10 @@ TForm1::~TForm1() {
 void TForm1::CreateComponents() {
     setWindowTitle(QStringLiteral("Orvanta"));
     setWindowIcon(MainIcon());
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSize(8);
-    setFont(font);
+    // Every control inherits it, the status bar too: there is no Segoe UI on Linux, and Tahoma
+    // at 9 points fills the completeness note's 110-pixel panel to its last pixel, and runs past
+    // it where fonts are fully hinted.
+    setFont(WindowFont());
     resize(738, 644);
 
     for (int index = 0; index < 10; ++index)
@@ -87,9 +89,6 @@ void TForm1::CreateComponents() {
     MediaPlayer1->SetDisplay(Panel1);
 
     StatusBar1 = new StatusBar({110, 485, 50}, this);
-    QFont statusFont(QStringLiteral("Segoe UI"));
-    statusFont.setPointSize(9);
-    StatusBar1->setFont(statusFont);
     StatusBar1->SetPanelText(2, QString::fromUtf8(StatusBarFixedText));
     PlaceStatusBar();
 
@@ -104,31 +103,38 @@ void TForm1::CreateComponents() {
     BitBtn4->setFocus();
 
     connect(RadioGroup1, &RadioGroup::Clicked, this,
-            [this] { RunCommand([this] { SetImageExecute(RadioGroup1); }); });
+            [this] { RunCommand([this](UndeletedFiles &) { SetImageExecute(RadioGroup1); }); });
     connect(MediaPlayer1, &MediaPlayer::Click, this,
-            [this] { RunCommand([this] { MediaPlayer1Click(MediaPlayer1); }); });
+            [this] { RunCommand([this](UndeletedFiles &) { MediaPlayer1Click(MediaPlayer1); }); });
     connect(MediaPlayer1, &MediaPlayer::Notify, this,
-            [this] { RunCommand([this] { MediaPlayer1Notify(MediaPlayer1); }); });
+            [this] { RunCommand([this](UndeletedFiles &) { MediaPlayer1Notify(MediaPlayer1); }); });
 }
 
 void TForm1::CreateActions() {
-    OpenFiles = AddAction(QStringLiteral("Open files"), 7, &TForm1::OpenFilesExecute);
-    FirstGroup = AddAction(QStringLiteral("First      "), 8, &TForm1::FirstGroupExecute);
-    PrevGroup = AddAction(QStringLiteral("Previous"), 4, &TForm1::PrevGroupExecute);
-    DelGroup = AddAction(QStringLiteral("Delete   "), 5, &TForm1::DelGroupExecute);
-    NextGroup = AddAction(QStringLiteral("Next      "), 6, &TForm1::NextGroupExecute);
-    LastGroup = AddAction(QStringLiteral("Last      "), 9, &TForm1::LastGroupExecute);
+    OpenFiles = AddAction(QStringLiteral("Open files"), 7, [this](UndeletedFiles &paUndeleted) {
+        OpenFilesExecute(OpenFiles, paUndeleted);
+    });
+    FirstGroup = AddAction(QStringLiteral("First      "), 8,
+                           [this](UndeletedFiles &) { FirstGroupExecute(FirstGroup); });
+    PrevGroup = AddAction(QStringLiteral("Previous"), 4,
+                          [this](UndeletedFiles &) { PrevGroupExecute(PrevGroup); });
+    DelGroup = AddAction(QStringLiteral("Delete   "), 5, [this](UndeletedFiles &paUndeleted) {
+        DelGroupExecute(DelGroup, paUndeleted);
+    });
+    NextGroup = AddAction(QStringLiteral("Next      "), 6,
+                          [this](UndeletedFiles &) { NextGroupExecute(NextGroup); });
+    LastGroup = AddAction(QStringLiteral("Last      "), 9,
+                          [this](UndeletedFiles &) { LastGroupExecute(LastGroup); });
     // Del without modifiers, wherever the focus is in the window.
     DelGroup->setShortcut(QKeySequence(Qt::Key_Delete));
     DelGroup->setShortcutContext(Qt::WindowShortcut);
 }
 
 QAction *TForm1::AddAction(const QString &paCaption, int paImageIndex,
-                           void (TForm1::*paHandler)(QObject *)) {
+                           std::function<void(UndeletedFiles &)> paHandler) {
     auto *action = new QAction(QIcon(ImageList1.value(paImageIndex)), paCaption, this);
-    connect(action, &QAction::triggered, this, [this, action, paHandler] {
-        RunCommand([this, action, paHandler] { (this->*paHandler)(action); });
-    });
+    connect(action, &QAction::triggered, this,
+            [this, paHandler = std::move(paHandler)] { RunCommand(paHandler); });
     addAction(action);
     ActionList1.append(action);
     return action;
@@ -204,9 +210,10 @@ void TForm1::HoldSizeIfAsked() {
 }
 
 template <class Command> void TForm1::RunCommand(Command &&paCommand) {
+    UndeletedFiles undeleted;
     QString failure;
     try {
-        paCommand();
+        paCommand(undeleted);
     } catch (const PlatformError &error) {
         failure = error.Message();
     } catch (const std::bad_alloc &) {
@@ -214,15 +221,9 @@ template <class Command> void TForm1::RunCommand(Command &&paCommand) {
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
-    if (!fUndeleted.empty()) {
-        const std::vector<UndeletedFile> files = std::move(fUndeleted);
-        fUndeleted.clear();
-        fDialogs->ShowError(this, ErrorBoxTitle(), UndeletedFilesText(files));
-    }
+    // Deletions done before a failure are reported all the same.
+    if (!undeleted.empty())
+        fDialogs->ShowError(this, ErrorBoxTitle(), UndeletedFilesText(undeleted));
     if (!failure.isNull())
         fDialogs->ShowError(this, ErrorBoxTitle(), ErrorBoxText(failure));
-}
-
-void TForm1::NoteUndeleted(const std::vector<UndeletedFile> &paFiles) {
-    fUndeleted.insert(fUndeleted.end(), paFiles.begin(), paFiles.end());
 }

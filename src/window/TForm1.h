@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ class QAction;
 class RadioGroup;
 class StatusBar;
 enum class TMPModes;
+
+// The files a command's deletions left on disk, handed back to whoever runs the command.
+using UndeletedFiles = std::vector<UndeletedFile>;
 
 // The main window: the set browser with its buttons, picture area and status bar.
 class TForm1 : public QWidget {
@@ -70,12 +74,13 @@ public:
     void FormCanResize(QObject *Sender, int &NewWidth, int &NewHeight, bool &Resize);
     void EnableComponents(bool paMode);
 
-    void OpenFilesExecute(QObject *Sender);
+    // Both add to paUndeleted every file their deletions leave on disk.
+    void OpenFilesExecute(QObject *Sender, UndeletedFiles &paUndeleted);
     void FirstGroupExecute(QObject *Sender);
     void PrevGroupExecute(QObject *Sender);
     void NextGroupExecute(QObject *Sender);
     void LastGroupExecute(QObject *Sender);
-    void DelGroupExecute(QObject *Sender);
+    void DelGroupExecute(QObject *Sender, UndeletedFiles &paUndeleted);
     void UpdateLastAndFirstComponent();
 
     void ShowImage(tGroup *paGroup);
@@ -95,16 +100,17 @@ private:
     void CreateComponents();
     void CreateActions();
     QAction *AddAction(const QString &paCaption, int paImageIndex,
-                       void (TForm1::*paHandler)(QObject *));
+                       std::function<void(UndeletedFiles &)> paHandler);
     void PlaceStatusBar();
     void HoldSizeIfAsked();
     void LeaveLockOut();
-    // Runs one command; a failure it raises, and any file it could not delete, end in an error
-    // box instead of leaving the handler.
+    // Effects: ShowImage(ActiveGroup), then the enabling rules, also when showing fails; a
+    // failure is passed on.
+    void ShowActiveGroup();
+    // Runs one command, giving it a list for the files its deletions leave on disk; those
+    // files, and a failure it raises, end in error boxes instead of leaving the handler.
     template <class Command> void RunCommand(Command &&paCommand);
-    void NoteUndeleted(const std::vector<UndeletedFile> &paFiles);
 
-    std::vector<UndeletedFile> fUndeleted; // files a command could not delete
     bool fSizeHeld = false;
     QSize fHeldSize;
 };

@@ -3,12 +3,27 @@
 // The window tests' fixture: a fresh window with dialogs answered from a script, and a folder of
 // recordings made on disk.
 
+#include "ActionButton.h"
+#include "MediaPlayer.h"
 #include "Pixels.h"
+#include "RadioGroup.h"
 #include "RecordingFolder.h"
 #include "ScriptedDialogs.h"
 #include "TForm1.h"
 
 #include <QtTest>
+
+// The enabled states of First, Previous, Next, Last, Delete, player and still choice, as 1 and 0.
+inline QString Controls(const TForm1 &paForm) {
+    QString states;
+    for (const QWidget *control :
+         {static_cast<QWidget *>(paForm.BitBtn5), static_cast<QWidget *>(paForm.BitBtn3),
+          static_cast<QWidget *>(paForm.BitBtn1), static_cast<QWidget *>(paForm.BitBtn6),
+          static_cast<QWidget *>(paForm.BitBtn2), static_cast<QWidget *>(paForm.MediaPlayer1),
+          static_cast<QWidget *>(paForm.RadioGroup1)})
+        states += control->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+    return states;
+}
 
 // Gives each test a fresh window, shown and active, with scripted dialogs and an empty folder.
 class WindowTestBase : public QObject {

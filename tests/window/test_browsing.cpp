@@ -12,20 +12,6 @@
 
 #include <sys/stat.h>
 
-namespace {
-// The enabled states of First, Previous, Next, Last, Delete, player and still choice.
-QString Controls(const TForm1 &paForm) {
-    QString states;
-    for (const QWidget *control :
-         {static_cast<QWidget *>(paForm.BitBtn5), static_cast<QWidget *>(paForm.BitBtn3),
-          static_cast<QWidget *>(paForm.BitBtn1), static_cast<QWidget *>(paForm.BitBtn6),
-          static_cast<QWidget *>(paForm.BitBtn2), static_cast<QWidget *>(paForm.MediaPlayer1),
-          static_cast<QWidget *>(paForm.RadioGroup1)})
-        states += control->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-    return states;
-}
-} // namespace
-
 class BrowsingTest : public WindowTestBase {
     Q_OBJECT
 
@@ -250,8 +236,8 @@ private slots:
     }
 
     // A still that cannot be read ends the command with an error box: the set is already the
-    // shown set, but the controls keep the state they had.
-    void failureWhileShowingLeavesTheControls() {
+    // shown set, and the controls follow it.
+    void failureWhileShowingStillAppliesTheRules() {
         const QStringList stills = ThreeSets();
         QFile::remove(stills.at(1));
         Press(fForm->BitBtn1);
@@ -260,7 +246,7 @@ private slots:
         QVERIFY(fDialogs.Errors.first().endsWith('.'));
         QCOMPARE(fForm->ActiveGroup, GroupCollection::Succ(fForm->ListOfGroups->Head()));
         QCOMPARE(ShownPath(), stills.at(0)); // nothing changed on the JPEG path
-        QCOMPARE(Controls(*fForm), QString("0011111"));
+        QCOMPARE(Controls(*fForm), QString("1111111"));
         fDialogs.Errors.clear();
         Press(fForm->BitBtn1);
         QCOMPARE(ShownPath(), stills.at(2));

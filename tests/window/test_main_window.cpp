@@ -273,7 +273,8 @@ private slots:
                     dark += qGray(shot.pixel(x, y)) < 96 ? 1 : 0;
             return dark;
         };
-        QVERIFY2(darkPixels(627, 643) > 200, qPrintable(QString::number(darkPixels(627, 643))));
+        // Some 48 W's fit in the panel, each with a few dark pixels in its thin strokes.
+        QVERIFY2(darkPixels(627, 643) > 100, qPrintable(QString::number(darkPixels(627, 643))));
         QCOMPARE(darkPixels(616, 624), 0);
     }
 

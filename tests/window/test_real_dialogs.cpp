@@ -7,8 +7,10 @@
 #include "WindowTestSupport.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
@@ -46,6 +48,39 @@ std::shared_ptr<bool> WhenModal(std::function<void(QWidget *)> paAnswer) {
     });
     timer->start(10);
     return answered;
+}
+
+// The real boxes, with the files picked from a script instead of the file dialog.
+class PickedFiles : public QtDialogs {
+public:
+    QStringList Files;
+    bool ChooseFiles(QWidget *, const QString &, QStringList &paFiles) override {
+        paFiles = Files;
+        return true;
+    }
+};
+
+// What a message box showed: its text as given, how it was to be read, and what the reader
+// met, as assistive technology reports it.
+struct ShownBox {
+    QString Text;
+    Qt::TextFormat Format = Qt::AutoText;
+    QString Shown;
+};
+
+// Records the next message box once it is up, then presses paButton. The flag turns true once
+// a box was recorded.
+std::shared_ptr<bool> WhenBox(ShownBox &paBox, QMessageBox::StandardButton paButton) {
+    return WhenModal([&paBox, paButton](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box != nullptr);
+        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label != nullptr);
+        paBox.Text = box->text();
+        paBox.Format = label->textFormat();
+        paBox.Shown = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        box->button(paButton)->click();
+    });
 }
 } // namespace
 
@@ -120,6 +155,45 @@ private slots:
                  qPrintable(error));
         QVERIFY(error.endsWith('.'));
         QCOMPARE(errorTitle, QCoreApplication::applicationName());
+    }
+
+    // Boxes that name files show them as plain text: a file name may hold anything that reads
+    // as markup. One set named with a tag, whose bitmap still and description are folders: the
+    // question comes, the bitmap still cannot be read, and neither folder can be deleted.
+    void boxesShowFileNamesAsPlainText() {
+        RecordingFolder folder;
+        const QString stem = QStringLiteral("x<b>_0301_2345");
+        PickedFiles dialogs;
+        dialogs.Files << folder.Still(stem + ".jpg", Qt::red);
+        for (const QString kind : {".bmp", ".xml"}) {
+            QVERIFY(QDir(folder.Root()).mkdir(stem + kind));
+            dialogs.Files << folder.Path(stem + kind);
+        }
+        TForm1 form(&dialogs);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+
+        ShownBox question, error, leftOnDisk;
+        const auto questionShown = WhenBox(question, QMessageBox::No);
+        QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
+        QVERIFY2(*questionShown, "the question did not come up");
+        QCOMPARE(form.ListOfGroups->GetCount(), 1);
+        const auto errorShown = WhenBox(error, QMessageBox::Ok);
+        QTest::mouseClick(form.RadioGroup1->Button(0), Qt::LeftButton);
+        QVERIFY2(*errorShown, "the error box did not come up");
+        const auto leftOnDiskShown = WhenBox(leftOnDisk, QMessageBox::Ok);
+        QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+        QVERIFY2(*leftOnDiskShown, "the box of files left on disk did not come up");
+        QVERIFY(form.ListOfGroups->IsEmpty());
+
+        QVERIFY2(error.Text.startsWith("Cannot open file \"" + dialogs.Files.at(1) + '"'),
+                 qPrintable(error.Text));
+        for (const QString &path : dialogs.Files.mid(1))
+            QVERIFY2(leftOnDisk.Text.contains('\n' + path + ": "), qPrintable(leftOnDisk.Text));
+        for (const ShownBox &box : {error, leftOnDisk, question}) {
+            QCOMPARE(box.Shown, box.Text);
+            QCOMPARE(box.Format, Qt::PlainText);
+        }
     }
 };
 
