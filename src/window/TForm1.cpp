@@ -6,6 +6,7 @@
 #include "FailureText.h"
 #include "Image.h"
 #include "MediaPlayer.h"
+#include "NamedPaths.h"
 #include "Notebook.h"
 #include "PlatformError.h"
 #include "RadioGroup.h"
@@ -46,6 +47,7 @@ void TForm1::CreateComponents() {
     font.setPointSize(8);
     setFont(font);
     resize(738, 644);
+    setAcceptDrops(true);
 
     for (int index = 0; index < 10; ++index)
         ImageList1.append(ImageListImage(index));
@@ -119,9 +121,20 @@ void TForm1::CreateActions() {
     DelGroup = AddAction(QStringLiteral("Delete   "), 5, &TForm1::DelGroupExecute);
     NextGroup = AddAction(QStringLiteral("Next      "), 6, &TForm1::NextGroupExecute);
     LastGroup = AddAction(QStringLiteral("Last      "), 9, &TForm1::LastGroupExecute);
-    // Del without modifiers, wherever the focus is in the window.
-    DelGroup->setShortcut(QKeySequence(Qt::Key_Delete));
-    DelGroup->setShortcutContext(Qt::WindowShortcut);
+    NameShortcut(FirstGroup, QKeySequence(Qt::Key_Home));
+    NameShortcut(PrevGroup, QKeySequence(Qt::Key_PageUp));
+    NameShortcut(DelGroup, QKeySequence(Qt::Key_Delete));
+    NameShortcut(NextGroup, QKeySequence(Qt::Key_PageDown));
+    NameShortcut(LastGroup, QKeySequence(Qt::Key_End));
+}
+
+// The key runs the action without modifiers, wherever the focus is in the window, and only while
+// the action is enabled; the button's tooltip names it.
+void TForm1::NameShortcut(QAction *paAction, const QKeySequence &paKey) {
+    paAction->setShortcut(paKey);
+    paAction->setShortcutContext(Qt::WindowShortcut);
+    paAction->setToolTip(QStringLiteral("%1 (%2)").arg(paAction->text().trimmed(),
+                                                       paKey.toString(QKeySequence::NativeText)));
 }
 
 QAction *TForm1::AddAction(const QString &paCaption, int paImageIndex,
@@ -202,6 +215,14 @@ void TForm1::HoldSizeIfAsked() {
         fSizeHeld = true;
         setFixedSize(fHeldSize);
     }
+}
+
+void TForm1::OpenNamedPaths(const QStringList &paNames, const QString &paWorkingFolder) {
+    const NamedFiles named = ExpandNamedPaths(paNames, paWorkingFolder);
+    if (!named.Files.isEmpty())
+        RunCommand([this, &named] { OpenGivenFiles(named.Files); });
+    if (!named.Refused.empty())
+        fDialogs->ShowError(this, ErrorBoxTitle(), RefusedPathsText(named.Refused));
 }
 
 template <class Command> void TForm1::RunCommand(Command &&paCommand) {
