@@ -24,14 +24,16 @@ StartRequest ReadCommandLine(const QStringList &paArguments) {
                                      QStringLiteral("Display the version and exit."));
     parser.addOption(help);
     parser.addOption(version);
-    parser.addPositionalArgument(QStringLiteral("FILE"), QString::fromUtf8(FileDescription),
-                                 QStringLiteral("[FILE]..."));
+    parser.addPositionalArgument(QStringLiteral("FILE"), QString::fromUtf8(FileDescription));
 
     StartRequest request;
     const bool understood = parser.parse(paArguments);
-    // Without an application object the parser cannot know the program's name.
+    // The parser takes the program's name from the application object, when there is one; the
+    // usage names it as invoked here instead.
     const QString program = QFileInfo(paArguments.value(0, QStringLiteral("orvanta"))).fileName();
-    const QString usage = parser.helpText().replace(QStringLiteral("<executable_name>"), program);
+    const QString text = parser.helpText();
+    const QString usage = QStringLiteral("Usage: %1 [options] [FILE]...").arg(program) +
+                          text.mid(text.indexOf(u'\n'));
     if (!understood) {
         request.Exit = true;
         request.ExitCode = UsageExitCode;

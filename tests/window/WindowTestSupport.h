@@ -2,7 +2,10 @@
 
 // Shared by the window tests: dialogs answered from a script, and recordings made on disk.
 
+#include "ActionButton.h"
 #include "Dialogs.h"
+#include "MediaPlayer.h"
+#include "RadioGroup.h"
 #include "TForm1.h"
 
 #include <QColor>
@@ -100,6 +103,28 @@ inline bool SameColour(QRgb paPixel, const QColor &paColour, int paTolerance = 6
     return qAbs(qRed(paPixel) - paColour.red()) <= paTolerance &&
            qAbs(qGreen(paPixel) - paColour.green()) <= paTolerance &&
            qAbs(qBlue(paPixel) - paColour.blue()) <= paTolerance;
+}
+
+// The enabled states of First, Previous, Next, Last, Delete, player and still choice.
+inline QString Controls(const TForm1 &paForm) {
+    QString states;
+    for (const QWidget *control :
+         {static_cast<QWidget *>(paForm.BitBtn5), static_cast<QWidget *>(paForm.BitBtn3),
+          static_cast<QWidget *>(paForm.BitBtn1), static_cast<QWidget *>(paForm.BitBtn6),
+          static_cast<QWidget *>(paForm.BitBtn2), static_cast<QWidget *>(paForm.MediaPlayer1),
+          static_cast<QWidget *>(paForm.RadioGroup1)})
+        states += control->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+    return states;
+}
+
+// The prefixes of the window's sets, in collection order.
+inline QStringList Prefixes(const TForm1 &paForm) {
+    QStringList prefixes;
+    const tGroup *head = paForm.ListOfGroups->Head();
+    for (const tGroup *group = head; group != nullptr;
+         group = GroupCollection::Succ(group) == head ? nullptr : GroupCollection::Succ(group))
+        prefixes.append(QString::fromStdU16String(group->Prefix));
+    return prefixes;
 }
 
 // Gives each test a fresh window, shown and active, with scripted dialogs and an empty folder.

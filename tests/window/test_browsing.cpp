@@ -12,20 +12,6 @@
 
 #include <sys/stat.h>
 
-namespace {
-// The enabled states of First, Previous, Next, Last, Delete, player and still choice.
-QString Controls(const TForm1 &paForm) {
-    QString states;
-    for (const QWidget *control :
-         {static_cast<QWidget *>(paForm.BitBtn5), static_cast<QWidget *>(paForm.BitBtn3),
-          static_cast<QWidget *>(paForm.BitBtn1), static_cast<QWidget *>(paForm.BitBtn6),
-          static_cast<QWidget *>(paForm.BitBtn2), static_cast<QWidget *>(paForm.MediaPlayer1),
-          static_cast<QWidget *>(paForm.RadioGroup1)})
-        states += control->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-    return states;
-}
-} // namespace
-
 class BrowsingTest : public WindowTestBase {
     Q_OBJECT
 
