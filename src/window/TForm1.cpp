@@ -23,6 +23,15 @@
 namespace {
 const int StatusBarHeight = 19;
 const char *const StatusBarFixedText = "Orvanta 1.0";
+
+// The key runs the action without modifiers, wherever the focus is in the window, and only while
+// the action is enabled; the button's tooltip names it.
+void GiveShortcut(QAction *paAction, const QKeySequence &paKey) {
+    paAction->setShortcut(paKey);
+    paAction->setShortcutContext(Qt::WindowShortcut);
+    paAction->setToolTip(QStringLiteral("%1 (%2)").arg(paAction->text().trimmed(),
+                                                       paKey.toString(QKeySequence::NativeText)));
+}
 } // namespace
 
 TForm1::TForm1(Dialogs *paDialogs, QWidget *paParent)
@@ -121,20 +130,11 @@ void TForm1::CreateActions() {
     DelGroup = AddAction(QStringLiteral("Delete   "), 5, &TForm1::DelGroupExecute);
     NextGroup = AddAction(QStringLiteral("Next      "), 6, &TForm1::NextGroupExecute);
     LastGroup = AddAction(QStringLiteral("Last      "), 9, &TForm1::LastGroupExecute);
-    NameShortcut(FirstGroup, QKeySequence(Qt::Key_Home));
-    NameShortcut(PrevGroup, QKeySequence(Qt::Key_PageUp));
-    NameShortcut(DelGroup, QKeySequence(Qt::Key_Delete));
-    NameShortcut(NextGroup, QKeySequence(Qt::Key_PageDown));
-    NameShortcut(LastGroup, QKeySequence(Qt::Key_End));
-}
-
-// The key runs the action without modifiers, wherever the focus is in the window, and only while
-// the action is enabled; the button's tooltip names it.
-void TForm1::NameShortcut(QAction *paAction, const QKeySequence &paKey) {
-    paAction->setShortcut(paKey);
-    paAction->setShortcutContext(Qt::WindowShortcut);
-    paAction->setToolTip(QStringLiteral("%1 (%2)").arg(paAction->text().trimmed(),
-                                                       paKey.toString(QKeySequence::NativeText)));
+    GiveShortcut(FirstGroup, QKeySequence(Qt::Key_Home));
+    GiveShortcut(PrevGroup, QKeySequence(Qt::Key_PageUp));
+    GiveShortcut(DelGroup, QKeySequence(Qt::Key_Delete));
+    GiveShortcut(NextGroup, QKeySequence(Qt::Key_PageDown));
+    GiveShortcut(LastGroup, QKeySequence(Qt::Key_End));
 }
 
 QAction *TForm1::AddAction(const QString &paCaption, int paImageIndex,

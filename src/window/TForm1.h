@@ -19,7 +19,6 @@ class Notebook;
 class QAction;
 class QDragEnterEvent;
 class QDropEvent;
-class QKeySequence;
 class RadioGroup;
 class StatusBar;
 enum class TMPModes;
@@ -106,7 +105,6 @@ private:
     void CreateActions();
     QAction *AddAction(const QString &paCaption, int paImageIndex,
                        void (TForm1::*paHandler)(QObject *));
-    void NameShortcut(QAction *paAction, const QKeySequence &paKey);
     void ForgetGroups();
     void OpenGivenFiles(const QStringList &paFiles);
     void OpenChosenFiles(const QStringList &paFiles);
