@@ -21,6 +21,58 @@ endforeach()
 install(FILES ${ORVANTA_SCALABLE_ICON}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
+set(ORVANTA_PACKAGE_MAINTAINER "Orvanta maintainers <maintainers@orvanta.invalid>"
+    CACHE STRING "Maintainer field of the Debian package")
+
+# The documents a Debian package carries: the copyright file in machine-readable form, made from
+# LICENSE; the changelog; a manual page for every program (docs/man/<name>.<section>, with
+# @PROJECT_VERSION@ filled in). Compressed as Debian's policy asks, by gzip -9n.
+set(ORVANTA_PACKAGE_DOCS_DIR ${CMAKE_CURRENT_BINARY_DIR}/package-docs)
+set(ORVANTA_PACKAGE_DOCS)
+
+function(orvanta_gzip input output)
+    add_custom_command(OUTPUT ${output}
+        COMMAND sh -c "gzip -9n -c \"$1\" > \"$2\"" sh ${input} ${output}
+        DEPENDS ${input}
+        VERBATIM)
+endfunction()
+
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE ORVANTA_LICENSE)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+if(NOT ORVANTA_LICENSE MATCHES "Copyright \\(c\\) ([^\n]+)\n\n(.*)$")
+    message(FATAL_ERROR "LICENSE has no line \"Copyright (c) <year> <holder>\" before its terms")
+endif()
+set(ORVANTA_COPYRIGHT ${CMAKE_MATCH_1})
+# In the copyright file every line of the terms is indented by one space, an empty one is " .".
+string(STRIP "${CMAKE_MATCH_2}" ORVANTA_LICENSE_TEXT)
+string(REPLACE "\n\n" "\n.\n" ORVANTA_LICENSE_TEXT "${ORVANTA_LICENSE_TEXT}")
+string(REPLACE "\n" "\n " ORVANTA_LICENSE_TEXT " ${ORVANTA_LICENSE_TEXT}")
+configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${ORVANTA_PACKAGE_DOCS_DIR}/copyright
+               @ONLY)
+install(FILES ${ORVANTA_PACKAGE_DOCS_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The package's version is the program's: the changelog must open with its entry.
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog ORVANTA_CHANGELOG_TOP LIMIT_COUNT 1)
+string(REPLACE "." "\\." ORVANTA_VERSION_PATTERN ${PROJECT_VERSION})
+if(NOT ORVANTA_CHANGELOG_TOP MATCHES "^${PROJECT_NAME} \\(${ORVANTA_VERSION_PATTERN}\\) ")
+    message(FATAL_ERROR "packaging/changelog must open with an entry for ${PROJECT_VERSION}")
+endif()
+orvanta_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog ${ORVANTA_PACKAGE_DOCS_DIR}/changelog.gz)
+list(APPEND ORVANTA_PACKAGE_DOCS ${ORVANTA_PACKAGE_DOCS_DIR}/changelog.gz)
+install(FILES ${ORVANTA_PACKAGE_DOCS_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+file(GLOB ORVANTA_MANUAL_PAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/*.[1-8])
+foreach(page ${ORVANTA_MANUAL_PAGES})
+    get_filename_component(name ${page} NAME)
+    string(REGEX MATCH "[1-8]$" section ${name})
+    configure_file(${page} ${ORVANTA_PACKAGE_DOCS_DIR}/${name} @ONLY)
+    orvanta_gzip(${ORVANTA_PACKAGE_DOCS_DIR}/${name} ${ORVANTA_PACKAGE_DOCS_DIR}/${name}.gz)
+    list(APPEND ORVANTA_PACKAGE_DOCS ${ORVANTA_PACKAGE_DOCS_DIR}/${name}.gz)
+    install(FILES ${ORVANTA_PACKAGE_DOCS_DIR}/${name}.gz
+            DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+endforeach()
+add_custom_target(orvanta_package_docs ALL DEPENDS ${ORVANTA_PACKAGE_DOCS})
+
 # The validators come from desktop-file-utils and appstream; without them the checks are not
 # registered.
 if(ORVANTA_BUILD_TESTS)
@@ -37,8 +89,6 @@ if(ORVANTA_BUILD_TESTS)
 endif()
 
 # Debian 12 package.
-set(ORVANTA_PACKAGE_MAINTAINER "Orvanta maintainers <maintainers@orvanta.invalid>"
-    CACHE STRING "Maintainer field of the Debian package")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orvanta)
@@ -52,8 +102,10 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "share: a video clip (AVI), a description (XML), a bitmap still (BMP) and a"
     "JPEG still (JPG). It shows one set at a time, either still or the clip,"
     "walks through the sets, and deletes the sets that are not wanted, all of"
-    "their files at once. The orvanta-sets command lists the sets and deletes"
-    "the incomplete ones by the same rules, from scripts and without a display.")
+    "their files at once. Files and folders are opened from the command line,"
+    "the file manager or by dropping them onto the window. The orvanta-sets"
+    "command lists the sets and deletes the incomplete ones by the same rules,"
+    "from scripts and without a display.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

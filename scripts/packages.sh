@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # The Debian 12 packages Orvanta needs to build, test and run; installs only the missing ones.
+# Usage: packages.sh [--screenshot]
 set -euo pipefail
 
 ORVANTA_PACKAGES=(
@@ -14,7 +15,13 @@ ORVANTA_PACKAGES=(
     fonts-wine
     # baseline decoder for the still benchmark; the X connection the start-up benchmark watches
     libturbojpeg0-dev libxcb1-dev
+    # the Debian package: library dependencies, and the checks of it and its desktop entry
+    dpkg-dev lintian desktop-file-utils
 )
+# Only scripts/screenshot.sh needs these: a virtual display, a window capture and image tools.
+if [[ ${1:-} == --screenshot ]]; then
+    ORVANTA_PACKAGES+=(xvfb x11-utils imagemagick)
+fi
 
 missing=()
 for package in "${ORVANTA_PACKAGES[@]}"; do

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a plain build and one under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer. Last, builds the Debian package and checks it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -25,3 +25,6 @@ run_suite() {
 
 run_suite plain -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_suite sanitized -DCMAKE_BUILD_TYPE=Debug -DORVANTA_SANITIZE=ON -DORVANTA_BUILD_BENCH=OFF
+
+echo "== package"
+bash "$root/scripts/check-package.sh" "$root/build-test-package"

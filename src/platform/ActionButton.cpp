@@ -17,6 +17,7 @@ void ActionButton::SetGlyph(const QPixmap &paGlyph) {
 
 void ActionButton::FollowAction() {
     setText(fAction->text());
+    setToolTip(fAction->toolTip());
     setEnabled(fAction->isEnabled());
     if (!fOwnGlyph) {
         setIcon(fAction->icon());

@@ -5,8 +5,8 @@
 
 class QAction;
 
-// A push button linked to an action: it shows the action's caption and image, is enabled exactly
-// when the action is, and triggers the action when pressed. A glyph of its own replaces the
+// A push button linked to an action: it shows the action's caption, tooltip and image, is enabled
+// exactly when the action is, and triggers the action when pressed. A glyph of its own replaces the
 // action's image. The action is not owned.
 class ActionButton : public QPushButton {
     Q_OBJECT

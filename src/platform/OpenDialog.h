@@ -17,6 +17,8 @@ public:
     bool Execute();
     const QStringList &Files() const { return fFiles; }
     const QString &FileName() const { return fFileName; }
+    // The file name proposed next time, as if paFileName had been the first path chosen.
+    void SetFileName(const QString &paFileName) { fFileName = paFileName; }
 
 private:
     QWidget *fOwner;

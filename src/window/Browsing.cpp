@@ -18,17 +18,32 @@ void Append(UndeletedFiles &paFiles, const UndeletedFiles &paMore) {
 } // namespace
 
 void TForm1::OpenFilesExecute(QObject *, UndeletedFiles &paUndeleted) {
+    ForgetGroups();
+    const bool chosen = OpenDialog1.Execute();
+    OpenChosenFiles(chosen ? OpenDialog1.Files() : QStringList(), paUndeleted);
+}
+
+void TForm1::OpenGivenFiles(const QStringList &paFiles, UndeletedFiles &paUndeleted) {
+    ForgetGroups();
+    OpenDialog1.SetFileName(paFiles.value(0));
+    OpenChosenFiles(paFiles, paUndeleted);
+}
+
+// Empties the collection; no file is deleted, and the window goes on showing what it showed.
+void TForm1::ForgetGroups() {
     if (ListOfGroups->Head() != nullptr) {
         ListOfGroups->ClearList();
         ActiveGroup = nullptr;
     }
-    if (OpenDialog1.Execute()) {
-        ListOfGroups->AddFilesToGroups(ToPaths(OpenDialog1.Files()));
-        if (ListOfGroups->IsSomeGroupIncomplete() &&
-            fDialogs->AskYesNo(this, QString::fromUtf8(QuestionTitle),
-                               QString::fromUtf8(IncompleteQuestion)) == mrYes)
-            Append(paUndeleted, ListOfGroups->DeleteIncompleteGroups());
-    }
+}
+
+// Files the chosen paths into sets, offers to delete the incomplete ones and shows the first.
+void TForm1::OpenChosenFiles(const QStringList &paFiles, UndeletedFiles &paUndeleted) {
+    ListOfGroups->AddFilesToGroups(ToPaths(paFiles));
+    if (ListOfGroups->IsSomeGroupIncomplete() &&
+        fDialogs->AskYesNo(this, QString::fromUtf8(QuestionTitle),
+                           QString::fromUtf8(IncompleteQuestion)) == mrYes)
+        Append(paUndeleted, ListOfGroups->DeleteIncompleteGroups());
     ActiveGroup = ListOfGroups->Head();
     ShowActiveGroup();
 }

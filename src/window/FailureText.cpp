@@ -24,3 +24,13 @@ QString UndeletedFilesText(const std::vector<UndeletedFile> &paFiles) {
                 QString::fromLocal8Bit(std::strerror(file.Error));
     return text;
 }
+
+QString RefusedPathsText(const std::vector<RefusedPath> &paRefused) {
+    QString text = paRefused.size() == 1 ? QStringLiteral("This could not be opened:")
+                                         : QStringLiteral("These could not be opened:");
+    for (const RefusedPath &refused : paRefused)
+        text += u'\n' + refused.Name + QStringLiteral(": ") +
+                (refused.Error == 0 ? QStringLiteral("not a regular file or folder")
+                                    : QString::fromLocal8Bit(std::strerror(refused.Error)));
+    return text;
+}

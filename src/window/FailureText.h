@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileDeletion.h"
+#include "NamedPaths.h"
 
 #include <QString>
 
@@ -17,3 +18,6 @@ QString ErrorBoxText(const QString &paMessage);
 // The report of files that were to be deleted with their sets but are still on disk.
 // Each path is followed by the system's reason.
 QString UndeletedFilesText(const std::vector<UndeletedFile> &paFiles);
+// The report of paths named on the command line or dropped that are not opened, each with its
+// reason.
+QString RefusedPathsText(const std::vector<RefusedPath> &paRefused);

@@ -6,6 +6,7 @@
 #include "FailureText.h"
 #include "Image.h"
 #include "MediaPlayer.h"
+#include "NamedPaths.h"
 #include "Notebook.h"
 #include "PlatformError.h"
 #include "RadioGroup.h"
@@ -23,6 +24,15 @@
 namespace {
 const int StatusBarHeight = 19;
 const char *const StatusBarFixedText = "Orvanta 1.0";
+
+// The key runs the action without modifiers, wherever the focus is in the window, and only while
+// the action is enabled; the button's tooltip names it.
+void GiveShortcut(QAction *paAction, const QKeySequence &paKey) {
+    paAction->setShortcut(paKey);
+    paAction->setShortcutContext(Qt::WindowShortcut);
+    paAction->setToolTip(QStringLiteral("%1 (%2)").arg(paAction->text().trimmed(),
+                                                       paKey.toString(QKeySequence::NativeText)));
+}
 } // namespace
 
 TForm1::TForm1(Dialogs *paDialogs, QWidget *paParent)
@@ -47,6 +57,7 @@ void TForm1::CreateComponents() {
     // it where fonts are fully hinted.
     setFont(WindowFont());
     resize(738, 644);
+    setAcceptDrops(true);
 
     for (int index = 0; index < 10; ++index)
         ImageList1.append(ImageListImage(index));
@@ -125,9 +136,11 @@ void TForm1::CreateActions() {
                           [this](UndeletedFiles &) { NextGroupExecute(NextGroup); });
     LastGroup = AddAction(QStringLiteral("Last      "), 9,
                           [this](UndeletedFiles &) { LastGroupExecute(LastGroup); });
-    // Del without modifiers, wherever the focus is in the window.
-    DelGroup->setShortcut(QKeySequence(Qt::Key_Delete));
-    DelGroup->setShortcutContext(Qt::WindowShortcut);
+    GiveShortcut(FirstGroup, QKeySequence(Qt::Key_Home));
+    GiveShortcut(PrevGroup, QKeySequence(Qt::Key_PageUp));
+    GiveShortcut(DelGroup, QKeySequence(Qt::Key_Delete));
+    GiveShortcut(NextGroup, QKeySequence(Qt::Key_PageDown));
+    GiveShortcut(LastGroup, QKeySequence(Qt::Key_End));
 }
 
 QAction *TForm1::AddAction(const QString &paCaption, int paImageIndex,
@@ -207,6 +220,16 @@ void TForm1::HoldSizeIfAsked() {
         fSizeHeld = true;
         setFixedSize(fHeldSize);
     }
+}
+
+void TForm1::OpenNamedPaths(const QStringList &paNames, const QString &paWorkingFolder) {
+    const NamedFiles named = ExpandNamedPaths(paNames, paWorkingFolder);
+    if (!named.Files.isEmpty())
+        RunCommand([this, &named](UndeletedFiles &paUndeleted) {
+            OpenGivenFiles(named.Files, paUndeleted);
+        });
+    if (!named.Refused.empty())
+        fDialogs->ShowError(this, ErrorBoxTitle(), RefusedPathsText(named.Refused));
 }
 
 template <class Command> void TForm1::RunCommand(Command &&paCommand) {

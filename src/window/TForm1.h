@@ -18,6 +18,8 @@ class Image;
 class MediaPlayer;
 class Notebook;
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class RadioGroup;
 class StatusBar;
 enum class TMPModes;
@@ -91,8 +93,15 @@ public:
     void MediaPlayer1Click(QObject *Sender);
     void MediaPlayer1Notify(QObject *Sender);
 
+    // Opens files and folders named on the command line or dropped as if they had been chosen
+    // in the open dialog; relative names are taken from paWorkingFolder. Names that cannot be
+    // opened are reported together in one error box, and the rest still open.
+    void OpenNamedPaths(const QStringList &paNames, const QString &paWorkingFolder);
+
 protected:
     void resizeEvent(QResizeEvent *paEvent) override;
+    void dragEnterEvent(QDragEnterEvent *paEvent) override;
+    void dropEvent(QDropEvent *paEvent) override;
     void moveEvent(QMoveEvent *paEvent) override;
     void changeEvent(QEvent *paEvent) override;
 
@@ -101,6 +110,10 @@ private:
     void CreateActions();
     QAction *AddAction(const QString &paCaption, int paImageIndex,
                        std::function<void(UndeletedFiles &)> paHandler);
+    void ForgetGroups();
+    void OpenGivenFiles(const QStringList &paFiles, UndeletedFiles &paUndeleted);
+    void OpenChosenFiles(const QStringList &paFiles, UndeletedFiles &paUndeleted);
+    bool TakesDrop(const QDropEvent *paEvent) const;
     void PlaceStatusBar();
     void HoldSizeIfAsked();
     void LeaveLockOut();

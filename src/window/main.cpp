@@ -1,7 +1,10 @@
+#include "CommandLine.h"
 #include "MediaBackend.h"
 #include "TForm1.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,9 +17,24 @@ bool DisplayMissing() {
         return false;
     return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
+
+// Read before the application object exists, so that --help and --version need no display. Qt
+// reads arguments as UTF-8 on Linux, and so does this.
+QStringList Arguments(int argc, char *argv[]) {
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    return arguments;
+}
 } // namespace
 
 int main(int argc, char *argv[]) {
+    const StartRequest request = ReadCommandLine(Arguments(argc, argv));
+    if (request.Exit) {
+        std::fputs(request.Output.toLocal8Bit().constData(),
+                   request.ExitCode == 0 ? stdout : stderr);
+        return request.ExitCode;
+    }
     if (DisplayMissing()) {
         std::fputs("orvanta: no display to show the window on (neither DISPLAY nor "
                    "WAYLAND_DISPLAY is set)\n",
@@ -31,5 +49,10 @@ int main(int argc, char *argv[]) {
     TForm1 Form1;
     PrepareMediaAfterFirstPaint(Form1);
     Form1.show();
+    // Opened from the event loop, so that a question or an error box stands over the window.
+    if (!request.Paths.isEmpty())
+        QTimer::singleShot(0, &Form1, [&Form1, &request] {
+            Form1.OpenNamedPaths(request.Paths, QDir::currentPath());
+        });
     return application.exec();
 }

@@ -25,6 +25,16 @@ inline QString Controls(const TForm1 &paForm) {
     return states;
 }
 
+// The prefixes of the window's sets, in collection order.
+inline QStringList Prefixes(const TForm1 &paForm) {
+    QStringList prefixes;
+    const tGroup *head = paForm.ListOfGroups->Head();
+    for (const tGroup *group = head; group != nullptr;
+         group = GroupCollection::Succ(group) == head ? nullptr : GroupCollection::Succ(group))
+        prefixes.append(QString::fromStdU16String(group->Prefix));
+    return prefixes;
+}
+
 // Gives each test a fresh window, shown and active, with scripted dialogs and an empty folder.
 class WindowTestBase : public QObject {
 protected:

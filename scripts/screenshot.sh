@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Makes docs/screenshot.png from the real program: builds it if needed (in build/, as run.sh does),
+# makes three small recordings in a temporary folder, starts the program under a virtual display
+# with that folder on its command line, and captures its window.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+bash "$root/scripts/packages.sh" --screenshot
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DORVANTA_BUILD_TESTS=OFF -DORVANTA_BUILD_BENCH=OFF
+cmake --build "$root/build" --target orvanta
+
+work=$(mktemp -d)
+# The status bar shows this folder, so it is the same at every run; no underscore in it, as the
+# underscores of the names decide the sets.
+recordings=/tmp/orvanta-recordings
+rm -rf "$recordings"
+mkdir "$recordings"
+pids=()
+cleanup() {
+    # The program before its display.
+    for ((index = ${#pids[@]} - 1; index >= 0; index--)); do
+        kill "${pids[index]}" 2>/dev/null || true
+        wait "${pids[index]}" 2>/dev/null || true
+    done
+    rm -rf "$work" "$recordings"
+}
+trap cleanup EXIT
+
+# A still as a camera by a gate might take it: sky, hills, a lamp, and the time stamped in.
+still() {
+    local out=$1 hills=$2 stamp=$3
+    convert -size 720x576 gradient:'#5d8fc9'-'#dbe9f6' \
+        -fill "$hills" -draw 'polygon 0,380 140,318 290,352 450,290 600,336 720,300 720,576 0,576' \
+        -fill '#6b5a43' -draw 'rectangle 0,470 720,576' \
+        -fill '#3c3c3c' -draw 'rectangle 512,250 520,470' \
+        -fill '#ffe27a' -draw 'circle 516,242 528,242' \
+        -fill '#ffffff' -undercolor '#00000099' -font DejaVu-Sans-Mono -pointsize 18 \
+        -draw "text 16,556 ' $stamp '" \
+        -type TrueColor "$out"
+}
+for set in gate_0301_2215:'#4f7f3a':'2026-03-01 22:15' yard_0301_2231:'#667f3a':'2026-03-01 22:31' \
+    dock_0302_0610:'#3a7f62':'2026-03-02 06:10'; do
+    IFS=: read -r name hills stamp <<<"$set"
+    still "$recordings/$name.jpg" "$hills" "$stamp"
+    still "BMP3:$recordings/$name.bmp" "$hills" "$stamp"
+    cp "$root/tests/fixtures/clips/mjpeg.avi" "$recordings/$name.avi"
+    printf '<recording camera="%s" taken="%s"/>\n' "${name%%_*}" "$stamp" >"$recordings/$name.xml"
+done
+
+# A virtual display of its own; -displayfd tells which number it took.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp &
+pids+=($!)
+exec 3>&-
+for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    sleep 0.1
+done
+display=:$(cat "$work/display")
+
+DISPLAY=$display QT_QPA_PLATFORM=xcb "$root/build/src/window/orvanta" "$recordings" &
+pids+=($!)
+window=
+for _ in $(seq 100); do
+    window=$(xwininfo -display "$display" -name Orvanta 2>/dev/null |
+        sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p') && [[ -n $window ]] && break
+    sleep 0.1
+done
+[[ -n $window ]] || {
+    echo "the window did not appear" >&2
+    exit 1
+}
+# The first set's still is read and drawn once the window is up.
+sleep 2
+import -display "$display" -window "$window" "$work/window.png"
+mkdir -p "$root/docs"
+# No time stamps in the file, so that an unchanged window gives an unchanged file.
+convert "$work/window.png" -strip "$root/docs/screenshot.png"
+echo "wrote docs/screenshot.png"

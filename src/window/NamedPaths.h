@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// A path named on the command line or dropped that is not opened, and why.
+struct RefusedPath {
+    QString Name; // as it was named
+    int Error;    // the errno value of looking it up, or 0: neither a regular file nor a folder
+};
+
+struct NamedFiles {
+    QStringList Files;                // full paths to open, in order
+    std::vector<RefusedPath> Refused; // in the order named
+};
+
+// Effects: makes each name absolute against paWorkingFolder; a regular file (also through a
+// symbolic link) is kept, a folder stands for the regular files directly in it in byte order of
+// their names, anything else is refused with its reason. The order of the names is kept.
+NamedFiles ExpandNamedPaths(const QStringList &paNames, const QString &paWorkingFolder);

@@ -1,0 +1,227 @@
+// Files named on the command line: the options, the real executable without a display, and the
+// named files opened in the real window as if chosen in the open dialog.
+#include "CommandLine.h"
+#include "Image.h"
+#include "StatusBar.h"
+#include "TForm1.h"
+#include "WindowTestSupport.h"
+
+#include <QProcess>
+
+#include <sys/stat.h>
+
+namespace {
+const char *const Usage = "Usage: orvanta [options] [FILE]...";
+
+} // namespace
+
+class CommandLineTest : public WindowTestBase {
+    Q_OBJECT
+
+private:
+    QString ShownPath() const { return fForm->StatusBar1->PanelText(1); }
+    // What main does with the arguments after the program's name, from the test's folder.
+    void Start(const QStringList &paArguments) {
+        const StartRequest request = ReadCommandLine(QStringList{"orvanta"} + paArguments);
+        QVERIFY(!request.Exit);
+        fForm->OpenNamedPaths(request.Paths, fFolder->Root());
+    }
+
+private slots:
+    void init() { OpenWindow(); }
+    void cleanup() { CloseWindow(); }
+
+    void optionsAndFiles_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("exits");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("outputStart");
+        QTest::addColumn<QStringList>("paths");
+        QTest::newRow("nothing") << QStringList{"orvanta"} << false << 0 << QString()
+                                 << QStringList();
+        QTest::newRow("files in order")
+            << QStringList{"orvanta", "b_1_2.jpg", "/rec/a_1_2.avi", "rec", "."} << false << 0
+            << QString() << QStringList{"b_1_2.jpg", "/rec/a_1_2.avi", "rec", "."};
+        QTest::newRow("dashes after --")
+            << QStringList{"orvanta", "--", "-odd_1_2.jpg", "--help"} << false << 0 << QString()
+            << QStringList{"-odd_1_2.jpg", "--help"};
+        QTest::newRow("help") << QStringList{"/usr/bin/orvanta", "a_1_2.jpg", "--help"} << true << 0
+                              << QString(Usage) << QStringList();
+        QTest::newRow("-h") << QStringList{"orvanta", "-h"} << true << 0 << QString(Usage)
+                            << QStringList();
+        QTest::newRow("version") << QStringList{"orvanta", "--version"} << true << 0
+                                 << QString("orvanta 1.0.0.0\n") << QStringList();
+        QTest::newRow("-v") << QStringList{"orvanta", "-v", "a_1_2.jpg"} << true << 0
+                            << QString("orvanta 1.0.0.0\n") << QStringList();
+        QTest::newRow("unknown long")
+            << QStringList{"orvanta", "a_1_2.jpg", "--bogus"} << true << UsageExitCode
+            << QString("orvanta: Unknown option 'bogus'.\n" + QString(Usage)) << QStringList();
+        QTest::newRow("unknown short")
+            << QStringList{"./orvanta", "-x"} << true << UsageExitCode
+            << QString("orvanta: Unknown option 'x'.\n" + QString(Usage)) << QStringList();
+    }
+    void optionsAndFiles() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, exits);
+        QFETCH(int, exitCode);
+        QFETCH(QString, outputStart);
+        QFETCH(QStringList, paths);
+        const StartRequest request = ReadCommandLine(arguments);
+        QCOMPARE(request.Exit, exits);
+        QCOMPARE(request.ExitCode, exitCode);
+        QVERIFY2(request.Output.startsWith(outputStart), qPrintable(request.Output));
+        QCOMPARE(request.Paths, paths);
+        if (request.Output.contains("Usage:")) {
+            // The usage names both options and says what FILE is.
+            for (const char *part : {"-h, --help", "-v, --version", "FILE", "folder"})
+                QVERIFY2(request.Output.contains(part), part);
+        }
+    }
+
+    // The executable answers --help, --version and a wrong option without any display, and
+    // refuses to start its window without one.
+    void executableWithoutDisplay_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("outStart");
+        QTest::addColumn<QString>("errStart");
+        QTest::newRow("help") << QStringList{"--help"} << 0 << QString(Usage) << QString();
+        QTest::newRow("version") << QStringList{"--version"} << 0 << QString("orvanta 1.0.0.0\n")
+                                 << QString();
+        QTest::newRow("unknown option")
+            << QStringList{"--bogus"} << 2 << QString()
+            << QString("orvanta: Unknown option 'bogus'.\n" + QString(Usage));
+        QTest::newRow("window") << QStringList{"a_1_2.jpg"} << 1 << QString()
+                                << QString("orvanta: no display");
+    }
+    void executableWithoutDisplay() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, outStart);
+        QFETCH(QString, errStart);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(name);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(ORVANTA_EXECUTABLE), arguments);
+        QVERIFY2(process.waitForFinished(60000), "the program did not end");
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), exitCode);
+        QVERIFY2(outStart.isEmpty() ? out.isEmpty() : out.startsWith(outStart), qPrintable(out));
+        QVERIFY2(errStart.isEmpty() ? err.isEmpty() : err.startsWith(errStart), qPrintable(err));
+    }
+
+    // Complete sets open in the order named, with no question; the open dialog then proposes the
+    // first file named.
+    void completeSetsOpenInTheOrderNamed() {
+        const QStringList second = fFolder->CompleteSet("south_1_2", Qt::blue);
+        const QStringList first = fFolder->CompleteSet("north_1_2", Qt::red);
+        Start(first + second);
+        QVERIFY(fDialogs.Questions.isEmpty());
+        QVERIFY(fDialogs.Errors.isEmpty());
+        QCOMPARE(Prefixes(*fForm),
+                 QStringList({fFolder->Path("north_1"), fFolder->Path("south_1")}));
+        QCOMPARE(ShownPath(), fFolder->Path("north_1_2.jpg"));
+        QVERIFY(SameColour(fForm->Image1->Bitmap().pixel(360, 288), Qt::red));
+        QCOMPARE(Controls(*fForm), QString("0011111"));
+
+        fDialogs.OpenAnswers = {std::nullopt};
+        QTest::mouseClick(fForm->BitBtn4, Qt::LeftButton);
+        QCOMPARE(fDialogs.ProposedFileNames, QStringList{first.first()});
+    }
+
+    // An incomplete set brings the question once; Yes deletes its files, No keeps and shows it.
+    void incompleteSetsAskOnce_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes") << int(mrYes);
+        QTest::newRow("no") << int(mrNo);
+    }
+    void incompleteSetsAskOnce() {
+        QFETCH(int, answer);
+        const QString lonely = fFolder->Still("east_1_2.jpg", Qt::green);
+        const QString description = fFolder->Plain("west_1_2.xml");
+        const QStringList complete = fFolder->CompleteSet("north_1_2", Qt::red);
+        fDialogs.QuestionAnswers = {answer};
+        Start(QStringList{lonely, description} + complete);
+        QCOMPARE(fDialogs.Questions, QStringList{"Do you want to delete incomplete set(s)."});
+        if (answer == mrYes) {
+            QCOMPARE(Prefixes(*fForm), QStringList{fFolder->Path("north_1")});
+            QVERIFY(!QFile::exists(lonely));
+            QVERIFY(!QFile::exists(description));
+            QCOMPARE(ShownPath(), fFolder->Path("north_1_2.jpg"));
+            QCOMPARE(Controls(*fForm), QString("0000111"));
+        } else {
+            QCOMPARE(fForm->ListOfGroups->GetCount(), 3);
+            QVERIFY(QFile::exists(lonely));
+            QCOMPARE(ShownPath(), lonely);
+            QCOMPARE(fForm->StatusBar1->PanelText(0), QString("Set is not complete."));
+            QCOMPARE(Controls(*fForm), QString("0011101"));
+        }
+        QVERIFY(fDialogs.Errors.isEmpty());
+    }
+
+    // A folder stands for the regular files directly in it, in name order; a folder inside it is
+    // not entered.
+    void folderStandsForItsFiles() {
+        QDir(fFolder->Root()).mkpath("rec/inner");
+        fFolder->CompleteSet("rec/west_1_2", Qt::blue);
+        fFolder->CompleteSet("rec/east_1_2", Qt::red);
+        fFolder->CompleteSet("rec/inner/deep_1_2", Qt::green);
+        Start({"rec"});
+        QVERIFY(fDialogs.Errors.isEmpty());
+        QVERIFY(fDialogs.Questions.isEmpty());
+        QCOMPARE(Prefixes(*fForm),
+                 QStringList({fFolder->Path("rec/east_1"), fFolder->Path("rec/west_1")}));
+        QCOMPARE(ShownPath(), fFolder->Path("rec/east_1_2.jpg"));
+    }
+
+    // Relative names are made full paths against the working folder, without "." or "..".
+    void relativeNamesBecomeFullPaths() {
+        QDir(fFolder->Root()).mkdir("sub");
+        fFolder->CompleteSet("cam_1_2", Qt::red);
+        Start({"cam_1_2.jpg", "./cam_1_2.bmp", "sub/../cam_1_2.avi", "sub/./../cam_1_2.xml"});
+        QVERIFY(fDialogs.Errors.isEmpty());
+        QVERIFY(fDialogs.Questions.isEmpty());
+        QCOMPARE(fForm->ListOfGroups->GetCount(), 1);
+        const tGroup *shown = fForm->ActiveGroup;
+        QVERIFY(shown != nullptr);
+        QCOMPARE(QString::fromStdU16String(shown->AviFile), fFolder->Path("cam_1_2.avi"));
+        QCOMPARE(QString::fromStdU16String(shown->XmlFile), fFolder->Path("cam_1_2.xml"));
+        QCOMPARE(QString::fromStdU16String(shown->BmpFile), fFolder->Path("cam_1_2.bmp"));
+        QCOMPARE(ShownPath(), fFolder->Path("cam_1_2.jpg"));
+    }
+
+    // What cannot be opened is reported once, each name with its reason; the rest still opens.
+    void missingAndNonRegularAreReportedOnce() {
+        const QStringList good = fFolder->CompleteSet("cam_1_2", Qt::red);
+        QVERIFY(::mkfifo(QFile::encodeName(fFolder->Path("pipe_1_2.xml")).constData(), 0600) == 0);
+        Start({good.at(0), "missing_1_2.jpg", good.at(1), "pipe_1_2.xml", good.at(2), good.at(3)});
+        QCOMPARE(fDialogs.Errors.size(), 1);
+        QCOMPARE(fDialogs.ErrorTitles.first(), QCoreApplication::applicationName());
+        QCOMPARE(fDialogs.Errors.first(), QString("These could not be opened:\n"
+                                                  "missing_1_2.jpg: No such file or directory\n"
+                                                  "pipe_1_2.xml: not a regular file or folder"));
+        QVERIFY(fDialogs.Questions.isEmpty());
+        QCOMPARE(Prefixes(*fForm), QStringList{fFolder->Path("cam_1")});
+        QCOMPARE(ShownPath(), good.at(3));
+        QCOMPARE(Controls(*fForm), QString("0000111"));
+    }
+
+    // With nothing to open the window stays as it started.
+    void nothingOpenableLeavesTheWindowAsItStarted() {
+        Start({"missing_1_2.jpg"});
+        QCOMPARE(
+            fDialogs.Errors,
+            QStringList{"This could not be opened:\nmissing_1_2.jpg: No such file or directory"});
+        QVERIFY(fForm->ListOfGroups->IsEmpty());
+        QCOMPARE(ShownPath(), QString());
+        QVERIFY(!fForm->Image1->HasBitmap());
+        QCOMPARE(Controls(*fForm), QString("0000000"));
+    }
+};
+
+QTEST_MAIN(CommandLineTest)
+#include "test_command_line.moc"
