@@ -13,7 +13,7 @@
 
 #include "GroupCollection.h"
 #include "Image.h"
-#include "PathText.h"
+#include "FileNames.h"
 #include "RadioGroup.h"
 #include "ScriptedDialogs.h"
 #include "TForm1.h"
@@ -364,7 +364,7 @@ int RunAll(int paRuns) {
     TForm1 form(&dialogs);
     form.show();
     QCoreApplication::processEvents();
-    form.ListOfGroups->AddFilesToGroups(ToPaths(files));
+    form.ListOfGroups->AddFilesToGroups(ToExactPaths(files).Paths);
 
     StillBench bench(form, paRuns);
     bool correct = true;

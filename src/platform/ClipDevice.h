@@ -4,6 +4,7 @@
 // prepared, so a program that plays nothing never loads Qt Multimedia. Only Qt Core and Gui types
 // cross between the two, and only through these abstract classes.
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -52,9 +53,10 @@ public:
 class ClipBackend {
 public:
     virtual ~ClipBackend() = default;
-    // Opens paFile and waits, taking no user input, until it is ready to play or has failed.
-    // Returns the clip, or none with paError set to the device's text (empty when it gives none).
-    virtual std::unique_ptr<OpenedClip> Open(const QString &paFile, ClipEvents &paEvents,
+    // Opens the clip whose file name is the bytes paFileName and waits, taking no user input,
+    // until it is ready to play or has failed. Returns the clip, or none with paError set to the
+    // device's text (empty when it gives none).
+    virtual std::unique_ptr<OpenedClip> Open(const QByteArray &paFileName, ClipEvents &paEvents,
                                              QString &paError) = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "MediaPlayer.h"
 
+#include "FileNameBytes.h"
 #include "PlatformError.h"
 
 #include <QCoreApplication>
@@ -95,7 +96,7 @@ void MediaPlayer::Open() {
     // Notices still owed to earlier requests wait until Open has returned.
     fLoading = true;
     QString error;
-    std::unique_ptr<OpenedClip> clip = fBackend->Open(FileName, *this, error);
+    std::unique_ptr<OpenedClip> clip = fBackend->Open(FileNameBytes(FileName), *this, error);
     fLoading = false;
     if (fPendingNotices > 0)
         ScheduleNotice();

@@ -2,8 +2,9 @@
 #include "TForm1.h"
 
 #include "Dialogs.h"
+#include "FailureText.h"
+#include "FileNames.h"
 #include "MediaPlayer.h"
-#include "PathText.h"
 #include "RadioGroup.h"
 
 #include <QAction>
@@ -39,7 +40,10 @@ void TForm1::ForgetGroups() {
 
 // Files the chosen paths into sets, offers to delete the incomplete ones and shows the first.
 void TForm1::OpenChosenFiles(const QStringList &paFiles, UndeletedFiles &paUndeleted) {
-    ListOfGroups->AddFilesToGroups(ToPaths(paFiles));
+    ExactPaths exact = ToExactPaths(paFiles);
+    if (!exact.Unresolved.isEmpty())
+        fDialogs->ShowError(this, ErrorBoxTitle(), UnresolvedNamesText(exact.Unresolved));
+    ListOfGroups->AddFilesToGroups(std::move(exact.Paths));
     if (ListOfGroups->IsSomeGroupIncomplete() &&
         fDialogs->AskYesNo(this, QString::fromUtf8(QuestionTitle),
                            QString::fromUtf8(IncompleteQuestion)) == mrYes)

@@ -2,9 +2,9 @@
 #include "TForm1.h"
 
 #include "ActionButton.h"
+#include "FileNames.h"
 #include "MediaPlayer.h"
 #include "Notebook.h"
-#include "PathText.h"
 #include "PlatformError.h"
 
 void TForm1::MediaPlayer1Click(QObject *) {

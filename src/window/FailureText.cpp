@@ -1,5 +1,7 @@
 #include "FailureText.h"
 
+#include "FileNames.h"
+
 #include <QCoreApplication>
 
 #include <cstring>
@@ -20,8 +22,19 @@ QString UndeletedFilesText(const std::vector<UndeletedFile> &paFiles) {
                        ? QStringLiteral("This file could not be deleted and is still on disk:")
                        : QStringLiteral("These files could not be deleted and are still on disk:");
     for (const UndeletedFile &file : paFiles)
-        text += u'\n' + QString::fromStdU16String(file.Path) + QStringLiteral(": ") +
+        text += u'\n' + DisplayPath(file.Path) + QStringLiteral(": ") +
                 QString::fromLocal8Bit(std::strerror(file.Error));
+    return text;
+}
+
+QString UnresolvedNamesText(const QStringList &paNames) {
+    QString text = paNames.size() == 1
+                       ? QStringLiteral("This file could not be opened: its name is not valid "
+                                        "UTF-8 and matches no single file on disk:")
+                       : QStringLiteral("These files could not be opened: their names are not "
+                                        "valid UTF-8 and match no single file on disk:");
+    for (const QString &name : paNames)
+        text += u'\n' + name;
     return text;
 }
 

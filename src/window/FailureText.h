@@ -4,6 +4,7 @@
 #include "NamedPaths.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ QString ErrorBoxText(const QString &paMessage);
 // The report of files that were to be deleted with their sets but are still on disk.
 // Each path is followed by the system's reason.
 QString UndeletedFilesText(const std::vector<UndeletedFile> &paFiles);
+// The report of chosen files whose names Qt could not decode and that match no single file.
+QString UnresolvedNamesText(const QStringList &paNames);
 // The report of paths named on the command line or dropped that are not opened, each with its
 // reason.
 QString RefusedPathsText(const std::vector<RefusedPath> &paRefused);

@@ -1,7 +1,7 @@
 #include "NamedPaths.h"
 
+#include "FileNames.h"
 #include "FolderListing.h"
-#include "PathText.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 #include "TForm1.h"
 
 #include "Canvas.h"
+#include "FileNames.h"
 #include "Image.h"
 #include "JpegReader.h"
-#include "PathText.h"
 #include "RadioGroup.h"
 #include "StatusBar.h"
 
@@ -30,7 +30,7 @@ void TForm1::ShowImage(tGroup *paGroup) {
             // Read and decoded before anything on screen changes. The decoded image is released
             // before the frame is drawn, so drawing does not copy the pixels.
             QImage decoded = ReadJpegFile(ToQString(paGroup->JpgFile));
-            StatusBar1->SetPanelText(1, ToQString(paGroup->JpgFile));
+            StatusBar1->SetPanelText(1, DisplayPath(paGroup->JpgFile));
             FillStatusBar(paGroup);
             Image1->AssignBitmap(decoded);
         }
@@ -39,7 +39,7 @@ void TForm1::ShowImage(tGroup *paGroup) {
             NoPicture();
             FillStatusBar(paGroup);
         } else {
-            StatusBar1->SetPanelText(1, ToQString(paGroup->BmpFile));
+            StatusBar1->SetPanelText(1, DisplayPath(paGroup->BmpFile));
             FillStatusBar(paGroup);
             Image1->LoadBitmapFromFile(ToQString(paGroup->BmpFile));
         }

@@ -123,7 +123,7 @@ private slots:
         QVERIFY(QFile::copy(ORVANTA_FIXTURES_DIR "/clips/mjpeg.avi", files.first()));
         fDialogs.OpenAnswers = {files};
         QTest::mouseClick(fForm->BitBtn4, Qt::LeftButton);
-        QTest::mouseClick(fForm->MediaPlayer1->PlayButton(), Qt::LeftButton);
+        QTest::mouseClick(fForm->MediaPlayer1, Qt::LeftButton);
         QCOMPARE(fForm->Notebook1->ActivePage(), QString("Video"));
         QVERIFY(!fForm->BitBtn4->isEnabled());
 

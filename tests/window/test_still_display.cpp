@@ -1,7 +1,7 @@
 // Showing a set's still, the placeholder, the frame and the status bar notes.
 #include "ActionButton.h"
 #include "Image.h"
-#include "PathText.h"
+#include "FileNames.h"
 #include "PlatformError.h"
 #include "RadioGroup.h"
 #include "StatusBar.h"
@@ -22,7 +22,7 @@ class StillDisplayTest : public WindowTestBase {
 private:
     // Files the paths into the window's collection and shows the first set, as opening does.
     void Load(const QStringList &paPaths) {
-        fForm->ListOfGroups->AddFilesToGroups(ToPaths(paPaths));
+        fForm->ListOfGroups->AddFilesToGroups(ToExactPaths(paPaths).Paths);
         fForm->ActiveGroup = fForm->ListOfGroups->Head();
         fForm->ShowImage(fForm->ActiveGroup);
         fForm->UpdateLastAndFirstComponent();

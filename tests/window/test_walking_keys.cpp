@@ -62,7 +62,7 @@ private:
             break;
         }
         if (paState == State::Playing) {
-            QTest::mouseClick(fForm->MediaPlayer1->PlayButton(), Qt::LeftButton);
+            QTest::mouseClick(fForm->MediaPlayer1, Qt::LeftButton);
             QCOMPARE(fForm->Notebook1->ActivePage(), QString("Video"));
         }
     }

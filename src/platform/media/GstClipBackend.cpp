@@ -60,9 +60,10 @@ public:
         delete fPlayer;
     }
 
-    bool Load(const QString &paFile, QString &paError) {
+    bool Load(const QByteArray &paFileName, QString &paError) {
         fLoading = true;
-        fPlayer->setSource(QUrl::fromLocalFile(paFile));
+        // Percent-encoded from the bytes themselves, so a name that is not UTF-8 stays exact.
+        fPlayer->setSource(QUrl::fromEncoded("file://" + paFileName.toPercentEncoding("/")));
         auto settled = [this] {
             const QMediaPlayer::MediaStatus status = fPlayer->mediaStatus();
             return IsLoaded(status) || status == QMediaPlayer::InvalidMedia ||
@@ -148,10 +149,10 @@ public:
         delete fAudio;
     }
 
-    std::unique_ptr<OpenedClip> Open(const QString &paFile, ClipEvents &paEvents,
+    std::unique_ptr<OpenedClip> Open(const QByteArray &paFileName, ClipEvents &paEvents,
                                      QString &paError) override {
         auto clip = std::make_unique<TrackedClip>(fOwner, fAudio, fSink, paEvents, fCurrent);
-        if (!clip->Load(paFile, paError))
+        if (!clip->Load(paFileName, paError))
             return nullptr;
         return clip;
     }
