@@ -10,7 +10,9 @@ ORVANTA_PACKAGES=(
     # clip playback through Qt Multimedia's GStreamer backend
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
     gstreamer1.0-libav
-    # baseline decoder for the still benchmark
+    # JPEG stills: libjpeg-turbo's own interface, which decodes only the part that is shown
+    libjpeg62-turbo-dev
+    # baseline decoder for the still benchmark and the JPEG reader's tests
     libturbojpeg0-dev
 )
 

@@ -11,6 +11,7 @@
 #include "MediaPlayer.h"
 #include "MediaSurface.h"
 #include "Notebook.h"
+#include "PictureArea.h"
 #include "TForm1.h"
 
 #include <QAbstractButton>
@@ -68,7 +69,7 @@ bool PlayOnce(TForm1 &paForm, Run &paRun) {
     player.OnNotify = [&] {
         const qint64 notice = clock.nsecsElapsed();
         windowNotify();
-        if (paForm.Notebook1->ActivePage() != QLatin1String("Image"))
+        if (paForm.Notebook1->ActivePage() != QLatin1String(PictureArea::ImagePage))
             return;
         paRun.backToIdleMs = Milliseconds(clock.nsecsElapsed() - lastFrame);
         paRun.closeMs = Milliseconds(clock.nsecsElapsed() - notice);

@@ -3,6 +3,7 @@
 // Shared by the window tests: dialogs answered from a script, and recordings made on disk.
 
 #include "Dialogs.h"
+#include "PictureArea.h"
 #include "TForm1.h"
 
 #include <QColor>
@@ -63,7 +64,7 @@ public:
     QString Path(const QString &paName) const { return Dir.filePath(paName); }
 
     // Writes a still of one colour; kind "jpg" or "bmp".
-    QString Still(const QString &paName, const QColor &paColour, QSize paSize = QSize(720, 576)) {
+    QString Still(const QString &paName, const QColor &paColour, QSize paSize = PictureArea::Size) {
         QImage image(paSize, QImage::Format_RGB32);
         image.fill(paColour);
         const QString path = Path(paName);

@@ -31,8 +31,8 @@ private:
     QRgb Pixel(int paX, int paY) const { return fForm->Image1->Bitmap().pixel(paX, paY); }
     bool Framed() const {
         const QImage &bitmap = fForm->Image1->Bitmap();
-        const int right = qMin(bitmap.width(), 720) - 1;
-        const int bottom = qMin(bitmap.height(), 576) - 1;
+        const int right = qMin(bitmap.width(), PictureArea::Width) - 1;
+        const int bottom = qMin(bitmap.height(), PictureArea::Height) - 1;
         for (const QPoint point :
              {QPoint(0, bottom / 2), QPoint(2, bottom / 2), QPoint(right / 2, 0),
               QPoint(right / 2, 2), QPoint(right - 2, bottom / 2), QPoint(right / 2, bottom - 2)})
@@ -54,7 +54,7 @@ private slots:
 
     void noSetShowsThePlaceholderWithoutFrame() {
         fForm->ShowImage(nullptr);
-        QCOMPARE(fForm->Image1->Bitmap().size(), QSize(720, 576));
+        QCOMPARE(fForm->Image1->Bitmap().size(), PictureArea::Size);
         QVERIFY(Placeholder());
         QCOMPARE(QColor(Pixel(1, 300)), QColor(Qt::white));
         QCOMPARE(Panel(1), QString("No picture found."));
@@ -68,12 +68,14 @@ private slots:
         QTest::addColumn<QString>("shownKind"); // empty: the placeholder
         QTest::addColumn<bool>("framed");
         const QStringList all = {"avi", "xml", "bmp", "jpg"};
-        QTest::newRow("complete, jpg") << all << 1 << "jpg" << false;
-        QTest::newRow("complete, bmp") << all << 0 << "bmp" << false;
-        QTest::newRow("incomplete, jpg") << QStringList{"jpg", "bmp"} << 1 << "jpg" << true;
-        QTest::newRow("incomplete, bmp") << QStringList{"xml", "bmp"} << 0 << "bmp" << true;
-        QTest::newRow("no bmp, bmp chosen") << QStringList{"avi", "jpg"} << 0 << "" << true;
-        QTest::newRow("no jpg, jpg chosen") << QStringList{"xml", "bmp"} << 1 << "" << true;
+        const int bmp = PictureArea::BitmapKind;
+        const int jpg = PictureArea::JpegKind;
+        QTest::newRow("complete, jpg") << all << jpg << "jpg" << false;
+        QTest::newRow("complete, bmp") << all << bmp << "bmp" << false;
+        QTest::newRow("incomplete, jpg") << QStringList{"jpg", "bmp"} << jpg << "jpg" << true;
+        QTest::newRow("incomplete, bmp") << QStringList{"xml", "bmp"} << bmp << "bmp" << true;
+        QTest::newRow("no bmp, bmp chosen") << QStringList{"avi", "jpg"} << bmp << "" << true;
+        QTest::newRow("no jpg, jpg chosen") << QStringList{"xml", "bmp"} << jpg << "" << true;
     }
     void stillNoteAndFrame() {
         QFETCH(QStringList, kinds);
@@ -106,29 +108,30 @@ private slots:
         Load(fFolder->CompleteSet("rec_1_2", Qt::red));
         QVERIFY(SameColour(Pixel(10, 10), Qt::red));
         fFolder->Still("rec_1_2.bmp", Qt::yellow);
-        Choose(0);
+        Choose(PictureArea::BitmapKind);
         QCOMPARE(Panel(1), fFolder->Path("rec_1_2.bmp"));
         QVERIFY(SameColour(Pixel(10, 10), Qt::yellow, 0));
         fFolder->Still("rec_1_2.jpg", Qt::cyan);
-        Choose(1);
+        Choose(PictureArea::JpegKind);
         QVERIFY(SameColour(Pixel(10, 10), Qt::cyan));
         QFile::remove(fFolder->Path("rec_1_2.jpg"));
-        Choose(1); // already chosen: nothing is read, so nothing fails
+        Choose(PictureArea::JpegKind); // already chosen: nothing is read, so nothing fails
         QVERIFY(fDialogs.Errors.isEmpty());
         QVERIFY(SameColour(Pixel(10, 10), Qt::cyan));
         QCOMPARE(fForm->ActiveGroup, fForm->ListOfGroups->Head());
     }
 
+    // Only the part the area shows is kept as the shown bitmap.
     void largeStillIsCutAndFramedAlongTheVisibleEdges() {
         fFolder->Plain("big_1_2.xml");
         Load({fFolder->Still("big_1_2.jpg", Qt::blue, QSize(1000, 800))});
-        QCOMPARE(fForm->Image1->Bitmap().size(), QSize(1000, 800));
+        QCOMPARE(fForm->Image1->Bitmap().size(), PictureArea::Size);
         QVERIFY(Framed());
-        QVERIFY(SameColour(Pixel(900, 700), Qt::blue));
+        QVERIFY(SameColour(Pixel(PictureArea::Width - 10, PictureArea::Height - 10), Qt::blue));
         const QImage shown = fForm->Image1->grab().toImage();
-        QCOMPARE(shown.size(), QSize(720, 576));
-        QCOMPARE(QColor(shown.pixel(719, 300)), FrameRed);
-        QCOMPARE(QColor(shown.pixel(300, 575)), FrameRed);
+        QCOMPARE(shown.size(), PictureArea::Size);
+        QCOMPARE(QColor(shown.pixel(PictureArea::Width - 1, 300)), FrameRed);
+        QCOMPARE(QColor(shown.pixel(300, PictureArea::Height - 1)), FrameRed);
     }
 
     // A small still sits top-left; frame and placeholder stay within its own size.
@@ -137,7 +140,7 @@ private slots:
         Load({jpg});
         QCOMPARE(fForm->Image1->Bitmap().size(), QSize(300, 200));
         QCOMPARE(QColor(Pixel(1, 100)), FrameRed);      // left edge
-        QVERIFY(SameColour(Pixel(299, 199), Qt::blue)); // frame runs at 718/574: out of reach
+        QVERIFY(SameColour(Pixel(299, 199), Qt::blue)); // the frame runs beyond: out of reach
         const QImage shown = fForm->Image1->grab().toImage();
         QVERIFY(SameColour(shown.pixel(150, 100), Qt::blue));
         const QColor background = fForm->Image1->palette().color(QPalette::Window);
@@ -155,17 +158,19 @@ private slots:
         QTest::addColumn<int>("choice");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
-        QTest::newRow("jpg damaged") << 1 << QByteArray("not a jpeg") << "JPEG error";
-        QTest::newRow("jpg missing") << 1 << QByteArray() << "Cannot open file";
+        const int bmp = PictureArea::BitmapKind;
+        const int jpg = PictureArea::JpegKind;
+        QTest::newRow("jpg damaged") << jpg << QByteArray("not a jpeg") << "JPEG error #";
+        QTest::newRow("jpg missing") << jpg << QByteArray() << "Cannot open file";
         QTest::newRow("bmp damaged")
-            << 0 << QByteArray("BMnot a bitmap") << "Bitmap image is not valid.";
-        QTest::newRow("bmp missing") << 0 << QByteArray() << "Cannot open file";
+            << bmp << QByteArray("BMnot a bitmap") << "Bitmap image is not valid.";
+        QTest::newRow("bmp missing") << bmp << QByteArray() << "Cannot open file";
     }
     void unreadableStillLeavesThePartsTheDisplayKeeps() {
         QFETCH(int, choice);
         QFETCH(QByteArray, content);
         QFETCH(QString, message);
-        const QString kind = choice == 1 ? "jpg" : "bmp";
+        const QString kind = choice == PictureArea::JpegKind ? "jpg" : "bmp";
         QStringList files = fFolder->CompleteSet("good_1_2", Qt::green);
         const QString bad = fFolder->Path("bad_1_2." + kind);
         if (!content.isEmpty())
@@ -186,7 +191,7 @@ private slots:
         QCOMPARE(fDialogs.ErrorTitles.first(), QCoreApplication::applicationName());
         QVERIFY(SameColour(Pixel(360, 288), Qt::green));
         QVERIFY(SameColour(Pixel(1, 288), Qt::green));
-        if (choice == 1) {
+        if (choice == PictureArea::JpegKind) {
             QCOMPARE(Panel(1), goodPath);
             QCOMPARE(Panel(0), QString());
         } else {
@@ -196,7 +201,7 @@ private slots:
     }
 
     void truncatedJpegIsShownAsFarAsItDecodes() {
-        QImage image(720, 576, QImage::Format_RGB32);
+        QImage image(PictureArea::Size, QImage::Format_RGB32);
         image.fill(Qt::blue);
         QByteArray data;
         QBuffer buffer(&data);
@@ -204,7 +209,7 @@ private slots:
         QVERIFY(image.save(&buffer, "JPEG", 90));
         fFolder->Plain("cut_1_2.jpg", data.left(data.size() / 2));
         Load({fFolder->Path("cut_1_2.jpg")});
-        QCOMPARE(fForm->Image1->Bitmap().size(), QSize(720, 576));
+        QCOMPARE(fForm->Image1->Bitmap().size(), PictureArea::Size);
         QVERIFY(SameColour(Pixel(360, 10), Qt::blue));
         QCOMPARE(Panel(1), fFolder->Path("cut_1_2.jpg"));
     }
