@@ -1,6 +1,7 @@
 // Showing a set's still, the placeholder, the frame and the status bar notes.
 #include "ActionButton.h"
 #include "Image.h"
+#include "JpegReader.h"
 #include "PathText.h"
 #include "PlatformError.h"
 #include "RadioGroup.h"
@@ -43,6 +44,14 @@ private:
     bool Placeholder() const {
         return QColor(Pixel(360, 100)) == QColor(Qt::white) && QColor(Pixel(360, 288)) == Grey &&
                QColor(Pixel(100, 80)) == Grey && QColor(Pixel(620, 80)) == Grey;
+    }
+    static QByteArray Encoded(const QImage &paImage, const char *paFormat) {
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        if (!paImage.save(&buffer, paFormat, 90))
+            qFatal("cannot encode a %s still", paFormat);
+        return data;
     }
     void Choose(int paIndex) {
         QTest::mouseClick(fForm->RadioGroup1->Button(paIndex), Qt::LeftButton);
@@ -198,6 +207,56 @@ private slots:
             QCOMPARE(Panel(1), bad);
             QCOMPARE(Panel(0), QString("Set is not complete."));
         }
+    }
+
+    // A large still looks, framed or not and with the placeholder drawn over it afterwards,
+    // exactly as a still of just the part the area shows: nothing beyond the area is ever seen.
+    void largeStillLooksAsItsShownPart_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("framed");
+        for (const char *kind : {"jpg", "bmp"})
+            for (const bool framed : {false, true})
+                QTest::addRow("%s, %s", kind, framed ? "framed" : "complete")
+                    << QString(kind) << framed;
+    }
+    void largeStillLooksAsItsShownPart() {
+        QFETCH(QString, kind);
+        QFETCH(bool, framed);
+        // Neighbouring pixels all differ, so that a shift or a seam shows.
+        QImage picture(1283, 901, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb((x * 7) & 255, (y * 5) & 255, ((x ^ y) * 3) & 255));
+        const bool jpeg = kind == "jpg";
+        const QByteArray still = Encoded(picture, jpeg ? "JPEG" : "BMP");
+        // What the still holds within the area, by a decode of all of it, kept losslessly.
+        const QImage whole = jpeg ? DecodeJpeg(still, picture.size()) : picture;
+        const QByteArray part = Encoded(whole.copy(QRect(QPoint(0, 0), PictureArea::Size)), "BMP");
+
+        QList<bool> framesShown;
+        const auto show = [&](const QString &paKind, const QByteArray &paContent) {
+            QStringList paths = {fFolder->Plain("rec_1_2." + paKind, paContent)};
+            if (!framed)
+                for (const QString other : {"avi", "xml", paKind == "jpg" ? "bmp" : "jpg"})
+                    paths << fFolder->Plain("rec_1_2." + other);
+            fForm->RadioGroup1->SetItemIndex(paKind == "jpg" ? PictureArea::JpegKind
+                                                             : PictureArea::BitmapKind);
+            Load(paths);
+            const QImage shown = fForm->Image1->grab().toImage();
+            framesShown.append(Framed());
+            fForm->ShowImage(nullptr);
+            return QList<QImage>{shown, fForm->Image1->grab().toImage(), fForm->Image1->Bitmap()};
+        };
+        const QList<QImage> large = show(kind, still);
+        CloseWindow();
+        OpenWindow();
+        const QList<QImage> shownPart = show("bmp", part);
+
+        QCOMPARE(large[0].size(), PictureArea::Size);
+        QCOMPARE(framesShown, QList<bool>({framed, framed}));
+        QCOMPARE(large[0], shownPart[0]);
+        QCOMPARE(large[1], shownPart[1]);
+        QCOMPARE(large[2], shownPart[2]);
     }
 
     void truncatedJpegIsShownAsFarAsItDecodes() {
