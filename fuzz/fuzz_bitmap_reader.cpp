@@ -1,11 +1,17 @@
 // Feeds arbitrary bytes to the BMP decoder: it must either give an image or refuse the data
-// with PlatformError, never crash, read out of bounds or hang.
+// with PlatformError, never crash, read out of bounds or hang. The same bytes read as a file for
+// the picture area must give that image cut to the area, or the same refusal.
 
 #include "BitmapLayout.h"
 #include "BitmapReader.h"
+#include "PictureArea.h"
 #include "PlatformError.h"
 
 #include <QByteArray>
+#include <QString>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +25,47 @@ namespace {
 // pixels of larger images are left undecoded.
 constexpr std::int64_t PixelBudget = 4 * 1024 * 1024;
 
+// A file in memory that holds the current input, and its name.
+class InputFile {
+public:
+    InputFile() : fDescriptor(memfd_create("still.bmp", 0)) {
+        if (fDescriptor < 0) {
+            std::abort();
+        }
+        fPath = QStringLiteral("/proc/self/fd/%1").arg(fDescriptor);
+    }
+
+    const QString &Hold(const QByteArray &paBytes) {
+        if (ftruncate(fDescriptor, 0) != 0 ||
+            pwrite(fDescriptor, paBytes.constData(), static_cast<std::size_t>(paBytes.size()), 0) !=
+                paBytes.size()) {
+            std::abort();
+        }
+        return fPath;
+    }
+
+private:
+    int fDescriptor;
+    QString fPath;
+};
+
+// The name of a file that holds paBytes.
+const QString &AsFile(const QByteArray &paBytes) {
+    static InputFile sFile;
+    return sFile.Hold(paBytes);
+}
+
+// True when the input as a file, read for the picture area, gives paImage cut to the area.
+bool ShownPartMatches(const QByteArray &paBytes, const QImage &paImage) {
+    QImage shown;
+    try {
+        shown = ReadBitmapFile(AsFile(paBytes), PictureArea::Size);
+    } catch (const PlatformError &) {
+        return false;
+    }
+    return shown == paImage.copy(QRect(QPoint(0, 0), paImage.size().boundedTo(PictureArea::Size)));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *paData, std::size_t paSize) {
@@ -31,7 +78,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *paData, std::size_t pa
         }
         image = DecodeBitmap(bytes);
     } catch (const PlatformError &) {
-        return 0;
+        try {
+            ReadBitmapFile(AsFile(bytes), PictureArea::Size);
+        } catch (const PlatformError &) {
+            return 0;
+        }
+        // The file was read where the bytes in memory were refused.
+        std::abort();
+    }
+    if (!ShownPartMatches(bytes, image)) {
+        std::abort();
     }
     // Every pixel the decoder writes is opaque. Run with
     // ASAN_OPTIONS=max_malloc_fill_size=4294967295 so that AddressSanitizer fills whole new
