@@ -83,6 +83,7 @@ QImage ReadBitmapFile(const QString &paPath, QSize paArea) {
 }
 
 void ReadBitmapFileInto(const QString &paPath, QSize paArea, QImage &paTarget) {
+    Q_ASSERT(!paArea.isEmpty());
     StillFile file(paPath);
     const qint64 size = file.Size();
     QByteArray head(std::min<qint64>(size, BitmapHeadSize), Qt::Uninitialized);

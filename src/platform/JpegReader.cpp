@@ -95,8 +95,11 @@ public:
         if (paRows.Width < fInfo.output_width) {
             JDIMENSION offset = 0;
             JDIMENSION width = paRows.Width;
-            // From the left edge, which is on an iMCU boundary: offset and width stay as asked.
             jpeg_crop_scanline(&fInfo, &offset, &width);
+            // The decoder widens a crop to the left to the nearest iMCU boundary; the left edge
+            // is one, so nothing may have moved, or the rows would not fit their targets.
+            if (offset != 0 || fInfo.output_width != paRows.Width)
+                ERREXIT(&fInfo, JERR_BAD_CROP_SPEC);
         }
         while (fInfo.output_scanline < paRows.Count) {
             const JDIMENSION y = fInfo.output_scanline;
@@ -149,6 +152,7 @@ void InksToColours(QImage &paImage, bool paStoredInverted) {
 } // namespace
 
 QImage DecodeJpeg(const QByteArray &paData, QSize paArea, qint64 paMaximumPixels) {
+    Q_ASSERT(!paArea.isEmpty());
     Decompression decompression;
     if (!decompression.ReadHeader(paData))
         decompression.ThrowTrappedError();

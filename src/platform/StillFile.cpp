@@ -19,19 +19,17 @@ StillFile::StillFile(const QString &paPath) : fPath(paPath) {
         fDescriptor = ::open(StillFileName(paPath).constData(), O_RDONLY | O_CLOEXEC);
     } while (fDescriptor < 0 && errno == EINTR);
     if (fDescriptor < 0)
-        ThrowCannotRead(errno);
+        ThrowCannotRead(qt_error_string(errno));
     struct stat status {};
     if (::fstat(fDescriptor, &status) != 0) {
         const int error = errno;
         ::close(fDescriptor);
-        ThrowCannotRead(error);
+        ThrowCannotRead(qt_error_string(error));
     }
     if (S_ISDIR(status.st_mode)) {
         ::close(fDescriptor);
         // The text Qt's own file class gives for a folder.
-        throw PlatformError(QStringLiteral("Cannot open file \"%1\". %2")
-                                .arg(fPath, QCoreApplication::translate(
-                                                "QIODevice", "file to open is a directory")));
+        ThrowCannotRead(QCoreApplication::translate("QIODevice", "file to open is a directory"));
     }
     fSize = status.st_size;
 }
@@ -41,28 +39,24 @@ StillFile::~StillFile() {
 }
 
 QByteArray StillFile::ReadAll() {
-    // Sized for the file as it was opened, grown if it has grown since.
-    QByteArray content(fSize > 0 ? fSize : 4096, Qt::Uninitialized);
-    qint64 filled = 0;
-    for (;;) {
-        if (filled == content.size())
-            content.resize(content.size() * 2);
-        const ssize_t count = ::pread(fDescriptor, content.data() + filled,
-                                      static_cast<size_t>(content.size() - filled), filled);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowCannotRead(errno);
-        }
-        if (count == 0)
-            break;
-        filled += count;
+    QByteArray content(fSize, Qt::Uninitialized);
+    qint64 filled = ReadUpTo(0, content.size(), content.data());
+    if (filled < content.size()) {
+        content.truncate(filled);
+        return content;
     }
-    content.truncate(filled);
+    // The file may have grown since it was opened.
+    char more[16384];
+    for (qint64 count; (count = ReadUpTo(filled, sizeof more, more)) > 0; filled += count)
+        content.append(more, count);
     return content;
 }
 
 bool StillFile::ReadAt(qint64 paOffset, qint64 paLength, char *paTarget) {
+    return ReadUpTo(paOffset, paLength, paTarget) == paLength;
+}
+
+qint64 StillFile::ReadUpTo(qint64 paOffset, qint64 paLength, char *paTarget) {
     qint64 filled = 0;
     while (filled < paLength) {
         const ssize_t count = ::pread(fDescriptor, paTarget + filled,
@@ -70,16 +64,15 @@ bool StillFile::ReadAt(qint64 paOffset, qint64 paLength, char *paTarget) {
         if (count < 0) {
             if (errno == EINTR)
                 continue;
-            ThrowCannotRead(errno);
+            ThrowCannotRead(qt_error_string(errno));
         }
         if (count == 0)
-            return false;
+            break;
         filled += count;
     }
-    return true;
+    return filled;
 }
 
-void StillFile::ThrowCannotRead(int paError) const {
-    throw PlatformError(
-        QStringLiteral("Cannot open file \"%1\". %2").arg(fPath, qt_error_string(paError)));
+void StillFile::ThrowCannotRead(const QString &paReason) const {
+    throw PlatformError(QStringLiteral("Cannot open file \"%1\". %2").arg(fPath, paReason));
 }

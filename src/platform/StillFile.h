@@ -30,7 +30,10 @@ public:
     bool ReadAt(qint64 paOffset, qint64 paLength, char *paTarget);
 
 private:
-    [[noreturn]] void ThrowCannotRead(int paError) const;
+    // Reads from paOffset into paTarget until paLength bytes or the end of the file, whichever
+    // comes first, and returns how many it read.
+    qint64 ReadUpTo(qint64 paOffset, qint64 paLength, char *paTarget);
+    [[noreturn]] void ThrowCannotRead(const QString &paReason) const;
 
     QString fPath;
     int fDescriptor = -1;
