@@ -39,20 +39,34 @@ PixelRows InFileOrder(const char *paFirst, qsizetype paStride, int paRows, bool 
     return {first + (paRows - 1) * paStride, -paStride};
 }
 
-// The bytes of the shown rows, in the file's order, and their distance.
+// The bytes of the shown rows in the file's order: the first at First, each Stride bytes after
+// the one before, all held by Bytes.
 struct RowBlock {
     QByteArray Bytes;
+    const char *First = nullptr;
     qsizetype Stride = 0;
 };
+
+// The top rows are the file's first rows when it stores them top down, else its last.
+qint64 FirstShownRow(const BitmapLayout &paLayout, QSize paShown) {
+    return paLayout.TopDown ? 0 : paLayout.Height - paShown.height();
+}
+
+// The shown rows within a whole file in memory.
+RowBlock ShownRowsIn(const QByteArray &paData, const BitmapLayout &paLayout, QSize paShown) {
+    RowBlock block{paData, nullptr, paLayout.RowStride};
+    block.First = block.Bytes.constData() + paLayout.PixelOffset +
+                  FirstShownRow(paLayout, paShown) * paLayout.RowStride;
+    return block;
+}
 
 // Reads the bytes of the shown rows and columns, and of no others unless whole rows cost barely
 // more. Throws "Bitmap image is not valid" when the file has been cut short since it was
 // opened.
 RowBlock ReadShownRows(StillFile &paFile, const BitmapLayout &paLayout, QSize paShown) {
     const int rows = paShown.height();
-    // The top rows are the file's first rows when it stores them top down, else its last.
-    const qint64 firstRow = paLayout.TopDown ? 0 : paLayout.Height - rows;
-    const qint64 start = paLayout.PixelOffset + firstRow * paLayout.RowStride;
+    const qint64 start =
+        paLayout.PixelOffset + FirstShownRow(paLayout, paShown) * paLayout.RowStride;
     const qsizetype shownBytes = (qint64{paShown.width()} * paLayout.BitsPerPixel + 7) / 8;
     RowBlock block;
     if (2 * shownBytes >= paLayout.RowStride) {
@@ -61,16 +75,17 @@ RowBlock ReadShownRows(StillFile &paFile, const BitmapLayout &paLayout, QSize pa
         if (!paFile.ReadAt(start, block.Bytes.size(), block.Bytes.data())) {
             RejectBitmap();
         }
-        return block;
-    }
-    block.Stride = shownBytes;
-    block.Bytes = QByteArray(block.Stride * rows, Qt::Uninitialized);
-    for (int row = 0; row < rows; ++row) {
-        if (!paFile.ReadAt(start + row * paLayout.RowStride, shownBytes,
-                           block.Bytes.data() + row * shownBytes)) {
-            RejectBitmap();
+    } else {
+        block.Stride = shownBytes;
+        block.Bytes = QByteArray(block.Stride * rows, Qt::Uninitialized);
+        for (int row = 0; row < rows; ++row) {
+            if (!paFile.ReadAt(start + row * paLayout.RowStride, shownBytes,
+                               block.Bytes.data() + row * shownBytes)) {
+                RejectBitmap();
+            }
         }
     }
+    block.First = block.Bytes.constData();
     return block;
 }
 
@@ -85,29 +100,39 @@ QImage ReadBitmapFile(const QString &paPath, QSize paArea) {
 void ReadBitmapFileInto(const QString &paPath, QSize paArea, QImage &paTarget) {
     Q_ASSERT(!paArea.isEmpty());
     StillFile file(paPath);
-    const qint64 size = file.Size();
-    QByteArray head(std::min<qint64>(size, BitmapHeadSize), Qt::Uninitialized);
-    if (!file.ReadAt(0, head.size(), head.data())) {
-        RejectBitmap();
+    // A file no larger than an uncompressed 32-bit still of the area's size holds little that the
+    // area does not show: one read of all of it costs less than reading its parts.
+    const bool readWhole =
+        file.Size() <= BitmapHeadSize + qint64{4} * paArea.width() * paArea.height();
+    QByteArray data;
+    BitmapLayout layout;
+    if (readWhole) {
+        data = file.ReadAll();
+        layout = ReadBitmapLayout(data);
+    } else {
+        data = QByteArray(BitmapHeadSize, Qt::Uninitialized);
+        if (!file.ReadAt(0, data.size(), data.data())) {
+            RejectBitmap();
+        }
+        layout = ReadBitmapLayout(data, file.Size());
     }
-    const BitmapLayout layout = ReadBitmapLayout(head, size);
     if (layout.Encoding != BitmapEncoding::Plain) {
         // Where a run-length row starts is known only once the rows before it are decoded.
-        const QImage whole = DecodeBitmap(file.ReadAll());
+        const QImage whole = DecodeBitmap(readWhole ? data : file.ReadAll());
         const QSize shown = ShownSize(whole.size(), paArea);
         paTarget = shown == whole.size() ? whole : whole.copy(QRect(QPoint(0, 0), shown));
         return;
     }
     const QSize shown = ShownSize(QSize(layout.Width, layout.Height), paArea);
-    const RowBlock rows = ReadShownRows(file, layout, shown);
+    const RowBlock rows =
+        readWhole ? ShownRowsIn(data, layout, shown) : ReadShownRows(file, layout, shown);
     // The rows are all in memory, so decoding cannot fail halfway and leave the target half old,
     // half new.
     if (!paTarget.isDetached() || paTarget.format() != QImage::Format_RGB32 ||
         paTarget.size() != shown) {
         paTarget = NewImage(shown);
     }
-    const PixelRows top =
-        InFileOrder(rows.Bytes.constData(), rows.Stride, shown.height(), layout.TopDown);
+    const PixelRows top = InFileOrder(rows.First, rows.Stride, shown.height(), layout.TopDown);
     DecodePlainRows(top.Top, top.Downward, layout, paTarget);
 }
 

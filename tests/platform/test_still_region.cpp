@@ -27,6 +27,10 @@ namespace {
 // Larger than any still here: a decode of the whole still.
 const QSize Everything(65535, 65535);
 
+// The picture area, and one so small and oddly sized that nearly every still is cut on both
+// sides at no block boundary, and nearly every bitmap has its rows read in parts.
+const QList<QSize> Areas = {PictureArea::Size, QSize(41, 29)};
+
 // What reading a still gave: an image, or the failure's message.
 struct Outcome {
     QImage Image;
@@ -41,13 +45,13 @@ Outcome Attempt(const std::function<QImage()> &paRead) {
     }
 }
 
-QImage CutToArea(const QImage &paWhole) {
-    return paWhole.copy(QRect(QPoint(0, 0), paWhole.size().boundedTo(PictureArea::Size)));
+QImage CutToArea(const QImage &paWhole, QSize paArea = PictureArea::Size) {
+    return paWhole.copy(QRect(QPoint(0, 0), paWhole.size().boundedTo(paArea)));
 }
 
-// Empty when the shown image is paWhole cut to the area, every pixel opaque, or both failed
-// alike; else how they differ.
-QString Difference(const Outcome &paShown, const Outcome &paWhole) {
+// Empty when the shown image is paWhole cut to paArea, every pixel opaque, or both failed alike;
+// else how they differ.
+QString Difference(const Outcome &paShown, const Outcome &paWhole, QSize paArea) {
     if (!paShown.Error.isEmpty() || !paWhole.Error.isEmpty()) {
         if (paShown.Error == paWhole.Error)
             return {};
@@ -55,7 +59,7 @@ QString Difference(const Outcome &paShown, const Outcome &paWhole) {
             .arg(paShown.Error.isEmpty() ? QStringLiteral("(decoded)") : paShown.Error,
                  paWhole.Error.isEmpty() ? QStringLiteral("(decoded)") : paWhole.Error);
     }
-    const QImage expected = CutToArea(paWhole.Image);
+    const QImage expected = CutToArea(paWhole.Image, paArea);
     const QImage &shown = paShown.Image;
     if (shown.format() != QImage::Format_RGB32)
         return QStringLiteral("format %1").arg(shown.format());
@@ -392,17 +396,16 @@ private slots:
         QFETCH(QByteArray, data);
         const QString path = Write(data, "jpg");
 
-        const Outcome shown = Attempt([&] { return ReadJpegFile(path, PictureArea::Size); });
         const Outcome whole = Attempt([&] { return DecodeJpeg(data, Everything); });
-        const QString difference = Difference(shown, whole);
-        QVERIFY2(difference.isEmpty(), qPrintable(difference));
-
-        // And it is what TurboJPEG's decode of the whole still shows, wherever TurboJPEG gives
-        // one.
-        if (whole.Error.isEmpty()) {
-            const QImage turbo = TurboDecode(data);
+        // The shown part is also what TurboJPEG's decode of the whole still has there, wherever
+        // TurboJPEG gives one.
+        const QImage turbo = whole.Error.isEmpty() ? TurboDecode(data) : QImage();
+        for (const QSize area : Areas) {
+            const Outcome shown = Attempt([&] { return ReadJpegFile(path, area); });
+            const QString difference = Difference(shown, whole, area);
+            QVERIFY2(difference.isEmpty(), qPrintable(difference));
             if (!turbo.isNull()) {
-                const QString apart = Difference(shown, {turbo, {}});
+                const QString apart = Difference(shown, {turbo, {}}, area);
                 QVERIFY2(apart.isEmpty(), qPrintable(QStringLiteral("TurboJPEG: ") + apart));
             }
         }
@@ -461,14 +464,16 @@ private slots:
         QFETCH(QByteArray, data);
         const QString path = Write(data, "bmp");
 
-        const Outcome shown = Attempt([&] { return ReadBitmapFile(path, PictureArea::Size); });
         const Outcome whole = Attempt([&] { return DecodeBitmap(data); });
-        const QString difference = Difference(shown, whole);
-        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        for (const QSize area : Areas) {
+            const Outcome shown = Attempt([&] { return ReadBitmapFile(path, area); });
+            const QString difference = Difference(shown, whole, area);
+            QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        }
     }
 
-    // Of an uncompressed bitmap only the shown rows and columns come from the file, a row in full
-    // where it is barely longer.
+    // Of a large uncompressed bitmap only the shown rows and columns come from the file, a row in
+    // full where it is barely longer.
     void bitmapReadsOnlyTheShownPart_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("topDown");
