@@ -49,21 +49,42 @@ private:
     QString fPath;
 };
 
+// The picture area, and one so small that nearly every file's rows are read in parts.
+const QSize Areas[] = {PictureArea::Size, QSize(41, 29)};
+
 // The name of a file that holds paBytes.
 const QString &AsFile(const QByteArray &paBytes) {
     static InputFile sFile;
     return sFile.Hold(paBytes);
 }
 
-// True when the input as a file, read for the picture area, gives paImage cut to the area.
-bool ShownPartMatches(const QByteArray &paBytes, const QImage &paImage) {
-    QImage shown;
-    try {
-        shown = ReadBitmapFile(AsFile(paBytes), PictureArea::Size);
-    } catch (const PlatformError &) {
-        return false;
+// True when the input as a file, read for each area, gives paImage cut to the area.
+bool ShownPartsMatch(const QByteArray &paBytes, const QImage &paImage) {
+    const QString &path = AsFile(paBytes);
+    for (const QSize area : Areas) {
+        try {
+            if (ReadBitmapFile(path, area) !=
+                paImage.copy(QRect(QPoint(0, 0), paImage.size().boundedTo(area)))) {
+                return false;
+            }
+        } catch (const PlatformError &) {
+            return false;
+        }
     }
-    return shown == paImage.copy(QRect(QPoint(0, 0), paImage.size().boundedTo(PictureArea::Size)));
+    return true;
+}
+
+// True when the input as a file is refused for each area.
+bool RefusedAsFile(const QByteArray &paBytes) {
+    const QString &path = AsFile(paBytes);
+    for (const QSize area : Areas) {
+        try {
+            ReadBitmapFile(path, area);
+            return false;
+        } catch (const PlatformError &) {
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -78,15 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *paData, std::size_t pa
         }
         image = DecodeBitmap(bytes);
     } catch (const PlatformError &) {
-        try {
-            ReadBitmapFile(AsFile(bytes), PictureArea::Size);
-        } catch (const PlatformError &) {
-            return 0;
+        if (!RefusedAsFile(bytes)) {
+            std::abort();
         }
-        // The file was read where the bytes in memory were refused.
-        std::abort();
+        return 0;
     }
-    if (!ShownPartMatches(bytes, image)) {
+    if (!ShownPartsMatch(bytes, image)) {
         std::abort();
     }
     // Every pixel the decoder writes is opaque. Run with

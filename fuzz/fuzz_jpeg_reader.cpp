@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the JPEG decoder as the still display uses it: it must either give
-// the part of the still that the picture area shows or refuse the data with PlatformError, never
-// crash, leak, read out of bounds or hang. Every pixel it gives must be written, and be the
-// pixel a decode of the whole still has there; a still the whole decode refuses must be refused
-// with the same message.
+// the part of the still that an area shows or refuse the data with PlatformError, never crash,
+// leak, read out of bounds or hang. Every pixel it gives must be written, and be the pixel a
+// decode of the whole still has there; a still the whole decode refuses must be refused with the
+// same message.
 
 #include "JpegReader.h"
 #include "PictureArea.h"
@@ -28,6 +28,10 @@ constexpr qint64 PixelBudget = 4 * 1024 * 1024;
 
 // Larger than any JPEG still can be.
 const QSize Everything(65535, 65535);
+
+// The picture area, and one so small and oddly sized that nearly every still is cut on both
+// sides at no block boundary.
+const QSize Areas[] = {PictureArea::Size, QSize(41, 29)};
 
 struct Outcome {
     QImage Image;
@@ -92,32 +96,37 @@ Outcome Decode(const QByteArray &paData, QSize paArea) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *paData, std::size_t paSize) {
     const QByteArray bytes(reinterpret_cast<const char *>(paData), static_cast<qsizetype>(paSize));
-    const Outcome shown = Decode(bytes, PictureArea::Size);
     const Outcome whole = Decode(bytes, Everything);
-    if (shown.Error != whole.Error) {
-        std::abort();
-    }
     Mark[KindOfStill(bytes) % (Marks / 2)]();
-    if (!shown.Error.isEmpty()) {
+    if (!whole.Error.isEmpty()) {
         // "JPEG error #<n>: ..."
         const int number =
-            shown.Error.section(QLatin1Char('#'), 1).section(QLatin1Char(':'), 0, 0).toInt();
+            whole.Error.section(QLatin1Char('#'), 1).section(QLatin1Char(':'), 0, 0).toInt();
         Mark[Marks / 2 + static_cast<std::size_t>(number) % (Marks / 2)]();
-        return 0;
     }
-    // Run with ASAN_OPTIONS=max_malloc_fill_size=4294967295 so that AddressSanitizer fills whole
-    // new images with 0xbe: a pixel left unwritten then shows as one that is not opaque.
-    const QImage &image = shown.Image;
-    if (image.format() != QImage::Format_RGB32 ||
-        image.size() != whole.Image.size().boundedTo(PictureArea::Size)) {
-        std::abort();
-    }
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        const auto *wholeLine = reinterpret_cast<const QRgb *>(whole.Image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) != 255 || line[x] != wholeLine[x]) {
-                std::abort();
+    for (const QSize area : Areas) {
+        const Outcome shown = Decode(bytes, area);
+        if (shown.Error != whole.Error) {
+            std::abort();
+        }
+        if (!shown.Error.isEmpty()) {
+            continue;
+        }
+        // Run with ASAN_OPTIONS=max_malloc_fill_size=4294967295 so that AddressSanitizer fills
+        // whole new images with 0xbe: a pixel left unwritten then shows as one that is not
+        // opaque.
+        const QImage &image = shown.Image;
+        if (image.format() != QImage::Format_RGB32 ||
+            image.size() != whole.Image.size().boundedTo(area)) {
+            std::abort();
+        }
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            const auto *wholeLine = reinterpret_cast<const QRgb *>(whole.Image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(line[x]) != 255 || line[x] != wholeLine[x]) {
+                    std::abort();
+                }
             }
         }
     }
