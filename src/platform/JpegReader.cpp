@@ -48,7 +48,7 @@ void IgnoreMessage(j_common_ptr, int) {}
     throw PlatformError(QStringLiteral("JPEG error #%1: %2").arg(paCode).arg(paText));
 }
 
-// Where the decoded rows go: paCount rows from the top, paWidth pixels each, row y at
+// Where the decoded rows go: Count rows from the top, Width pixels each, row y at
 // First + y * Stride, except that the last row goes to LastRow where that is given.
 struct RowTargets {
     unsigned char *First;
@@ -130,21 +130,21 @@ inline int ScaledProduct(int paFirst, int paSecond) {
     return (product + (product >> 8)) >> 8;
 }
 
-// Turns rows of C, M, Y, K bytes into RGB32 pixels in place. Files with an Adobe marker store
-// every ink inverted (255 is no ink), others as it is.
+// Turns rows of C, M, Y, K bytes into RGB32 pixels in place: red is what cyan and black leave of
+// white, and so on. Files with an Adobe marker store every ink inverted (255 is no ink), others
+// as it is.
 void InksToColours(QImage &paImage, bool paStoredInverted) {
     const int flip = paStoredInverted ? 0 : 255;
+    // What a stored ink leaves of white: 255 for no ink.
+    const auto left = [flip](unsigned char paStored) { return paStored ^ flip; };
     for (int y = 0; y < paImage.height(); ++y) {
         unsigned char *line = paImage.scanLine(y);
         for (int x = 0; x < paImage.width(); ++x) {
-            unsigned char *pixel = line + BytesPerPixel * x;
-            const int cyan = pixel[0] ^ flip;
-            const int magenta = pixel[1] ^ flip;
-            const int yellow = pixel[2] ^ flip;
-            const int black = pixel[3] ^ flip;
+            const unsigned char *pixel = line + BytesPerPixel * x;
+            const int black = left(pixel[3]);
             reinterpret_cast<QRgb *>(line)[x] =
-                qRgb(ScaledProduct(cyan, black), ScaledProduct(magenta, black),
-                     ScaledProduct(yellow, black));
+                qRgb(ScaledProduct(left(pixel[0]), black), ScaledProduct(left(pixel[1]), black),
+                     ScaledProduct(left(pixel[2]), black));
         }
     }
 }
