@@ -1,11 +1,17 @@
 // Feeds arbitrary bytes to the BMP decoder: it must either give an image or refuse the data
-// with PlatformError, never crash, read out of bounds or hang.
+// with PlatformError, never crash, read out of bounds or hang. The same bytes read as a file for
+// the picture area must give that image cut to the area, or the same refusal.
 
 #include "BitmapLayout.h"
 #include "BitmapReader.h"
+#include "PictureArea.h"
 #include "PlatformError.h"
 
 #include <QByteArray>
+#include <QString>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +25,68 @@ namespace {
 // pixels of larger images are left undecoded.
 constexpr std::int64_t PixelBudget = 4 * 1024 * 1024;
 
+// A file in memory that holds the current input, and its name.
+class InputFile {
+public:
+    InputFile() : fDescriptor(memfd_create("still.bmp", 0)) {
+        if (fDescriptor < 0) {
+            std::abort();
+        }
+        fPath = QStringLiteral("/proc/self/fd/%1").arg(fDescriptor);
+    }
+
+    const QString &Hold(const QByteArray &paBytes) {
+        if (ftruncate(fDescriptor, 0) != 0 ||
+            pwrite(fDescriptor, paBytes.constData(), static_cast<std::size_t>(paBytes.size()), 0) !=
+                paBytes.size()) {
+            std::abort();
+        }
+        return fPath;
+    }
+
+private:
+    int fDescriptor;
+    QString fPath;
+};
+
+// The picture area, and one so small that nearly every file's rows are read in parts.
+const QSize Areas[] = {PictureArea::Size, QSize(41, 29)};
+
+// The name of a file that holds paBytes.
+const QString &AsFile(const QByteArray &paBytes) {
+    static InputFile sFile;
+    return sFile.Hold(paBytes);
+}
+
+// True when the input as a file, read for each area, gives paImage cut to the area.
+bool ShownPartsMatch(const QByteArray &paBytes, const QImage &paImage) {
+    const QString &path = AsFile(paBytes);
+    for (const QSize area : Areas) {
+        try {
+            if (ReadBitmapFile(path, area) !=
+                paImage.copy(QRect(QPoint(0, 0), paImage.size().boundedTo(area)))) {
+                return false;
+            }
+        } catch (const PlatformError &) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// True when the input as a file is refused for each area.
+bool RefusedAsFile(const QByteArray &paBytes) {
+    const QString &path = AsFile(paBytes);
+    for (const QSize area : Areas) {
+        try {
+            ReadBitmapFile(path, area);
+            return false;
+        } catch (const PlatformError &) {
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *paData, std::size_t paSize) {
@@ -31,7 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *paData, std::size_t pa
         }
         image = DecodeBitmap(bytes);
     } catch (const PlatformError &) {
+        if (!RefusedAsFile(bytes)) {
+            std::abort();
+        }
         return 0;
+    }
+    if (!ShownPartsMatch(bytes, image)) {
+        std::abort();
     }
     // Every pixel the decoder writes is opaque. Run with
     // ASAN_OPTIONS=max_malloc_fill_size=4294967295 so that AddressSanitizer fills whole new

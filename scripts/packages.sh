@@ -11,9 +11,11 @@ ORVANTA_PACKAGES=(
     # clip playback through Qt Multimedia's GStreamer backend
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
     gstreamer1.0-libav
+    # JPEG stills: libjpeg-turbo's own interface, which decodes only the part that is shown
+    libjpeg62-turbo-dev
     # the Tahoma the window's captions are laid out for
     fonts-wine
-    # baseline decoder for the still benchmark; the X connection the start-up benchmark watches
+    # baseline decoder for the still benchmark and the JPEG reader's tests; the X connection the start-up benchmark watches
     libturbojpeg0-dev libxcb1-dev
     # the Debian package: library dependencies, and the checks of it and its desktop entry
     dpkg-dev lintian desktop-file-utils

@@ -11,6 +11,7 @@
 #include "MediaPlayer.h"
 #include "MediaSurface.h"
 #include "Notebook.h"
+#include "PictureArea.h"
 #include "ScriptedDialogs.h"
 #include "TForm1.h"
 
@@ -67,7 +68,7 @@ bool PlayOnce(TForm1 &paForm, Run &paRun) {
     // Connected after the window's own handler, so it runs once the window has handled the notice.
     const QMetaObject::Connection noticed =
         QObject::connect(&player, &MediaPlayer::Notify, &loop, [&] {
-            if (paForm.Notebook1->ActivePage() != QLatin1String("Image"))
+            if (paForm.Notebook1->ActivePage() != QLatin1String(PictureArea::ImagePage))
                 return;
             paRun.backToIdleMs = Milliseconds(clock.nsecsElapsed() - lastFrame);
             idle = true;

@@ -9,11 +9,16 @@
 // while the wall clock jumps by whole scheduler slices. The wall-clock medians and the page faults
 // per run (a copy of a large still would show as thousands more) go to stderr.
 //
+// Last comes the peak resident memory of showing the largest JPEG through a window at rest,
+// beside that of the bare decode of the same file. Each is measured in a fresh process of its
+// own, so that memory freed by earlier work cannot hide what the show needs.
+//
 //   bench_still [runs]
 
+#include "FileNames.h"
 #include "GroupCollection.h"
 #include "Image.h"
-#include "FileNames.h"
+#include "PictureArea.h"
 #include "RadioGroup.h"
 #include "ScriptedDialogs.h"
 #include "TForm1.h"
@@ -24,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -34,6 +40,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -140,7 +147,7 @@ QImage PhotoLike(int paWidth, int paHeight, unsigned paSeed) {
     return image;
 }
 
-QByteArray EncodeJpeg(const QImage &paImage) {
+QByteArray EncodeJpeg(const QImage &paImage, int paFlags = 0) {
     tjhandle encoder = tjInitCompress();
     if (encoder == nullptr)
         throw std::runtime_error("cannot start the TurboJPEG encoder");
@@ -148,7 +155,7 @@ QByteArray EncodeJpeg(const QImage &paImage) {
     unsigned long size = 0;
     const int failed = tjCompress2(encoder, paImage.constBits(), paImage.width(),
                                    static_cast<int>(paImage.bytesPerLine()), paImage.height(),
-                                   TJPF_BGRX, &jpeg, &size, TJSAMP_420, kJpegQuality, 0);
+                                   TJPF_BGRX, &jpeg, &size, TJSAMP_420, kJpegQuality, paFlags);
     const std::string reason = failed ? tjGetErrorStr2(encoder) : "";
     tjDestroy(encoder);
     if (failed) {
@@ -204,14 +211,14 @@ double Median(std::vector<double> paValues) {
     return paValues.size() % 2 ? paValues[middle] : (paValues[middle - 1] + paValues[middle]) / 2;
 }
 
-// True when the shown bitmap is paExpected, apart from the frame's band along the edges of the
-// picture area when paFramed, and the frame is there exactly when paFramed. For stills of at
-// least 720 by 576, as here.
+// True when the shown bitmap is paExpected cut to the picture area, apart from the frame's band
+// along the area's edges when paFramed, and the frame is there exactly when paFramed. For stills
+// at least as large as the area, as here.
 bool ShowsExpected(const QImage &paShown, const QImage &paExpected, bool paFramed) {
-    if (paShown.size() != paExpected.size())
+    if (paShown.size() != paExpected.size().boundedTo(PictureArea::Size))
         return false;
-    const int right = 720;
-    const int bottom = 576;
+    const int right = PictureArea::Width;
+    const int bottom = PictureArea::Height;
     const auto inBand = [&](int x, int y) {
         return x < right && y < bottom && (x < 4 || y < 4 || x >= right - 4 || y >= bottom - 4);
     };
@@ -240,6 +247,7 @@ struct Still {
     QImage Source;    // what was written to disk
     QString Complete; // prefix of the complete set
     QString Framed;   // prefix of the incomplete set
+    int JpegFlags = 0;
 };
 
 class StillBench {
@@ -253,7 +261,7 @@ public:
             throw std::logic_error("set " + paPrefix.toStdString() + " was not filed as expected");
         const bool jpeg = paStill.Kind == QLatin1String("jpg");
         const QString path = ToQString(jpeg ? group->JpgFile : group->BmpFile);
-        fForm.RadioGroup1->SetItemIndex(jpeg ? 1 : 0);
+        fForm.RadioGroup1->SetItemIndex(jpeg ? PictureArea::JpegKind : PictureArea::BitmapKind);
 
         // What the picture must look like: the bare decode, or the bitmap as written.
         QImage expected = paStill.Source;
@@ -318,14 +326,102 @@ private:
     TurboDecoder fDecoder;
 };
 
+// The process's resident memory now and at its peak, in kilobytes, from /proc/self/status.
+struct Resident {
+    long NowKb = -1;
+    long PeakKb = -1;
+};
+
+Resident ResidentMemory() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    Resident resident;
+    if (!status.open(QIODevice::ReadOnly))
+        return resident;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        const auto field = [&line](const char *paName) {
+            return line.mid(static_cast<qsizetype>(std::strlen(paName)))
+                .trimmed()
+                .split(' ')
+                .value(0)
+                .toLong();
+        };
+        if (line.startsWith("VmRSS:"))
+            resident.NowKb = field("VmRSS:");
+        else if (line.startsWith("VmHWM:"))
+            resident.PeakKb = field("VmHWM:");
+    }
+    return resident;
+}
+
+// Brings the peak down to the memory resident now, so that it tells what comes after.
+void ResetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        throw std::runtime_error("cannot reset the peak resident memory");
+}
+
+// In a process of its own: files paFiles into a window, lets it come to rest, then shows the
+// first set (whose JPEG still is the large one) and prints the resident memory at rest and at
+// its peak.
+int MeasureShowMemory(const QStringList &paFiles) {
+    ScriptedDialogs dialogs;
+    TForm1 form(&dialogs);
+    form.show();
+    form.ListOfGroups->AddFilesToGroups(ToExactPaths(paFiles).Paths);
+    tGroup *group = form.ListOfGroups->Head();
+    form.RadioGroup1->SetItemIndex(PictureArea::JpegKind);
+    QCoreApplication::processEvents();
+    ResetPeak();
+    const Resident rest = ResidentMemory();
+    form.ShowImage(group);
+    QCoreApplication::processEvents();
+    const Resident shown = ResidentMemory();
+    if (form.Image1->Bitmap().size() != PictureArea::Size)
+        throw std::runtime_error("the large still was not shown");
+    std::printf("%ld %ld\n", rest.NowKb, shown.PeakKb);
+    return EXIT_SUCCESS;
+}
+
+// In a process of its own: the same for the bare work, reading the file and decoding all of it.
+int MeasureBareMemory(const QString &paPath) {
+    TurboDecoder decoder;
+    ResetPeak();
+    const Resident rest = ResidentMemory();
+    const Pixels pixels = decoder.Decode(ReadWholeFile(paPath));
+    const Resident decoded = ResidentMemory();
+    // A decode that gave no picture would have measured nothing.
+    if (pixels.Width <= 0)
+        throw std::runtime_error("the large still was not decoded");
+    std::printf("%ld %ld\n", rest.NowKb, decoded.PeakKb);
+    return EXIT_SUCCESS;
+}
+
+// Runs this program again with paArguments and returns the kilobytes by which its peak lay
+// above its rest, which goes to paRestKb.
+double PeakAboveRestKb(const QStringList &paArguments, double &paRestKb) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), paArguments);
+    if (!child.waitForFinished(300'000) || child.exitStatus() != QProcess::NormalExit ||
+        child.exitCode() != EXIT_SUCCESS)
+        throw std::runtime_error("the memory measurement failed");
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() != 2)
+        throw std::runtime_error("the memory measurement printed no figures");
+    paRestKb = figures[0].toDouble();
+    return figures[1].toDouble() - paRestKb;
+}
+
 int RunAll(int paRuns) {
     // No underscore in the folder's path: underscores decide a path's set.
     QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/orvanta-bench-XXXXXX"));
     if (!folder.isValid())
         throw std::runtime_error("cannot make a temporary folder");
 
-    const QImage small = PhotoLike(720, 576, 1);
+    const QImage small = PhotoLike(PictureArea::Width, PictureArea::Height, 1);
     const QImage large = PhotoLike(4000, 3000, 2);
+    const QImage huge = PhotoLike(8000, 6000, 3);
+    const QImage square = PhotoLike(6000, 6000, 4);
     const std::vector<Still> stills = {
         {QStringLiteral("jpeg-720x576"), QStringLiteral("jpg"), small, "jpegsmall_1",
          "jpegsmallframed_1"},
@@ -333,6 +429,12 @@ int RunAll(int paRuns) {
          "jpeglargeframed_1"},
         {QStringLiteral("bmp-720x576"), QStringLiteral("bmp"), small, "bmpsmall_1",
          "bmpsmallframed_1"},
+        {QStringLiteral("jpeg-8000x6000"), QStringLiteral("jpg"), huge, "jpeghuge_1",
+         "jpeghugeframed_1"},
+        {QStringLiteral("progressive-4000x3000"), QStringLiteral("jpg"), large,
+         "progressivelarge_1", "progressivelargeframed_1", TJFLAG_PROGRESSIVE},
+        {QStringLiteral("bmp-6000x6000"), QStringLiteral("bmp"), square, "bmpsquare_1",
+         "bmpsquareframed_1"},
     };
 
     // Every still goes into a complete set (clip, description, bitmap and JPEG) and into an
@@ -340,12 +442,14 @@ int RunAll(int paRuns) {
     // copies are written alike, in one write each: how a file was written changes how fast the
     // page cache hands it back.
     QStringList files;
+    QStringList hugeSet;
     for (const Still &still : stills) {
         const QString complete = folder.filePath(still.Complete);
         const QString framed = folder.filePath(still.Framed);
         const QString name = QStringLiteral("_x.") + still.Kind;
         const bool jpeg = still.Kind == QLatin1String("jpg");
-        const QByteArray content = jpeg ? EncodeJpeg(still.Source) : EncodeBitmap24(still.Source);
+        const QByteArray content =
+            jpeg ? EncodeJpeg(still.Source, still.JpegFlags) : EncodeBitmap24(still.Source);
         WriteWholeFile(complete + name, content);
         WriteWholeFile(framed + name, content);
         if (jpeg)
@@ -354,27 +458,42 @@ int RunAll(int paRuns) {
             WriteWholeFile(complete + QStringLiteral("_x.jpg"), EncodeJpeg(small));
         WriteWholeFile(complete + QStringLiteral("_x.avi"), "RIFF");
         WriteWholeFile(complete + QStringLiteral("_x.xml"), "<recording/>");
+        QStringList set;
         for (const char *kind : {"avi", "xml", "bmp", "jpg"})
-            files << complete + QStringLiteral("_x.") + QLatin1String(kind);
-        files << framed + name;
+            set << complete + QStringLiteral("_x.") + QLatin1String(kind);
+        if (still.Source.size() == huge.size() && jpeg && still.JpegFlags == 0)
+            hugeSet = set;
+        files << set << framed + name;
     }
 
-    // Nothing here should ask a question or open the dialog; an error box fails the run below.
-    ScriptedDialogs dialogs;
-    TForm1 form(&dialogs);
-    form.show();
-    QCoreApplication::processEvents();
-    form.ListOfGroups->AddFilesToGroups(ToExactPaths(files).Paths);
-
-    StillBench bench(form, paRuns);
     bool correct = true;
-    for (const Still &still : stills)
-        correct &= bench.Run(still, folder.filePath(still.Complete), false);
-    for (const Still &still : stills)
-        correct &= bench.Run(still, folder.filePath(still.Framed), true);
-    for (const QString &error : dialogs.Errors)
-        std::fprintf(stderr, "error box: %s\n", qPrintable(error));
-    return correct && dialogs.Errors.isEmpty() ? EXIT_SUCCESS : EXIT_FAILURE;
+    {
+        ScriptedDialogs dialogs;
+        TForm1 form(&dialogs);
+        form.show();
+        QCoreApplication::processEvents();
+        form.ListOfGroups->AddFilesToGroups(ToExactPaths(files).Paths);
+
+        StillBench bench(form, paRuns);
+        for (const Still &still : stills)
+            correct &= bench.Run(still, folder.filePath(still.Complete), false);
+        for (const Still &still : stills)
+            correct &= bench.Run(still, folder.filePath(still.Framed), true);
+        // Nothing here should ask a question or open the dialog.
+        for (const QString &error : dialogs.Errors)
+            std::fprintf(stderr, "error box: %s\n", qPrintable(error));
+        correct &= dialogs.Errors.isEmpty();
+    }
+
+    double restKb = 0;
+    double bareRestKb = 0;
+    const double showKb = PeakAboveRestKb(QStringList{"--show-memory"} + hugeSet, restKb);
+    const double bareKb =
+        PeakAboveRestKb({"--bare-memory", hugeSet.value(3)}, bareRestKb); // the JPEG still
+    std::printf("memory file=jpeg-8000x6000 show_peak_above_rest_mb=%.1f "
+                "bare_peak_above_rest_mb=%.1f window_rest_mb=%.1f\n",
+                showKb / 1024, bareKb / 1024, restKb / 1024);
+    return correct ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 } // namespace
@@ -383,8 +502,13 @@ int main(int argc, char **argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRuns;
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
     try {
+        if (arguments.value(0) == QLatin1String("--show-memory"))
+            return MeasureShowMemory(arguments.mid(1));
+        if (arguments.value(0) == QLatin1String("--bare-memory"))
+            return MeasureBareMemory(arguments.value(1));
+        const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRuns;
         return RunAll(runs);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "bench_still: %s\n", error.what());

@@ -171,12 +171,14 @@ void RejectBitmap() {
     throw PlatformError(QStringLiteral("Bitmap image is not valid"));
 }
 
-BitmapLayout ReadBitmapLayout(const QByteArray &paData) {
-    const qsizetype fileSize = paData.size();
-    if (fileSize < FileHeaderSize + 4 || paData[0] != 'B' || paData[1] != 'M') {
+BitmapLayout ReadBitmapLayout(const QByteArray &paHead, qint64 paFileSize) {
+    Q_ASSERT(paHead.size() >= std::min<qint64>(paFileSize, BitmapHeadSize));
+    const qint64 fileSize = paFileSize;
+    if (fileSize < FileHeaderSize + 4 || paHead[0] != 'B' || paHead[1] != 'M') {
         RejectBitmap();
     }
-    const FieldReader file(paData, fileSize);
+    // Every field lies within the head; one that lies past the file's end reads as zero.
+    const FieldReader file(paHead, std::min<qint64>(fileSize, paHead.size()));
     const std::uint32_t pixelOffsetField = file.Uint32(10);
     const std::uint32_t headerSize = file.Uint32(FileHeaderSize);
     const HeaderKind kind = KindOfHeader(headerSize);
@@ -184,7 +186,7 @@ BitmapLayout ReadBitmapLayout(const QByteArray &paData) {
     if (headerEnd > fileSize) {
         RejectBitmap();
     }
-    const FieldReader header(paData, headerEnd);
+    const FieldReader header(paHead, headerEnd);
 
     std::int64_t width = 0;
     std::int64_t height = 0;
@@ -268,7 +270,9 @@ BitmapLayout ReadBitmapLayout(const QByteArray &paData) {
     const std::uint64_t entries = std::min<std::uint64_t>(
         {declaredEntries, paletteCapacity,
          (pixelOffset - static_cast<std::uint64_t>(tableStart)) / entrySize});
-    const auto *bytes = reinterpret_cast<const unsigned char *>(paData.constData());
+    const auto *bytes = reinterpret_cast<const unsigned char *>(paHead.constData());
+    // The entries lie before the pixel data, so within the file, and within the head's size.
+    Q_ASSERT(tableStart + static_cast<qint64>(entries) * entrySize <= paHead.size());
     for (std::uint64_t index = 0; index < entries; ++index) {
         const unsigned char *entry = bytes + tableStart + index * entrySize;
         layout.Palette[index] = qRgb(entry[2], entry[1], entry[0]);

@@ -41,10 +41,20 @@ struct BitmapLayout {
     qsizetype RowStride = 0;         // bytes per uncompressed row, padding included
 };
 
+// How many bytes from the start of a file ReadBitmapLayout reads at most: the file header, the
+// largest information header, bit-field masks and a full colour table.
+constexpr qsizetype BitmapHeadSize = 14 + 124 + 16 + 256 * 4;
+
 // Reads and checks the file header, the information header, the bit-field masks and the colour
-// table. Throws PlatformError("Bitmap image is not valid") for anything this reader does not
-// accept.
-BitmapLayout ReadBitmapLayout(const QByteArray &paData);
+// table, and checks the layout against the file's size. paHead holds the file's first bytes, at
+// least the first BitmapHeadSize of them or the whole file; paFileSize is the whole file's size.
+// Throws PlatformError("Bitmap image is not valid") for anything this reader does not accept.
+BitmapLayout ReadBitmapLayout(const QByteArray &paHead, qint64 paFileSize);
+
+// The same for a whole file in memory.
+inline BitmapLayout ReadBitmapLayout(const QByteArray &paData) {
+    return ReadBitmapLayout(paData, paData.size());
+}
 
 // Throws PlatformError("Bitmap image is not valid").
 [[noreturn]] void RejectBitmap();

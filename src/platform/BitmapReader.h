@@ -2,19 +2,25 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 // Reads Windows BMP files into images of QImage::Format_RGB32 (alpha, where a file has any, is
 // ignored, as the still display shows no transparency).
 
+// Reads the top-left part of a bitmap file that paArea shows: the image has the bitmap's own size
+// cut to paArea. Of a file larger than paArea's pixels at 32 bits each, with uncompressed pixel
+// data, only the headers and the shown rows and columns are read, once the file is known to hold
+// all the rows its headers promise. Requires paArea to be non-empty.
 // Throws PlatformError: "Cannot open file \"<path>\". <system reason>" when the file cannot be
 // read, "Bitmap image is not valid" when its content is not a bitmap this reader accepts.
-QImage ReadBitmapFile(const QString &paPath);
+QImage ReadBitmapFile(const QString &paPath, QSize paArea);
 
-// Throws PlatformError("Bitmap image is not valid") for content this reader does not accept.
+// As ReadBitmapFile, but into paTarget: when it already has the size to show and nothing shares
+// its pixels, they are overwritten in place (no new allocation); otherwise it becomes a new
+// image. When reading fails, paTarget is left as it was.
+void ReadBitmapFileInto(const QString &paPath, QSize paArea, QImage &paTarget);
+
+// Decodes a whole bitmap file in memory. Throws PlatformError("Bitmap image is not valid") for
+// content this reader does not accept.
 QImage DecodeBitmap(const QByteArray &paData);
-
-// As ReadBitmapFile, but into paTarget: when it already has the file's size and nothing shares its
-// pixels, they are overwritten in place (no new allocation); otherwise it becomes a new image.
-// When reading fails, paTarget is left as it was.
-void ReadBitmapFileInto(const QString &paPath, QImage &paTarget);

@@ -11,11 +11,12 @@
 
 namespace {
 
-void DecodeIndexedRow(const unsigned char *paSource, const BitmapLayout &paLayout, QRgb *paTarget) {
+void DecodeIndexedRow(const unsigned char *paSource, int paWidth, const BitmapLayout &paLayout,
+                      QRgb *paTarget) {
     const int bits = paLayout.BitsPerPixel;
     const unsigned valueMask = (1u << bits) - 1;
     // The leftmost pixel sits in the highest bits of its byte.
-    for (int x = 0; x < paLayout.Width; ++x) {
+    for (int x = 0; x < paWidth; ++x) {
         const int bitIndex = x * bits;
         const int shift = 8 - bits - bitIndex % 8;
         const unsigned index = (paSource[bitIndex / 8] >> shift) & valueMask;
@@ -131,18 +132,18 @@ QRgb FromBitFields(std::uint32_t paPixel, const BitmapLayout &paLayout) {
                 paLayout.Blue.Scale(paPixel));
 }
 
-void DecodeBitFieldRow16(const unsigned char *paSource, const BitmapLayout &paLayout,
+void DecodeBitFieldRow16(const unsigned char *paSource, int paWidth, const BitmapLayout &paLayout,
                          QRgb *paTarget) {
-    for (int x = 0; x < paLayout.Width; ++x) {
+    for (int x = 0; x < paWidth; ++x) {
         const unsigned char *pixel = paSource + 2 * x;
         const std::uint32_t value = pixel[0] | static_cast<std::uint32_t>(pixel[1]) << 8;
         paTarget[x] = FromBitFields(value, paLayout);
     }
 }
 
-void DecodeBitFieldRow32(const unsigned char *paSource, const BitmapLayout &paLayout,
+void DecodeBitFieldRow32(const unsigned char *paSource, int paWidth, const BitmapLayout &paLayout,
                          QRgb *paTarget) {
-    for (int x = 0; x < paLayout.Width; ++x) {
+    for (int x = 0; x < paWidth; ++x) {
         const unsigned char *pixel = paSource + 4 * x;
         const std::uint32_t value = pixel[0] | static_cast<std::uint32_t>(pixel[1]) << 8 |
                                     static_cast<std::uint32_t>(pixel[2]) << 16 |
@@ -153,25 +154,28 @@ void DecodeBitFieldRow32(const unsigned char *paSource, const BitmapLayout &paLa
 
 } // namespace
 
-void DecodePlainRows(const QByteArray &paData, const BitmapLayout &paLayout, QImage &paImage) {
-    const auto *bytes = reinterpret_cast<const unsigned char *>(paData.constData());
-    // Last rows first: the end of the data is what was read last, still in the processor's cache.
-    for (int row = paLayout.Height - 1; row >= 0; --row) {
-        const unsigned char *source = bytes + paLayout.PixelOffset + row * paLayout.RowStride;
-        const int y = paLayout.TopDown ? row : paLayout.Height - 1 - row;
+void DecodePlainRows(const unsigned char *paTopRow, qsizetype paStride,
+                     const BitmapLayout &paLayout, QImage &paImage) {
+    const int width = paImage.width();
+    const int height = paImage.height();
+    // The row that lies last in memory first: it is the one read last, still in the processor's
+    // cache.
+    for (int step = 0; step < height; ++step) {
+        const int y = paStride > 0 ? height - 1 - step : step;
+        const unsigned char *source = paTopRow + y * paStride;
         auto *target = reinterpret_cast<QRgb *>(paImage.scanLine(y));
         switch (paLayout.BitsPerPixel) {
         case 16:
-            DecodeBitFieldRow16(source, paLayout, target);
+            DecodeBitFieldRow16(source, width, paLayout, target);
             break;
         case 24:
-            DecodeTrueColourRowWith(FastestWidening, source, paLayout.Width, target);
+            DecodeTrueColourRowWith(FastestWidening, source, width, target);
             break;
         case 32:
-            DecodeBitFieldRow32(source, paLayout, target);
+            DecodeBitFieldRow32(source, width, paLayout, target);
             break;
         default:
-            DecodeIndexedRow(source, paLayout, target);
+            DecodeIndexedRow(source, width, paLayout, target);
             break;
         }
     }

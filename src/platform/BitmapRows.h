@@ -2,14 +2,16 @@
 
 #include "BitmapLayout.h"
 
-#include <QByteArray>
 #include <QImage>
 
 #include <vector>
 
 // Decodes uncompressed pixel data (palette indexes, 24-bit colours or bit-field pixels) into
-// paImage, which has the layout's size and QImage::Format_RGB32. Every pixel is written.
-void DecodePlainRows(const QByteArray &paData, const BitmapLayout &paLayout, QImage &paImage);
+// paImage, which has QImage::Format_RGB32 and at most the layout's size: its row y from the
+// bytes at paTopRow + y * paStride (a negative stride for rows stored from the bottom up), its
+// columns from the start of each row. Every pixel of paImage is written.
+void DecodePlainRows(const unsigned char *paTopRow, qsizetype paStride,
+                     const BitmapLayout &paLayout, QImage &paImage);
 
 // The ways of widening a row of 24-bit pixels to RGB32, fastest first. All give the same pixels;
 // the fastest this processor supports is used, and the others are there for processors without

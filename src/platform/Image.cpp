@@ -1,6 +1,7 @@
 #include "Image.h"
 
 #include "BitmapReader.h"
+#include "PictureArea.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -19,8 +20,9 @@ void Image::AssignBitmap(const QImage &paBitmap) {
 }
 
 void Image::LoadBitmapFromFile(const QString &paPath) {
-    // Read into the shown bitmap itself: a still of the same size reuses its pixels.
-    ReadBitmapFileInto(paPath, fBitmap);
+    // Read into the shown bitmap itself: a still of the same size reuses its pixels. Nothing
+    // beyond the picture area can be seen, so nothing beyond it is read.
+    ReadBitmapFileInto(paPath, PictureArea::Size, fBitmap);
     update();
 }
 

@@ -1,134 +1,206 @@
 #include "JpegReader.h"
 
 #include "PlatformError.h"
+#include "StillFile.h"
 
-#include <QBuffer>
-#include <QFile>
-#include <QImageReader>
-#include <QtGlobal>
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
 
-#include <cstring>
-#include <utility>
+// After <cstdio>: the decoder's header needs FILE and size_t.
+#include <jerror.h>
+#include <jpeglib.h>
 
 namespace {
 
-// Larger stills are refused before any pixel buffer is allocated: 250 megapixels already take
-// 1 GB as RGB32, and a damaged header can claim up to 65535 x 65535.
-constexpr qint64 kMaximumPixels = 250'000'000;
-constexpr int kMaximumMegapixels = static_cast<int>(kMaximumPixels / 1'000'000);
+// The decoder's pixel order that is QImage::Format_RGB32 in memory, its fourth byte set to 0xff.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr J_COLOR_SPACE Rgb32Order = JCS_EXT_BGRA;
+#else
+constexpr J_COLOR_SPACE Rgb32Order = JCS_EXT_ARGB;
+#endif
 
-// Qt's JPEG plugin prints every libjpeg message, warnings and fatal errors alike, under this
-// category.
-constexpr char kDecoderCategory[] = "qt.gui.imageio.jpeg";
+constexpr int BytesPerPixel = 4;
 
-// While one file is read, keeps the decoder's messages off the terminal (damaged data is
-// expected and shown as far as it decodes) and remembers the last one, which names the reason
-// when decoding fails. Other messages, and messages of other threads, pass on unchanged.
-class DecoderMessageTrap {
+// Where the decoder's fatal errors end up. The decoder is C: an error must not unwind through
+// its frames as an exception, so it jumps back to the step that called the decoder instead.
+struct ErrorTrap {
+    jpeg_error_mgr Manager; // first, so that the decoder's pointer to it leads back here
+    std::jmp_buf Jump;
+    int Code;
+    char Text[JMSG_LENGTH_MAX];
+};
+
+// Keeps the error's number and text and jumps back to the start of the current step. Only the
+// decoder's frames lie between here and there, so no destructor is skipped.
+[[noreturn]] void JumpBackOnError(j_common_ptr paInfo) {
+    auto *trap = reinterpret_cast<ErrorTrap *>(paInfo->err);
+    trap->Code = paInfo->err->msg_code;
+    paInfo->err->format_message(paInfo, trap->Text);
+    std::longjmp(trap->Jump, 1);
+}
+
+// Warnings and traces are not shown: damaged data is expected and shown as far as it decodes.
+void IgnoreMessage(j_common_ptr, int) {}
+
+[[noreturn]] void ThrowJpegError(int paCode, const QString &paText) {
+    throw PlatformError(QStringLiteral("JPEG error #%1: %2").arg(paCode).arg(paText));
+}
+
+// Where the decoded rows go: Count rows from the top, Width pixels each, row y at
+// First + y * Stride, except that the last row goes to LastRow where that is given.
+struct RowTargets {
+    unsigned char *First;
+    qsizetype Stride;
+    JDIMENSION Count;
+    JDIMENSION Width;
+    unsigned char *LastRow;
+};
+
+// One decoding; owns the decoder's memory and frees it when it goes. Each step that calls the
+// decoder arms the error trap first and holds nothing with a destructor, so that a jump back
+// to it skips none.
+class Decompression {
 public:
-    DecoderMessageTrap() {
-        sTrapOfThisThread = this;
-        fPrevious = qInstallMessageHandler(&Handle);
-        sPrevious = fPrevious;
+    Decompression() {
+        fInfo.err = jpeg_std_error(&fTrap.Manager);
+        fTrap.Manager.error_exit = &JumpBackOnError;
+        fTrap.Manager.emit_message = &IgnoreMessage;
     }
-    ~DecoderMessageTrap() {
-        qInstallMessageHandler(fPrevious);
-        sTrapOfThisThread = nullptr;
+    ~Decompression() { jpeg_destroy_decompress(&fInfo); }
+    Decompression(const Decompression &) = delete;
+    Decompression &operator=(const Decompression &) = delete;
+
+    const jpeg_decompress_struct &Info() const { return fInfo; }
+    void SetOutput(J_COLOR_SPACE paSpace) { fInfo.out_color_space = paSpace; }
+
+    // Reads the markers up to the first scan from paData, which must outlive the decoding.
+    // False on error.
+    bool ReadHeader(const QByteArray &paData) {
+        if (setjmp(fTrap.Jump) != 0)
+            return false;
+        jpeg_create_decompress(&fInfo);
+        jpeg_mem_src(&fInfo, reinterpret_cast<const unsigned char *>(paData.constData()),
+                     static_cast<unsigned long>(paData.size()));
+        jpeg_read_header(&fInfo, TRUE);
+        return true;
     }
-    DecoderMessageTrap(const DecoderMessageTrap &) = delete;
-    DecoderMessageTrap &operator=(const DecoderMessageTrap &) = delete;
 
-    const QString &LastMessage() const { return fLastMessage; }
-
-private:
-    static void Handle(QtMsgType paType, const QMessageLogContext &paContext,
-                       const QString &paMessage) {
-        DecoderMessageTrap *trap = sTrapOfThisThread;
-        if (trap != nullptr && paContext.category != nullptr &&
-            std::strcmp(paContext.category, kDecoderCategory) == 0) {
-            trap->fLastMessage = paMessage;
-            return;
+    // Decodes the rows paRows asks for and drops the rest of the data. False on error.
+    bool DecodeRows(const RowTargets &paRows) {
+        if (setjmp(fTrap.Jump) != 0)
+            return false;
+        jpeg_start_decompress(&fInfo);
+        if (paRows.Width < fInfo.output_width) {
+            JDIMENSION offset = 0;
+            JDIMENSION width = paRows.Width;
+            jpeg_crop_scanline(&fInfo, &offset, &width);
+            // The decoder widens a crop to the left to the nearest iMCU boundary; the left edge
+            // is one, so nothing may have moved, or the rows would not fit their targets.
+            if (offset != 0 || fInfo.output_width != paRows.Width)
+                ERREXIT(&fInfo, JERR_BAD_CROP_SPEC);
         }
-        if (sPrevious != nullptr)
-            sPrevious(paType, paContext, paMessage);
+        while (fInfo.output_scanline < paRows.Count) {
+            const JDIMENSION y = fInfo.output_scanline;
+            JSAMPROW row = y + 1 == paRows.Count && paRows.LastRow != nullptr
+                               ? paRows.LastRow
+                               : paRows.First + static_cast<qsizetype>(y) * paRows.Stride;
+            // Never short with data in memory; a decoder that does stop must not leave rows
+            // unwritten.
+            if (jpeg_read_scanlines(&fInfo, &row, 1) != 1)
+                ERREXIT(&fInfo, JERR_CANT_SUSPEND);
+        }
+        jpeg_abort_decompress(&fInfo);
+        return true;
     }
 
-    static thread_local DecoderMessageTrap *sTrapOfThisThread;
-    static QtMessageHandler sPrevious;
-
-    QtMessageHandler fPrevious = nullptr;
-    QString fLastMessage;
-};
-
-thread_local DecoderMessageTrap *DecoderMessageTrap::sTrapOfThisThread = nullptr;
-QtMessageHandler DecoderMessageTrap::sPrevious = nullptr;
-
-// Qt's own allocation guard (128 MB by default) would refuse stills well below our limit; it is
-// raised just past our limit for the read and put back afterwards.
-class AllocationLimitRaise {
-public:
-    AllocationLimitRaise() : fPrevious(QImageReader::allocationLimit()) {
-        QImageReader::setAllocationLimit(static_cast<int>(kMaximumPixels * 4 / (1024 * 1024)) + 1);
+    [[noreturn]] void ThrowTrappedError() const {
+        ThrowJpegError(fTrap.Code, QString::fromLatin1(fTrap.Text));
     }
-    ~AllocationLimitRaise() { QImageReader::setAllocationLimit(fPrevious); }
-    AllocationLimitRaise(const AllocationLimitRaise &) = delete;
-    AllocationLimitRaise &operator=(const AllocationLimitRaise &) = delete;
 
 private:
-    int fPrevious;
+    jpeg_decompress_struct fInfo{};
+    ErrorTrap fTrap{};
 };
 
-[[noreturn]] void ThrowJpegError(const QString &paReason) {
-    throw PlatformError(QStringLiteral("JPEG error: %1").arg(paReason));
+// a * b / 255, rounded to the nearest.
+inline int ScaledProduct(int paFirst, int paSecond) {
+    const int product = paFirst * paSecond + 128;
+    return (product + (product >> 8)) >> 8;
+}
+
+// Turns rows of C, M, Y, K bytes into RGB32 pixels in place: red is what cyan and black leave of
+// white, and so on. Files with an Adobe marker store every ink inverted (255 is no ink), others
+// as it is.
+void InksToColours(QImage &paImage, bool paStoredInverted) {
+    const int flip = paStoredInverted ? 0 : 255;
+    // What a stored ink leaves of white: 255 for no ink.
+    const auto left = [flip](unsigned char paStored) { return paStored ^ flip; };
+    for (int y = 0; y < paImage.height(); ++y) {
+        unsigned char *line = paImage.scanLine(y);
+        for (int x = 0; x < paImage.width(); ++x) {
+            const unsigned char *pixel = line + BytesPerPixel * x;
+            const int black = left(pixel[3]);
+            reinterpret_cast<QRgb *>(line)[x] =
+                qRgb(ScaledProduct(left(pixel[0]), black), ScaledProduct(left(pixel[1]), black),
+                     ScaledProduct(left(pixel[2]), black));
+        }
+    }
 }
 
 } // namespace
 
-QImage ReadJpegFile(const QString &paPath) {
-    QFile file(paPath);
-    if (!file.open(QIODevice::ReadOnly))
-        throw PlatformError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(paPath, file.errorString()));
-    // libjpeg would report an empty file as one starting with an end marker.
-    if (file.size() == 0)
-        ThrowJpegError(QStringLiteral("The file is empty"));
-
-    // Decoding from memory keeps libjpeg's bit reader on its fast path; fed from the file in
-    // small blocks it keeps running dry.
-    QBuffer content;
-    content.setData(file.readAll());
-    if (file.error() != QFileDevice::NoError)
-        throw PlatformError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(paPath, file.errorString()));
-    file.close();
-    content.open(QIODevice::ReadOnly);
-
-    DecoderMessageTrap messages;
-    AllocationLimitRaise allocationLimit;
-
-    // The content must be JPEG whatever it looks like: a PNG named .jpg is not a JPEG still.
-    QImageReader reader(&content, "jpeg");
-    reader.setDecideFormatFromContent(false);
-    reader.setAutoDetectImageFormat(false);
-    // The still is shown as stored, without applying an Exif orientation.
-    reader.setAutoTransform(false);
-
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > kMaximumPixels)
-        ThrowJpegError(QStringLiteral("The image of %1 x %2 pixels is larger than the %3 "
+QImage DecodeJpeg(const QByteArray &paData, QSize paArea, qint64 paMaximumPixels) {
+    Q_ASSERT(!paArea.isEmpty());
+    Decompression decompression;
+    if (!decompression.ReadHeader(paData))
+        decompression.ThrowTrappedError();
+    const jpeg_decompress_struct &info = decompression.Info();
+    const qint64 pixels = qint64{info.image_width} * info.image_height;
+    if (pixels > paMaximumPixels)
+        ThrowJpegError(JERR_IMAGE_TOO_BIG,
+                       QStringLiteral("The image of %1 x %2 pixels is larger than the %3 "
                                       "megapixels that can be shown")
-                           .arg(size.width())
-                           .arg(size.height())
-                           .arg(kMaximumMegapixels));
+                           .arg(info.image_width)
+                           .arg(info.image_height)
+                           .arg(paMaximumPixels / 1'000'000));
 
-    QImage image = reader.read();
+    const bool inks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    // The decoder converts everything else to RGB itself; inks come as CMYK, four bytes a pixel
+    // like RGB32, and are converted in place.
+    decompression.SetOutput(inks ? JCS_CMYK : Rgb32Order);
+
+    const int width = static_cast<int>(std::min<qint64>(info.image_width, paArea.width()));
+    const int height = static_cast<int>(std::min<qint64>(info.image_height, paArea.height()));
+    // One column more than is shown, where the still has it: smooth chroma upsampling treats the
+    // last decoded column as the still's right edge, and no shown column may be taken for that.
+    const int decodedWidth = static_cast<int>(std::min<qint64>(info.image_width, width + 1));
+    QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull())
-        ThrowJpegError(messages.LastMessage().isEmpty() ? reader.errorString()
-                                                        : messages.LastMessage());
-
-    // Colour and CMYK stills already come as RGB32; greyscale ones come as Grayscale8 and are
-    // widened so that colour drawn over them stays colour.
-    if (image.format() != QImage::Format_RGB32)
-        return std::move(image).convertToFormat(QImage::Format_RGB32);
+        ThrowJpegError(JERR_OUT_OF_MEMORY, QStringLiteral("Insufficient memory for the picture"));
+    // Each row is decoded straight into the image, the extra column running into the next row's
+    // first pixel until that row overwrites it; the last row has no next row to run into.
+    std::vector<unsigned char> lastRow(
+        decodedWidth > width ? static_cast<std::size_t>(decodedWidth) * BytesPerPixel : 0);
+    const bool storedInverted = info.saw_Adobe_marker;
+    const RowTargets rows{image.bits(), image.bytesPerLine(), static_cast<JDIMENSION>(height),
+                          static_cast<JDIMENSION>(decodedWidth),
+                          lastRow.empty() ? nullptr : lastRow.data()};
+    if (!decompression.DecodeRows(rows))
+        decompression.ThrowTrappedError();
+    if (!lastRow.empty())
+        std::copy_n(lastRow.data(), static_cast<std::size_t>(width) * BytesPerPixel,
+                    image.scanLine(height - 1));
+    if (inks)
+        InksToColours(image, storedInverted);
     return image;
+}
+
+QImage ReadJpegFile(const QString &paPath, QSize paArea) {
+    // Read once, whole, and decoded from memory: the decoder's bit reader stays on its fast path,
+    // and a file that its recorder cuts short meanwhile cannot take data away from under the
+    // decoder, as it could from a mapping.
+    const QByteArray content = StillFile(paPath).ReadAll();
+    return DecodeJpeg(content, paArea);
 }

@@ -1,9 +1,28 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
+#include <QtGlobal>
 
-// Reads a JPEG file at full size into an image of QImage::Format_RGB32. Damaged or truncated
-// data is shown as far as it decodes. Throws PlatformError: "Cannot open file \"<path>\".
-// <system reason>" when the file cannot be read, a "JPEG error" message when it does not decode.
-QImage ReadJpegFile(const QString &paPath);
+// JPEG stills, decoded at scale 1:1 into images of QImage::Format_RGB32; only the top-left part
+// that an area can show is decoded. The image has the still's own size cut to the area, and
+// its pixels are those a decode of the whole still has there. Colour, greyscale, CMYK and YCCK
+// stills; baseline, progressive and arithmetic-coded. An Exif orientation is not applied.
+// Warnings are ignored: damaged or short data is shown as far as it decodes, the decoder
+// filling the rest. A still that does not decode throws PlatformError("JPEG error #<n>: <text>"),
+// n being the decoder's message number and the text its message.
+
+// Stills of more pixels than this are refused before anything is allocated for them.
+constexpr qint64 JpegMaximumPixels = 250'000'000;
+
+// Reads the whole file once, then decodes the part of it that paArea shows. Requires paArea
+// to be non-empty. Throws PlatformError("Cannot open file \"<path>\". <system reason>") when
+// the file cannot be read, or a "JPEG error" as DecodeJpeg does.
+QImage ReadJpegFile(const QString &paPath, QSize paArea);
+
+// Decodes the part of the JPEG data that paArea shows. Requires paArea to be non-empty. Stills of
+// more than paMaximumPixels are refused with a "JPEG error".
+QImage DecodeJpeg(const QByteArray &paData, QSize paArea,
+                  qint64 paMaximumPixels = JpegMaximumPixels);

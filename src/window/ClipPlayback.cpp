@@ -5,6 +5,7 @@
 #include "FileNames.h"
 #include "MediaPlayer.h"
 #include "Notebook.h"
+#include "PictureArea.h"
 #include "PlatformError.h"
 
 void TForm1::MediaPlayer1Click(QObject *) {
@@ -12,7 +13,7 @@ void TForm1::MediaPlayer1Click(QObject *) {
         return;
     EnableComponents(false);
     BitBtn4->setEnabled(false);
-    Notebook1->SetActivePage(QStringLiteral("Video"));
+    Notebook1->SetActivePage(QLatin1String(PictureArea::VideoPage));
     MediaPlayer1->FileName = ToQString(ActiveGroup->AviFile);
     try {
         MediaPlayer1->Open();
@@ -36,6 +37,6 @@ void TForm1::MediaPlayer1Notify(QObject *) {
 void TForm1::LeaveLockOut() {
     UpdateLastAndFirstComponent();
     BitBtn4->setEnabled(true);
-    Notebook1->SetActivePage(QStringLiteral("Image"));
+    Notebook1->SetActivePage(QLatin1String(PictureArea::ImagePage));
     MediaPlayer1->Close();
 }

@@ -1,5 +1,7 @@
 #include "FileNames.h"
 
+#include "FileNameBytes.h"
+
 #include "Utf16ToUtf8.h"
 #include "Utf8ToUtf16.h"
 
@@ -76,9 +78,5 @@ ExactPaths ToExactPaths(const QStringList &paFiles) {
 }
 
 QString DisplayPath(const std::u16string &paPath) {
-    QString text = QString::fromStdU16String(paPath);
-    for (QChar &unit : text)
-        if (unit.unicode() >= RawByteBase + 0x80 && unit.unicode() <= RawByteBase + 0xFF)
-            unit = QChar(ReplacementCharacter);
-    return text;
+    return DisplayFileName(QString::fromStdU16String(paPath));
 }

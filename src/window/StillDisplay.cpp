@@ -5,6 +5,7 @@
 #include "FileNames.h"
 #include "Image.h"
 #include "JpegReader.h"
+#include "PictureArea.h"
 #include "RadioGroup.h"
 #include "StatusBar.h"
 
@@ -22,14 +23,14 @@ void TForm1::ShowImage(tGroup *paGroup) {
         StatusBar1->SetPanelText(0, QString());
         return;
     }
-    if (RadioGroup1->ItemIndex() == 1) {
+    if (RadioGroup1->ItemIndex() == PictureArea::JpegKind) {
         if (paGroup->JpgFile.empty()) {
             NoPicture();
             FillStatusBar(paGroup);
         } else {
             // Read and decoded before anything on screen changes. The decoded image is released
             // before the frame is drawn, so drawing does not copy the pixels.
-            QImage decoded = ReadJpegFile(ToQString(paGroup->JpgFile));
+            QImage decoded = ReadJpegFile(ToQString(paGroup->JpgFile), PictureArea::Size);
             StatusBar1->SetPanelText(1, DisplayPath(paGroup->JpgFile));
             FillStatusBar(paGroup);
             Image1->AssignBitmap(decoded);
@@ -48,10 +49,12 @@ void TForm1::ShowImage(tGroup *paGroup) {
         Canvas &canvas = Image1->GetCanvas();
         canvas.SetPenWidth(3);
         canvas.SetPenColor(FrameRed);
+        const int right = PictureArea::Width - 2;
+        const int bottom = PictureArea::Height - 2;
         canvas.MoveTo(1, 1);
-        canvas.LineTo(1, 574);
-        canvas.LineTo(718, 574);
-        canvas.LineTo(718, 1);
+        canvas.LineTo(1, bottom);
+        canvas.LineTo(right, bottom);
+        canvas.LineTo(right, 1);
         canvas.LineTo(1, 1);
     }
 }
@@ -60,14 +63,14 @@ void TForm1::NoPicture() {
     Canvas &canvas = Image1->GetCanvas();
     canvas.SetPenColor(White);
     canvas.SetBrushColor(White);
-    canvas.Rectangle(0, 0, 720, 576);
+    canvas.Rectangle(0, 0, PictureArea::Width, PictureArea::Height);
     canvas.SetPenColor(PlaceholderGrey);
     canvas.SetBrushColor(PlaceholderGrey);
     canvas.SetPenWidth(4);
     canvas.MoveTo(0, 0);
-    canvas.LineTo(720, 576);
-    canvas.MoveTo(0, 576);
-    canvas.LineTo(720, 0);
+    canvas.LineTo(PictureArea::Width, PictureArea::Height);
+    canvas.MoveTo(0, PictureArea::Height);
+    canvas.LineTo(PictureArea::Width, 0);
     StatusBar1->SetPanelText(1, QString::fromUtf8(NoPictureText));
 }
 

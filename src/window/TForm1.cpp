@@ -8,6 +8,7 @@
 #include "MediaPlayer.h"
 #include "NamedPaths.h"
 #include "Notebook.h"
+#include "PictureArea.h"
 #include "PlatformError.h"
 #include "RadioGroup.h"
 #include "ResizeRule.h"
@@ -82,21 +83,23 @@ void TForm1::CreateComponents() {
     MediaPlayer1->setEnabled(false);
 
     RadioGroup1 = new RadioGroup(QStringLiteral(" Image"),
-                                 {QStringLiteral("bmp"), QStringLiteral("jpg")}, 2, this);
+                                 {QLatin1String(PictureArea::BitmapKindCaption),
+                                  QLatin1String(PictureArea::JpegKindCaption)},
+                                 2, this);
     RadioGroup1->setGeometry(636, 2, 92, 31);
-    RadioGroup1->SetItemIndex(1);
+    RadioGroup1->SetItemIndex(PictureArea::JpegKind);
     RadioGroup1->setEnabled(false);
 
     Notebook1 = new Notebook(this);
-    Notebook1->setGeometry(8, 39, 720, 576);
-    QWidget *imagePage = Notebook1->AddPage(QStringLiteral("Image"));
-    QWidget *videoPage = Notebook1->AddPage(QStringLiteral("Video"));
-    Notebook1->SetActivePage(QStringLiteral("Image"));
+    Notebook1->setGeometry(QRect(QPoint(8, 39), PictureArea::Size));
+    QWidget *imagePage = Notebook1->AddPage(QLatin1String(PictureArea::ImagePage));
+    QWidget *videoPage = Notebook1->AddPage(QLatin1String(PictureArea::VideoPage));
+    Notebook1->SetActivePage(QLatin1String(PictureArea::ImagePage));
     Image1 = new Image(imagePage);
-    Image1->setGeometry(0, 0, 720, 576);
+    Image1->setGeometry(QRect(QPoint(0, 0), PictureArea::Size));
     Panel1 = new QWidget(videoPage);
-    Panel1->setGeometry(0, 0, 720, 576);
-    Panel1->setAccessibleName(QStringLiteral("Video"));
+    Panel1->setGeometry(QRect(QPoint(0, 0), PictureArea::Size));
+    Panel1->setAccessibleName(QLatin1String(PictureArea::VideoPage));
     MediaPlayer1->SetDisplay(Panel1);
 
     StatusBar1 = new StatusBar({110, 485, 50}, this);

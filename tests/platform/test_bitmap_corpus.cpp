@@ -1,6 +1,7 @@
 // Reads every file of the public BMP Suite and holds the results against its reference renderings.
 
 #include "BitmapReader.h"
+#include "PictureArea.h"
 #include "Pixels.h"
 #include "PlatformError.h"
 
@@ -69,7 +70,7 @@ struct Outcome {
 Outcome Decode(const QString &paPath) {
     Outcome outcome;
     try {
-        outcome.Image = ReadBitmapFile(paPath);
+        outcome.Image = ReadBitmapFile(paPath, PictureArea::Size);
         outcome.Read = true;
     } catch (const PlatformError &error) {
         outcome.Error = error.Message();

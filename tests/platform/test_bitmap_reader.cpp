@@ -2,6 +2,7 @@
 // file holds and which pixels it must give.
 
 #include "BitmapReader.h"
+#include "PictureArea.h"
 #include "PlatformError.h"
 
 #include <QFile>
@@ -584,14 +585,15 @@ void TestBitmapReader::readsFileFromDisk() {
     QCOMPARE(file.write(bytes), bytes.size());
     file.close();
 
-    const QString difference = Difference(ReadBitmapFile(path), {{C2, C2, C1}, {C0, C1, C2}});
+    const QString difference =
+        Difference(ReadBitmapFile(path, PictureArea::Size), {{C2, C2, C1}, {C0, C1, C2}});
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes.left(bytes.size() - 1)), bytes.size() - 1);
     file.close();
     try {
-        ReadBitmapFile(path);
+        ReadBitmapFile(path, PictureArea::Size);
         QFAIL("a truncated file was read");
     } catch (const PlatformError &error) {
         QCOMPARE(error.Message(), InvalidMessage);
@@ -627,7 +629,7 @@ void TestBitmapReader::reportsFilesThatCannotBeOpened() {
         path = folder.path();
     }
     try {
-        ReadBitmapFile(path);
+        ReadBitmapFile(path, PictureArea::Size);
         QFAIL("the file was read");
     } catch (const PlatformError &error) {
         const QString start = QStringLiteral("Cannot open file \"%1\". ").arg(path);

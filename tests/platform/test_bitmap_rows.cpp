@@ -3,6 +3,7 @@
 // Under AddressSanitizer a read past the row's end shows too, as the source ends exactly there.
 
 #include "BitmapRows.h"
+#include "PictureArea.h"
 
 #include <QtTest>
 
@@ -59,7 +60,7 @@ void TestBitmapRows::widensEveryPixel_data() {
     QList<int> widths;
     for (int width = 1; width <= 40; ++width)
         widths << width;
-    widths << 63 << 64 << 65 << 720 << 721 << 4001;
+    widths << 63 << 64 << 65 << PictureArea::Width << PictureArea::Width + 1 << 4001;
     for (const TrueColourWidening widening : AvailableTrueColourWidenings())
         for (const int width : widths)
             QTest::addRow("%s, %d pixels", NameOf(widening), width) << widening << width;

@@ -1,4 +1,5 @@
 #include "Image.h"
+#include "PictureArea.h"
 #include "PlatformError.h"
 
 #include <QColor>
@@ -16,7 +17,9 @@
 
 namespace {
 
-const QSize kAreaSize(720, 576);
+const QSize kAreaSize = PictureArea::Size;
+const int kRight = PictureArea::Width;
+const int kBottom = PictureArea::Height;
 const QRgb kWhite = qRgb(255, 255, 255);
 const QRgb kBlack = qRgb(0, 0, 0);
 const QRgb kRed = qRgb(255, 0, 0);
@@ -61,32 +64,34 @@ void DrawFrame(Canvas &paCanvas) {
     paCanvas.SetPenWidth(3);
     paCanvas.SetPenColor(QColor(kRed));
     paCanvas.MoveTo(1, 1);
-    paCanvas.LineTo(1, 574);
-    paCanvas.LineTo(718, 574);
-    paCanvas.LineTo(718, 1);
+    paCanvas.LineTo(1, kBottom - 2);
+    paCanvas.LineTo(kRight - 2, kBottom - 2);
+    paCanvas.LineTo(kRight - 2, 1);
     paCanvas.LineTo(1, 1);
 }
 
 void DrawPlaceholder(Canvas &paCanvas) {
     paCanvas.SetPenColor(QColor(kWhite));
     paCanvas.SetBrushColor(QColor(kWhite));
-    paCanvas.Rectangle(0, 0, 720, 576);
+    paCanvas.Rectangle(0, 0, kRight, kBottom);
     paCanvas.SetPenColor(QColor(kGrey));
     paCanvas.SetBrushColor(QColor(kGrey));
     paCanvas.SetPenWidth(4);
     paCanvas.MoveTo(0, 0);
-    paCanvas.LineTo(720, 576);
-    paCanvas.MoveTo(0, 576);
-    paCanvas.LineTo(720, 0);
+    paCanvas.LineTo(kRight, kBottom);
+    paCanvas.MoveTo(0, kBottom);
+    paCanvas.LineTo(kRight, 0);
 }
 
 // Distance of a pixel's centre from the nearer of the two diagonals of the picture area.
 double DistanceFromDiagonals(int x, int y) {
-    const double length = std::hypot(720.0, 576.0);
+    const double width = kRight;
+    const double height = kBottom;
+    const double length = std::hypot(width, height);
     const double centreX = x + 0.5;
     const double centreY = y + 0.5;
-    const double falling = std::abs(576.0 * centreX - 720.0 * centreY) / length;
-    const double rising = std::abs(576.0 * centreX + 720.0 * centreY - 720.0 * 576.0) / length;
+    const double falling = std::abs(height * centreX - width * centreY) / length;
+    const double rising = std::abs(height * centreX + width * centreY - width * height) / length;
     return std::min(falling, rising);
 }
 
@@ -166,7 +171,7 @@ void TestImage::frameCoversTheOutermostThreePixels() {
     QCOMPARE(image.Bitmap().size(), bitmapSize);
     QCOMPARE(FirstMismatch(image.Bitmap(),
                            [](int x, int y) {
-                               const bool inArea = x < 720 && y < 576;
+                               const bool inArea = x < kRight && y < kBottom;
                                const bool onEdge = x < 3 || x >= 717 || y < 3 || y >= 573;
                                return inArea && onEdge ? kRed : kWhite;
                            }),
@@ -198,7 +203,7 @@ void TestImage::placeholderIsWhiteCrossedByGreyDiagonals() {
                                    // pixels past the area; beyond that nothing changes.
                                    if (x >= 723 || y >= 579)
                                        return paPixel == kBlack;
-                                   if (x >= 720 || y >= 576)
+                                   if (x >= kRight || y >= kBottom)
                                        return true;
                                    // The lines are 4 pixels wide; exactly which pixels at
                                    // their border is ours.

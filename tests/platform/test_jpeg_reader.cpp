@@ -1,4 +1,6 @@
+#include "JpegEncoder.h"
 #include "JpegReader.h"
+#include "PictureArea.h"
 #include "PlatformError.h"
 
 #include <QColor>
@@ -10,6 +12,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -19,30 +22,49 @@ QString Fixture(const QString &paName) {
     return QStringLiteral(ORVANTA_FIXTURES_DIR "/jpeg/") + paName;
 }
 
-// Collects every message that reaches the handler installed before the reader's own, so a test
-// can see whether anything of the decoder got through.
-class MessageSpy {
+// Everything written to the standard error stream while it lives; the decoder must not print
+// its warnings there.
+class ErrorOutputCapture {
 public:
-    MessageSpy() {
-        sMessages.clear();
-        fPrevious = qInstallMessageHandler(&Record);
+    ErrorOutputCapture() : fSaved(dup(STDERR_FILENO)) {
+        std::fflush(stderr);
+        fFile = std::tmpfile();
+        dup2(fileno(fFile), STDERR_FILENO);
     }
-    ~MessageSpy() { qInstallMessageHandler(fPrevious); }
-    MessageSpy(const MessageSpy &) = delete;
-    MessageSpy &operator=(const MessageSpy &) = delete;
+    ~ErrorOutputCapture() {
+        Restore();
+        std::fclose(fFile);
+    }
+    ErrorOutputCapture(const ErrorOutputCapture &) = delete;
+    ErrorOutputCapture &operator=(const ErrorOutputCapture &) = delete;
 
-    const QStringList &Messages() const { return sMessages; }
+    QByteArray Text() {
+        Restore();
+        std::rewind(fFile);
+        QByteArray text;
+        char buffer[256];
+        for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, fFile)) > 0;)
+            text.append(buffer, static_cast<qsizetype>(count));
+        return text;
+    }
 
 private:
-    static void Record(QtMsgType, const QMessageLogContext &, const QString &paMessage) {
-        sMessages.append(paMessage);
+    void Restore() {
+        if (fSaved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(fSaved, STDERR_FILENO);
+        close(fSaved);
+        fSaved = -1;
     }
 
-    static QStringList sMessages;
-    QtMessageHandler fPrevious;
+    int fSaved;
+    std::FILE *fFile;
 };
 
-QStringList MessageSpy::sMessages;
+QImage Read(const QString &paPath) {
+    return ReadJpegFile(paPath, PictureArea::Size);
+}
 
 // Largest difference of any colour channel between two pixels.
 int ChannelDistance(QRgb paFirst, QRgb paSecond) {
@@ -72,6 +94,18 @@ bool RowIsUniform(const QImage &paImage, int paRow) {
     return true;
 }
 
+// A picture with detail in every colour channel and smooth areas, so that a still decoded in the
+// wrong colours, or shifted, cannot pass for it.
+QImage Picture(QSize paSize) {
+    QImage image(paSize, QImage::Format_RGB32);
+    for (int y = 0; y < paSize.height(); ++y)
+        for (int x = 0; x < paSize.width(); ++x)
+            image.setPixel(x, y,
+                           qRgb(40 + (x * 170) / paSize.width(), 60 + (y * 150) / paSize.height(),
+                                ((x / 16 + y / 16) % 2) * 120 + 60));
+    return image;
+}
+
 } // namespace
 
 class TestJpegReader : public QObject {
@@ -80,11 +114,15 @@ class TestJpegReader : public QObject {
 private slots:
     void decodesVariants_data();
     void decodesVariants();
+    void inksComeOutInTheirColours_data();
+    void inksComeOutInTheirColours();
     void truncatedFileShowsItsTopAndAFilledRest();
     void rejects_data();
     void rejects();
+    void limitIsCheckedBeforeDecoding();
+    void decodesOnlyThePartTheAreaShows();
     void decodesAStillOfMoreThanAHundredMegapixels();
-    void otherMessagesStillReachTheTerminalAfterARead();
+    void damagedDataPrintsNothing();
 };
 
 void TestJpegReader::decodesVariants_data() {
@@ -105,11 +143,9 @@ void TestJpegReader::decodesVariants() {
     QFETCH(int, tolerance);
     QFETCH(bool, grey);
 
-    const QImage reference = ReadJpegFile(Fixture("colour.jpg"));
-    MessageSpy spy;
-    const QImage image = ReadJpegFile(Fixture(fixture));
+    const QImage reference = Read(Fixture("colour.jpg"));
+    const QImage image = Read(Fixture(fixture));
 
-    QCOMPARE(spy.Messages(), QStringList());
     QCOMPARE(image.format(), QImage::Format_RGB32);
     QCOMPARE(image.size(), QSize(160, 120));
     if (tolerance >= 0)
@@ -122,6 +158,7 @@ void TestJpegReader::decodesVariants() {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = image.pixel(x, y);
+            QCOMPARE(qAlpha(pixel), 255);
             channelsEqual =
                 channelsEqual && qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel);
             darkest = std::min(darkest, qGray(pixel));
@@ -133,12 +170,42 @@ void TestJpegReader::decodesVariants() {
     QVERIFY(brightest - darkest > 100);
 }
 
-void TestJpegReader::truncatedFileShowsItsTopAndAFilledRest() {
-    const QImage whole = ReadJpegFile(Fixture("colour.jpg"));
-    MessageSpy spy;
-    const QImage truncated = ReadJpegFile(Fixture("truncated.jpg"));
+// Inks stored as they are and inks stored inverted under an Adobe marker (CMYK or YCCK) all give
+// the colours they print.
+void TestJpegReader::inksComeOutInTheirColours_data() {
+    QTest::addColumn<int>("colours");
+    QTest::newRow("CMYK, no Adobe marker") << int(JpegColours::PlainInks);
+    QTest::newRow("CMYK, Adobe marker") << int(JpegColours::AdobeInks);
+    QTest::newRow("YCCK") << int(JpegColours::Ycck);
+}
 
-    QCOMPARE(spy.Messages(), QStringList());
+void TestJpegReader::inksComeOutInTheirColours() {
+    QFETCH(int, colours);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QImage picture = Picture(QSize(200, 120));
+    JpegEncoding encoding;
+    encoding.Colours = static_cast<JpegColours>(colours);
+    encoding.HorizontalSampling = 1;
+    encoding.VerticalSampling = 1;
+    encoding.Quality = 95;
+    const QString path = folder.filePath("inks.jpg");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(EncodeJpeg(picture, encoding));
+    file.close();
+
+    const QImage image = Read(path);
+
+    QCOMPARE(image.size(), picture.size());
+    QVERIFY2(LargestDistance(image, picture) <= 12,
+             qPrintable(QString::number(LargestDistance(image, picture))));
+}
+
+void TestJpegReader::truncatedFileShowsItsTopAndAFilledRest() {
+    const QImage whole = Read(Fixture("colour.jpg"));
+    const QImage truncated = Read(Fixture("truncated.jpg"));
+
     QCOMPARE(truncated.format(), QImage::Format_RGB32);
     QCOMPARE(truncated.size(), whole.size());
     // The first row of blocks lies well inside the half that is present.
@@ -148,7 +215,7 @@ void TestJpegReader::truncatedFileShowsItsTopAndAFilledRest() {
     QVERIFY(RowIsUniform(truncated, last));
     QVERIFY(!RowIsUniform(whole, last));
     // The missing part is filled the same way every time.
-    QCOMPARE(ReadJpegFile(Fixture("truncated.jpg")), truncated);
+    QCOMPARE(Read(Fixture("truncated.jpg")), truncated);
 }
 
 void TestJpegReader::rejects_data() {
@@ -161,12 +228,14 @@ void TestJpegReader::rejects_data() {
     QTest::addColumn<QString>("contained");
 
     const QString cannotOpen = QStringLiteral("Cannot open file \"%1\". ");
-    const QString jpegError = QStringLiteral("JPEG error: ");
+    const QString jpegError = QStringLiteral("JPEG error #");
 
     QTest::newRow("empty file") << ""
-                                << "empty" << jpegError << "empty";
+                                << "empty" << jpegError << "Empty input file";
     QTest::newRow("headers without a scan") << "header-only.jpg"
                                             << "" << jpegError << "SOS";
+    QTest::newRow("headers cut short") << "colour.jpg"
+                                       << "cut" << jpegError << ": ";
     QTest::newRow("PNG named .jpg") << "png-named.jpg"
                                     << "" << jpegError << "Not a JPEG file";
     QTest::newRow("text named .jpg") << "text.jpg"
@@ -176,7 +245,7 @@ void TestJpegReader::rejects_data() {
     QTest::newRow("missing file") << ""
                                   << "missing" << cannotOpen << "No such file or directory";
     QTest::newRow("folder") << ""
-                            << "folder" << cannotOpen << "directory";
+                            << "folder" << cannotOpen << "file to open is a directory";
     QTest::newRow("not permitted") << ""
                                    << "unreadable" << cannotOpen << "Permission denied";
 }
@@ -195,23 +264,26 @@ void TestJpegReader::rejects() {
     QString path = Fixture(fixture);
     if (!made.isEmpty()) {
         path = folder.filePath(made + QStringLiteral(".jpg"));
-        if (made == "empty" || made == "unreadable") {
+        if (made == "empty" || made == "unreadable" || made == "cut") {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
+            QFile colour(Fixture("colour.jpg"));
+            QVERIFY(colour.open(QIODevice::ReadOnly));
             if (made == "unreadable") {
-                QFile colour(Fixture("colour.jpg"));
-                QVERIFY(colour.open(QIODevice::ReadOnly));
                 file.write(colour.readAll());
                 QVERIFY(file.setPermissions(QFileDevice::Permissions()));
+            } else if (made == "cut") {
+                // Inside the quantisation tables, long before the frame header.
+                file.write(colour.read(60));
             }
         } else if (made == "folder") {
             QVERIFY(QDir(folder.path()).mkdir(made + QStringLiteral(".jpg")));
         }
     }
 
-    MessageSpy spy;
+    ErrorOutputCapture errorOutput;
     try {
-        ReadJpegFile(path);
+        Read(path);
         QFAIL("No failure raised");
     } catch (const PlatformError &error) {
         const QString expectedStart = start.contains("%1") ? start.arg(path) : start;
@@ -219,8 +291,43 @@ void TestJpegReader::rejects() {
         QVERIFY2(error.Message().contains(contained), qPrintable(error.Message()));
         // Something follows the prefix: a reason, not just the label.
         QVERIFY(error.Message().size() > expectedStart.size() + 3);
+        if (start.startsWith("JPEG")) {
+            // The decoder's message number, then its text.
+            static const QRegularExpression form(QStringLiteral("^JPEG error #\\d+: \\S"));
+            QVERIFY2(form.match(error.Message()).hasMatch(), qPrintable(error.Message()));
+        }
     }
-    QCOMPARE(spy.Messages(), QStringList());
+    QCOMPARE(errorOutput.Text(), QByteArray());
+}
+
+// A still over the limit is refused from its header, however little data follows it.
+void TestJpegReader::limitIsCheckedBeforeDecoding() {
+    QFile file(Fixture("colour.jpg"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray data = file.readAll();
+    const qint64 pixels = 160 * 120;
+    QCOMPARE(DecodeJpeg(data, PictureArea::Size, pixels).size(), QSize(160, 120));
+    try {
+        DecodeJpeg(data, PictureArea::Size, pixels - 1);
+        QFAIL("a still over the limit was decoded");
+    } catch (const PlatformError &error) {
+        QVERIFY2(error.Message().startsWith("JPEG error #") &&
+                     error.Message().contains("160 x 120"),
+                 qPrintable(error.Message()));
+    }
+}
+
+// The image is the still cut to the area, whichever side is longer.
+void TestJpegReader::decodesOnlyThePartTheAreaShows() {
+    QFile file(Fixture("colour.jpg"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray data = file.readAll();
+    const QImage whole = DecodeJpeg(data, QSize(160, 120));
+    for (const QSize area : {QSize(100, 50), QSize(161, 60), QSize(40, 500), QSize(1, 1)}) {
+        const QImage part = DecodeJpeg(data, area);
+        QCOMPARE(part.size(), area.boundedTo(whole.size()));
+        QCOMPARE(part, whole.copy(part.rect()));
+    }
 }
 
 void TestJpegReader::decodesAStillOfMoreThanAHundredMegapixels() {
@@ -238,21 +345,24 @@ void TestJpegReader::decodesAStillOfMoreThanAHundredMegapixels() {
         QVERIFY(large.save(path, "JPEG", 90));
     }
 
-    MessageSpy spy;
-    const QImage image = ReadJpegFile(path);
+    const QImage shown = Read(path);
+    QCOMPARE(shown.size(), PictureArea::Size);
+    QVERIFY(ChannelDistance(shown.pixel(10, 10), background.rgb()) <= 4);
 
-    QCOMPARE(spy.Messages(), QStringList());
+    const QImage image = ReadJpegFile(path, size);
     QCOMPARE(image.size(), size);
     QCOMPARE(image.format(), QImage::Format_RGB32);
     QVERIFY(ChannelDistance(image.pixel(10, 10), background.rgb()) <= 4);
     QVERIFY(ChannelDistance(image.pixel(size.width() - 10, size.height() - 10), corner.rgb()) <= 4);
 }
 
-void TestJpegReader::otherMessagesStillReachTheTerminalAfterARead() {
-    MessageSpy spy;
-    ReadJpegFile(Fixture("corrupt.jpg"));
-    qWarning("after the read");
-    QCOMPARE(spy.Messages(), QStringList{"after the read"});
+// Damaged and short data raise the decoder's warnings; they are not printed.
+void TestJpegReader::damagedDataPrintsNothing() {
+    ErrorOutputCapture errorOutput;
+    Read(Fixture("corrupt.jpg"));
+    Read(Fixture("truncated.jpg"));
+    std::fputs("after the reads\n", stderr);
+    QCOMPARE(errorOutput.Text(), QByteArray("after the reads\n"));
 }
 
 QTEST_MAIN(TestJpegReader)

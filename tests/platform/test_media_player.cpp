@@ -1,5 +1,6 @@
 #include "MediaPlayer.h"
 #include "MediaSurface.h"
+#include "PictureArea.h"
 #include "PlatformError.h"
 
 #include <QAbstractButton>
@@ -49,7 +50,7 @@ signals:
 // The player with the window's video surface: a plain widget of the picture area's size.
 struct Stage {
     Stage() {
-        display.resize(720, 576);
+        display.resize(PictureArea::Size);
         display.show();
         player.SetDisplay(&display);
     }
@@ -92,7 +93,7 @@ void TestMediaPlayer::playsEachClipOnceToItsEnd_data() {
     QTest::newRow("h.264") << "h264.avi" << QSize(160, 120);
     QTest::newRow("uncompressed") << "raw.avi" << QSize(48, 36);
     QTest::newRow("with sound") << "audio.avi" << QSize(160, 120);
-    QTest::newRow("picture-area size") << "surface.avi" << QSize(720, 576);
+    QTest::newRow("picture-area size") << "surface.avi" << PictureArea::Size;
 }
 
 void TestMediaPlayer::playsEachClipOnceToItsEnd() {
@@ -344,7 +345,7 @@ void TestMediaPlayer::refusedPlayThrowsWithoutNotice() {
 
 void TestMediaPlayer::destructionDeliversNoMoreNotices() {
     QWidget display;
-    display.resize(720, 576);
+    display.resize(PictureArea::Size);
     display.show();
     auto player = std::make_unique<MediaPlayer>();
     player->SetDisplay(&display);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PictureArea.h"
 #include "TemporaryFolder.h"
 
 #include <QColor>
@@ -15,7 +16,7 @@ public:
     QString Path(const QString &paName) const;
 
     // Writes a still of one colour; the kind, "jpg" or "bmp", comes from the name.
-    QString Still(const QString &paName, const QColor &paColour, QSize paSize = QSize(720, 576));
+    QString Still(const QString &paName, const QColor &paColour, QSize paSize = PictureArea::Size);
     // Writes a file with arbitrary content.
     QString Plain(const QString &paName, const QByteArray &paContent = "x");
     // A complete set: clip, description, bitmap and JPEG still in the given colour.

@@ -5,6 +5,7 @@
 
 #include "ActionButton.h"
 #include "MediaPlayer.h"
+#include "PictureArea.h"
 #include "Pixels.h"
 #include "RadioGroup.h"
 #include "RecordingFolder.h"

@@ -126,10 +126,11 @@ private slots:
 
     void delKeyDeletesTheShownSet() {
         const QStringList stills = ThreeSets();
-        fForm->RadioGroup1->Button(1)->setFocus();
-        QTest::keyClick(fForm->RadioGroup1->Button(1), Qt::Key_Delete, Qt::ShiftModifier);
+        fForm->RadioGroup1->Button(PictureArea::JpegKind)->setFocus();
+        QTest::keyClick(fForm->RadioGroup1->Button(PictureArea::JpegKind), Qt::Key_Delete,
+                        Qt::ShiftModifier);
         QCOMPARE(fForm->ListOfGroups->GetCount(), 3);
-        QTest::keyClick(fForm->RadioGroup1->Button(1), Qt::Key_Delete);
+        QTest::keyClick(fForm->RadioGroup1->Button(PictureArea::JpegKind), Qt::Key_Delete);
         QCOMPARE(fForm->ListOfGroups->GetCount(), 2);
         QVERIFY(!QFile::exists(stills.at(0)));
         QCOMPARE(ShownPath(), stills.at(1));

@@ -3,6 +3,7 @@
 #include "Image.h"
 #include "MediaPlayer.h"
 #include "Notebook.h"
+#include "PictureArea.h"
 #include "RadioGroup.h"
 #include "StatusBar.h"
 #include "TForm1.h"
@@ -44,13 +45,13 @@ private:
                 return false;
         return !fForm->BitBtn4->isEnabled() && !fForm->MediaPlayer1->isEnabled() &&
                !fForm->RadioGroup1->isEnabled() &&
-               fForm->Notebook1->ActivePage() == QLatin1String("Video");
+               fForm->Notebook1->ActivePage() == QLatin1String(PictureArea::VideoPage);
     }
     bool Idle() const {
         return fForm->BitBtn4->isEnabled() && fForm->DelGroup->isEnabled() &&
                fForm->RadioGroup1->isEnabled() && fForm->MediaPlayer1->isEnabled() &&
                fForm->NextGroup->isEnabled() && !fForm->FirstGroup->isEnabled() &&
-               fForm->Notebook1->ActivePage() == QLatin1String("Image");
+               fForm->Notebook1->ActivePage() == QLatin1String(PictureArea::ImagePage);
     }
 
 private slots:
@@ -98,10 +99,10 @@ private slots:
         PressPlay();
         QVERIFY(LockedOut());
         QTest::keyClick(fForm, Qt::Key_Delete);
-        QTest::mouseClick(fForm->RadioGroup1->Button(0), Qt::LeftButton);
+        QTest::mouseClick(fForm->RadioGroup1->Button(PictureArea::BitmapKind), Qt::LeftButton);
         fForm->MediaPlayer1Notify(fForm->MediaPlayer1);
         QVERIFY(LockedOut());
-        QCOMPARE(fForm->RadioGroup1->ItemIndex(), 1);
+        QCOMPARE(fForm->RadioGroup1->ItemIndex(), PictureArea::JpegKind);
         QCOMPARE(fFolder->Listing(), before);
         QCOMPARE(fForm->ListOfGroups->GetCount(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(Idle(), PlaybackTimeout);
@@ -144,7 +145,7 @@ private slots:
         QTest::mouseClick(fForm->BitBtn1, Qt::LeftButton);
         QVERIFY(!fForm->MediaPlayer1->isEnabled());
         fForm->MediaPlayer1Click(fForm->MediaPlayer1);
-        QCOMPARE(fForm->Notebook1->ActivePage(), QString("Image"));
+        QCOMPARE(fForm->Notebook1->ActivePage(), QString(PictureArea::ImagePage));
         QVERIFY(fForm->BitBtn4->isEnabled());
         QVERIFY(fForm->DelGroup->isEnabled());
     }

@@ -3,6 +3,7 @@
 #include "Image.h"
 #include "MediaPlayer.h"
 #include "Notebook.h"
+#include "PictureArea.h"
 #include "RadioGroup.h"
 #include "ResizeRule.h"
 #include "StatusBar.h"
@@ -57,9 +58,9 @@ private slots:
             QVERIFY(!button->isEnabled());
         QVERIFY(!form.MediaPlayer1->isEnabled());
         QVERIFY(!form.RadioGroup1->isEnabled());
-        QCOMPARE(form.RadioGroup1->ItemIndex(), 1);
-        QVERIFY(form.RadioGroup1->Button(1)->isChecked());
-        QCOMPARE(form.Notebook1->ActivePage(), QString("Image"));
+        QCOMPARE(form.RadioGroup1->ItemIndex(), PictureArea::JpegKind);
+        QVERIFY(form.RadioGroup1->Button(PictureArea::JpegKind)->isChecked());
+        QCOMPARE(form.Notebook1->ActivePage(), QString(PictureArea::ImagePage));
         QVERIFY(!form.Image1->HasBitmap());
         QCOMPARE(form.StatusBar1->PanelText(0), QString());
         QCOMPARE(form.StatusBar1->PanelText(1), QString());
@@ -92,9 +93,9 @@ private slots:
         QTest::newRow("BitBtn6") << "BitBtn6" << QRect(498, 8, 92, 25);
         QTest::newRow("MediaPlayer1") << "MediaPlayer1" << QRect(595, 8, 29, 25);
         QTest::newRow("RadioGroup1") << "RadioGroup1" << QRect(636, 2, 92, 31);
-        QTest::newRow("Notebook1") << "Notebook1" << QRect(8, 39, 720, 576);
-        QTest::newRow("Image1") << "Image1" << QRect(0, 0, 720, 576);
-        QTest::newRow("Panel1") << "Panel1" << QRect(0, 0, 720, 576);
+        QTest::newRow("Notebook1") << "Notebook1" << QRect(QPoint(8, 39), PictureArea::Size);
+        QTest::newRow("Image1") << "Image1" << QRect(QPoint(0, 0), PictureArea::Size);
+        QTest::newRow("Panel1") << "Panel1" << QRect(QPoint(0, 0), PictureArea::Size);
         QTest::newRow("StatusBar1") << "StatusBar1" << QRect(0, 625, 738, 19);
     }
     void componentsStandWhereTheLayoutPutsThem() {
@@ -239,7 +240,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.resize(1000, 800);
         QTRY_COMPARE(form.size(), QSize(1000, 800));
-        QCOMPARE(form.Notebook1->geometry(), QRect(8, 39, 720, 576));
+        QCOMPARE(form.Notebook1->geometry(), QRect(QPoint(8, 39), PictureArea::Size));
         QCOMPARE(form.BitBtn6->geometry(), QRect(498, 8, 92, 25));
         QCOMPARE(form.StatusBar1->geometry(), QRect(0, 781, 1000, 19));
         QCOMPARE(form.StatusBar1->Panel(0)->width(), 110);
@@ -313,8 +314,10 @@ private slots:
             {form.BitBtn4, "Open files", false, false},
             {form.BitBtn2, "Delete   ", true, false},
             {form.MediaPlayer1, "Play", true, false},
-            {form.RadioGroup1->Button(0), "bmp", true, false},
-            {form.RadioGroup1->Button(1), "jpg", true, true},
+            {form.RadioGroup1->Button(PictureArea::BitmapKind), PictureArea::BitmapKindCaption,
+             true, false},
+            {form.RadioGroup1->Button(PictureArea::JpegKind), PictureArea::JpegKindCaption, true,
+             true},
             {form.StatusBar1->Panel(1), "No picture found.", false, false}};
         for (const Expected &item : expected) {
             QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item.object);

@@ -1,6 +1,7 @@
 // The window with its real Qt dialogs, answered as a user would: pick files, answer the
 // question, acknowledge the error box.
 #include "ActionButton.h"
+#include "PictureArea.h"
 #include "RadioGroup.h"
 #include "StatusBar.h"
 #include "TForm1.h"
@@ -149,7 +150,7 @@ private slots:
             errorTitle = box->windowTitle();
             box->button(QMessageBox::Ok)->click();
         });
-        QTest::mouseClick(form.RadioGroup1->Button(0), Qt::LeftButton);
+        QTest::mouseClick(form.RadioGroup1->Button(PictureArea::BitmapKind), Qt::LeftButton);
         QVERIFY2(*errorAnswered, "the error box did not come up");
         QVERIFY2(error.startsWith("Cannot open file \"" + folder.Path("cam_1_1200.bmp")),
                  qPrintable(error));

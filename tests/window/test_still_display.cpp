@@ -1,7 +1,8 @@
 // Showing a set's still, the placeholder, the frame and the status bar notes.
 #include "ActionButton.h"
-#include "Image.h"
 #include "FileNames.h"
+#include "Image.h"
+#include "JpegReader.h"
 #include "PlatformError.h"
 #include "RadioGroup.h"
 #include "StatusBar.h"
@@ -31,8 +32,8 @@ private:
     QRgb Pixel(int paX, int paY) const { return fForm->Image1->Bitmap().pixel(paX, paY); }
     bool Framed() const {
         const QImage &bitmap = fForm->Image1->Bitmap();
-        const int right = qMin(bitmap.width(), 720) - 1;
-        const int bottom = qMin(bitmap.height(), 576) - 1;
+        const int right = qMin(bitmap.width(), PictureArea::Width) - 1;
+        const int bottom = qMin(bitmap.height(), PictureArea::Height) - 1;
         for (const QPoint point :
              {QPoint(0, bottom / 2), QPoint(2, bottom / 2), QPoint(right / 2, 0),
               QPoint(right / 2, 2), QPoint(right - 2, bottom / 2), QPoint(right / 2, bottom - 2)})
@@ -44,6 +45,14 @@ private:
         return QColor(Pixel(360, 100)) == QColor(Qt::white) && QColor(Pixel(360, 288)) == Grey &&
                QColor(Pixel(100, 80)) == Grey && QColor(Pixel(620, 80)) == Grey;
     }
+    static QByteArray Encoded(const QImage &paImage, const char *paFormat) {
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        if (!paImage.save(&buffer, paFormat, 90))
+            qFatal("cannot encode a %s still", paFormat);
+        return data;
+    }
     void Choose(int paIndex) {
         QTest::mouseClick(fForm->RadioGroup1->Button(paIndex), Qt::LeftButton);
     }
@@ -54,7 +63,7 @@ private slots:
 
     void noSetShowsThePlaceholderWithoutFrame() {
         fForm->ShowImage(nullptr);
-        QCOMPARE(fForm->Image1->Bitmap().size(), QSize(720, 576));
+        QCOMPARE(fForm->Image1->Bitmap().size(), PictureArea::Size);
         QVERIFY(Placeholder());
         QCOMPARE(QColor(Pixel(1, 300)), QColor(Qt::white));
         QCOMPARE(Panel(1), QString("No picture found."));
@@ -68,12 +77,14 @@ private slots:
         QTest::addColumn<QString>("shownKind"); // empty: the placeholder
         QTest::addColumn<bool>("framed");
         const QStringList all = {"avi", "xml", "bmp", "jpg"};
-        QTest::newRow("complete, jpg") << all << 1 << "jpg" << false;
-        QTest::newRow("complete, bmp") << all << 0 << "bmp" << false;
-        QTest::newRow("incomplete, jpg") << QStringList{"jpg", "bmp"} << 1 << "jpg" << true;
-        QTest::newRow("incomplete, bmp") << QStringList{"xml", "bmp"} << 0 << "bmp" << true;
-        QTest::newRow("no bmp, bmp chosen") << QStringList{"avi", "jpg"} << 0 << "" << true;
-        QTest::newRow("no jpg, jpg chosen") << QStringList{"xml", "bmp"} << 1 << "" << true;
+        const int bmp = PictureArea::BitmapKind;
+        const int jpg = PictureArea::JpegKind;
+        QTest::newRow("complete, jpg") << all << jpg << "jpg" << false;
+        QTest::newRow("complete, bmp") << all << bmp << "bmp" << false;
+        QTest::newRow("incomplete, jpg") << QStringList{"jpg", "bmp"} << jpg << "jpg" << true;
+        QTest::newRow("incomplete, bmp") << QStringList{"xml", "bmp"} << bmp << "bmp" << true;
+        QTest::newRow("no bmp, bmp chosen") << QStringList{"avi", "jpg"} << bmp << "" << true;
+        QTest::newRow("no jpg, jpg chosen") << QStringList{"xml", "bmp"} << jpg << "" << true;
     }
     void stillNoteAndFrame() {
         QFETCH(QStringList, kinds);
@@ -106,29 +117,30 @@ private slots:
         Load(fFolder->CompleteSet("rec_1_2", Qt::red));
         QVERIFY(SameColour(Pixel(10, 10), Qt::red));
         fFolder->Still("rec_1_2.bmp", Qt::yellow);
-        Choose(0);
+        Choose(PictureArea::BitmapKind);
         QCOMPARE(Panel(1), fFolder->Path("rec_1_2.bmp"));
         QVERIFY(SameColour(Pixel(10, 10), Qt::yellow, 0));
         fFolder->Still("rec_1_2.jpg", Qt::cyan);
-        Choose(1);
+        Choose(PictureArea::JpegKind);
         QVERIFY(SameColour(Pixel(10, 10), Qt::cyan));
         QFile::remove(fFolder->Path("rec_1_2.jpg"));
-        Choose(1); // already chosen: nothing is read, so nothing fails
+        Choose(PictureArea::JpegKind); // already chosen: nothing is read, so nothing fails
         QVERIFY(fDialogs.Errors.isEmpty());
         QVERIFY(SameColour(Pixel(10, 10), Qt::cyan));
         QCOMPARE(fForm->ActiveGroup, fForm->ListOfGroups->Head());
     }
 
+    // Only the part the area shows is kept as the shown bitmap.
     void largeStillIsCutAndFramedAlongTheVisibleEdges() {
         fFolder->Plain("big_1_2.xml");
         Load({fFolder->Still("big_1_2.jpg", Qt::blue, QSize(1000, 800))});
-        QCOMPARE(fForm->Image1->Bitmap().size(), QSize(1000, 800));
+        QCOMPARE(fForm->Image1->Bitmap().size(), PictureArea::Size);
         QVERIFY(Framed());
-        QVERIFY(SameColour(Pixel(900, 700), Qt::blue));
+        QVERIFY(SameColour(Pixel(PictureArea::Width - 10, PictureArea::Height - 10), Qt::blue));
         const QImage shown = fForm->Image1->grab().toImage();
-        QCOMPARE(shown.size(), QSize(720, 576));
-        QCOMPARE(QColor(shown.pixel(719, 300)), FrameRed);
-        QCOMPARE(QColor(shown.pixel(300, 575)), FrameRed);
+        QCOMPARE(shown.size(), PictureArea::Size);
+        QCOMPARE(QColor(shown.pixel(PictureArea::Width - 1, 300)), FrameRed);
+        QCOMPARE(QColor(shown.pixel(300, PictureArea::Height - 1)), FrameRed);
     }
 
     // A small still sits top-left; frame and placeholder stay within its own size.
@@ -137,7 +149,7 @@ private slots:
         Load({jpg});
         QCOMPARE(fForm->Image1->Bitmap().size(), QSize(300, 200));
         QCOMPARE(QColor(Pixel(1, 100)), FrameRed);      // left edge
-        QVERIFY(SameColour(Pixel(299, 199), Qt::blue)); // frame runs at 718/574: out of reach
+        QVERIFY(SameColour(Pixel(299, 199), Qt::blue)); // the frame runs beyond: out of reach
         const QImage shown = fForm->Image1->grab().toImage();
         QVERIFY(SameColour(shown.pixel(150, 100), Qt::blue));
         const QColor background = fForm->Image1->palette().color(QPalette::Window);
@@ -155,17 +167,19 @@ private slots:
         QTest::addColumn<int>("choice");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
-        QTest::newRow("jpg damaged") << 1 << QByteArray("not a jpeg") << "JPEG error";
-        QTest::newRow("jpg missing") << 1 << QByteArray() << "Cannot open file";
+        const int bmp = PictureArea::BitmapKind;
+        const int jpg = PictureArea::JpegKind;
+        QTest::newRow("jpg damaged") << jpg << QByteArray("not a jpeg") << "JPEG error #";
+        QTest::newRow("jpg missing") << jpg << QByteArray() << "Cannot open file";
         QTest::newRow("bmp damaged")
-            << 0 << QByteArray("BMnot a bitmap") << "Bitmap image is not valid.";
-        QTest::newRow("bmp missing") << 0 << QByteArray() << "Cannot open file";
+            << bmp << QByteArray("BMnot a bitmap") << "Bitmap image is not valid.";
+        QTest::newRow("bmp missing") << bmp << QByteArray() << "Cannot open file";
     }
     void unreadableStillLeavesThePartsTheDisplayKeeps() {
         QFETCH(int, choice);
         QFETCH(QByteArray, content);
         QFETCH(QString, message);
-        const QString kind = choice == 1 ? "jpg" : "bmp";
+        const QString kind = choice == PictureArea::JpegKind ? "jpg" : "bmp";
         QStringList files = fFolder->CompleteSet("good_1_2", Qt::green);
         const QString bad = fFolder->Path("bad_1_2." + kind);
         if (!content.isEmpty())
@@ -186,7 +200,7 @@ private slots:
         QCOMPARE(fDialogs.ErrorTitles.first(), QCoreApplication::applicationName());
         QVERIFY(SameColour(Pixel(360, 288), Qt::green));
         QVERIFY(SameColour(Pixel(1, 288), Qt::green));
-        if (choice == 1) {
+        if (choice == PictureArea::JpegKind) {
             QCOMPARE(Panel(1), goodPath);
             QCOMPARE(Panel(0), QString());
         } else {
@@ -195,8 +209,58 @@ private slots:
         }
     }
 
+    // A large still looks, framed or not and with the placeholder drawn over it afterwards,
+    // exactly as a still of just the part the area shows: nothing beyond the area is ever seen.
+    void largeStillLooksAsItsShownPart_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("framed");
+        for (const char *kind : {"jpg", "bmp"})
+            for (const bool framed : {false, true})
+                QTest::addRow("%s, %s", kind, framed ? "framed" : "complete")
+                    << QString(kind) << framed;
+    }
+    void largeStillLooksAsItsShownPart() {
+        QFETCH(QString, kind);
+        QFETCH(bool, framed);
+        // Neighbouring pixels all differ, so that a shift or a seam shows.
+        QImage picture(1283, 901, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb((x * 7) & 255, (y * 5) & 255, ((x ^ y) * 3) & 255));
+        const bool jpeg = kind == "jpg";
+        const QByteArray still = Encoded(picture, jpeg ? "JPEG" : "BMP");
+        // What the still holds within the area, by a decode of all of it, kept losslessly.
+        const QImage whole = jpeg ? DecodeJpeg(still, picture.size()) : picture;
+        const QByteArray part = Encoded(whole.copy(QRect(QPoint(0, 0), PictureArea::Size)), "BMP");
+
+        QList<bool> framesShown;
+        const auto show = [&](const QString &paKind, const QByteArray &paContent) {
+            QStringList paths = {fFolder->Plain("rec_1_2." + paKind, paContent)};
+            if (!framed)
+                for (const QString other : {"avi", "xml", paKind == "jpg" ? "bmp" : "jpg"})
+                    paths << fFolder->Plain("rec_1_2." + other);
+            fForm->RadioGroup1->SetItemIndex(paKind == "jpg" ? PictureArea::JpegKind
+                                                             : PictureArea::BitmapKind);
+            Load(paths);
+            const QImage shown = fForm->Image1->grab().toImage();
+            framesShown.append(Framed());
+            fForm->ShowImage(nullptr);
+            return QList<QImage>{shown, fForm->Image1->grab().toImage(), fForm->Image1->Bitmap()};
+        };
+        const QList<QImage> large = show(kind, still);
+        CloseWindow();
+        OpenWindow();
+        const QList<QImage> shownPart = show("bmp", part);
+
+        QCOMPARE(large[0].size(), PictureArea::Size);
+        QCOMPARE(framesShown, QList<bool>({framed, framed}));
+        QCOMPARE(large[0], shownPart[0]);
+        QCOMPARE(large[1], shownPart[1]);
+        QCOMPARE(large[2], shownPart[2]);
+    }
+
     void truncatedJpegIsShownAsFarAsItDecodes() {
-        QImage image(720, 576, QImage::Format_RGB32);
+        QImage image(PictureArea::Size, QImage::Format_RGB32);
         image.fill(Qt::blue);
         QByteArray data;
         QBuffer buffer(&data);
@@ -204,7 +268,7 @@ private slots:
         QVERIFY(image.save(&buffer, "JPEG", 90));
         fFolder->Plain("cut_1_2.jpg", data.left(data.size() / 2));
         Load({fFolder->Path("cut_1_2.jpg")});
-        QCOMPARE(fForm->Image1->Bitmap().size(), QSize(720, 576));
+        QCOMPARE(fForm->Image1->Bitmap().size(), PictureArea::Size);
         QVERIFY(SameColour(Pixel(360, 10), Qt::blue));
         QCOMPARE(Panel(1), fFolder->Path("cut_1_2.jpg"));
     }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QSize>
+
+// The window's picture area and what it is made of. The window, the components and the tests
+// all take these facts from here.
+namespace PictureArea {
+
+// The area's size: a larger still is cut here, so nothing beyond it is ever read.
+constexpr int Width = 720;
+constexpr int Height = 576;
+constexpr QSize Size(Width, Height);
+
+// Captions of the notebook's pages: stills are shown on the one, clips play on the other.
+constexpr char ImagePage[] = "Image";
+constexpr char VideoPage[] = "Video";
+
+// The kinds of still the radio group chooses between, as its items in order.
+constexpr int BitmapKind = 0;
+constexpr int JpegKind = 1;
+constexpr char BitmapKindCaption[] = "bmp";
+constexpr char JpegKindCaption[] = "jpg";
+
+} // namespace PictureArea
