@@ -570,22 +570,6 @@ TEST_F(SetsProgramTest, DeletesExactlyTheIncompleteSetsFiles) {
     EXPECT_EQ(again.out, Recordings() + "/south_0301_2230_a.jpg\n");
 }
 
-// Sets or clears the immutable attribute, which stops even root from unlinking in a folder.
-bool SetImmutable(const std::string &paPath, bool paImmutable) {
-    const int descriptor = ::open(paPath.c_str(), O_RDONLY | O_DIRECTORY);
-    if (descriptor < 0) {
-        return false;
-    }
-    int flags = 0;
-    bool done = ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = paImmutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(descriptor);
-    return done;
-}
-
 TEST_F(SetsProgramTest, FilesThatStayAreNamedWithTheReasonAndTheStatusIsOne) {
     const std::string locked = folder.Path() + "/locked";
     folder.MakeFile("locked/cam_1_2.avi");

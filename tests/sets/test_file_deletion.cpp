@@ -100,22 +100,6 @@ TEST_F(FileDeletionTest, PathWithNulRemovesNothing) {
     EXPECT_TRUE(Exists("keep"));
 }
 
-// Sets or clears the immutable attribute, which stops even root from unlinking in a folder.
-bool SetImmutable(const std::string &paPath, bool paImmutable) {
-    const int descriptor = ::open(paPath.c_str(), O_RDONLY | O_DIRECTORY);
-    if (descriptor < 0) {
-        return false;
-    }
-    int flags = 0;
-    bool done = ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = paImmutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(descriptor);
-    return done;
-}
-
 TEST_F(FileDeletionTest, FileThatCannotBeRemovedIsReportedAsRemaining) {
     const std::string locked = folder.Path() + "/locked";
     folder.MakeFile("locked/north_0301_2215.avi");

@@ -1,9 +1,9 @@
 #include "FileDeletion.h"
 #include "FolderListing.h"
 #include "TemporaryFolder.h"
-#include "Widen.h"
 #include "Utf16ToUtf8.h"
 #include "Utf8ToUtf16.h"
+#include "Widen.h"
 
 #include <gtest/gtest.h>
 

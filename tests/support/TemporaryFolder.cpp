@@ -1,10 +1,14 @@
 #include "TemporaryFolder.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <linux/fs.h>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -42,4 +46,18 @@ std::set<std::string> TemporaryFolder::Listing() const {
         entries.insert(type + entry.path().lexically_relative(fPath).string());
     }
     return entries;
+}
+
+bool SetImmutable(const std::string &paPath, bool paImmutable) {
+    const int descriptor = ::open(paPath.c_str(), O_RDONLY | O_DIRECTORY);
+    if (descriptor < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = paImmutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(descriptor);
+    return done;
 }

@@ -27,3 +27,7 @@ public:
 private:
     std::string fPath;
 };
+
+// Effects: sets or clears the immutable attribute of the folder at paPath, which stops even root
+// from unlinking in it. False where the file system refuses it.
+bool SetImmutable(const std::string &paPath, bool paImmutable);
