@@ -15,8 +15,8 @@ namespace {
 
 // Where the media device module stands: beside the installed program, or in the build tree.
 QString ClipModulePath() {
-    const QString installed = QCoreApplication::applicationDirPath() +
-                              QStringLiteral("/../lib/orvanta/" ORVANTA_MEDIA_MODULE_NAME);
+    const QString installed =
+        QCoreApplication::applicationDirPath() + QStringLiteral(ORVANTA_MEDIA_MODULE_INSTALLED);
     if (QFileInfo::exists(installed))
         return installed;
     return QStringLiteral(ORVANTA_MEDIA_MODULE_BUILD_PATH);
