@@ -579,24 +579,10 @@ TEST_F(SetsProgramTest, FilesThatStayAreNamedWithTheReasonAndTheStatusIsOne) {
     folder.MakeFile("locked/full_1_2.bmp");
     folder.MakeFile("locked/full_1_2.jpg");
     const std::string open = folder.MakeFile("open/cam_1_3.avi");
-    struct Unlock {
-        std::string path;
-        bool immutable = false;
-        ~Unlock() {
-            if (immutable) {
-                SetImmutable(path, false);
-            }
-            ::chmod(path.c_str(), 0755);
-        }
-    } unlock{locked};
-    if (::geteuid() != 0) {
-        ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
-    } else {
-        unlock.immutable = SetImmutable(locked, true);
-        if (!unlock.immutable) {
-            GTEST_SKIP() << "running as root where this file system refuses the immutable "
-                            "attribute, so no folder here can keep a file from being unlinked";
-        }
+    const FolderLock lock(locked);
+    if (!lock.Locked()) {
+        GTEST_SKIP() << "running as root where this file system refuses the immutable "
+                        "attribute, so no folder here can keep a file from being unlinked";
     }
     const char *reason = std::strerror(::geteuid() != 0 ? EACCES : EPERM);
 

@@ -2,6 +2,7 @@
 // file holds and which pixels it must give.
 
 #include "BitmapReader.h"
+#include "LittleEndian.h"
 #include "PictureArea.h"
 #include "PlatformError.h"
 
@@ -25,16 +26,6 @@ const QRgb C1 = qRgb(200, 100, 50);
 const QRgb C2 = qRgb(0, 255, 0);
 const QRgb C3 = qRgb(255, 255, 255);
 const QRgb Black = qRgb(0, 0, 0);
-
-void AppendUint16(QByteArray &paBytes, quint32 paValue) {
-    paBytes.append(static_cast<char>(paValue & 0xFF));
-    paBytes.append(static_cast<char>((paValue >> 8) & 0xFF));
-}
-
-void AppendUint32(QByteArray &paBytes, quint32 paValue) {
-    AppendUint16(paBytes, paValue & 0xFFFF);
-    AppendUint16(paBytes, paValue >> 16);
-}
 
 void PutUint32(QByteArray &paBytes, qsizetype paOffset, quint32 paValue) {
     QByteArray field;

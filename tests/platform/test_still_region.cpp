@@ -7,6 +7,7 @@
 #include "BitmapReader.h"
 #include "JpegEncoder.h"
 #include "JpegReader.h"
+#include "LittleEndian.h"
 #include "PictureArea.h"
 #include "PlatformError.h"
 
@@ -140,16 +141,6 @@ QImage Picture(QSize paSize, unsigned paSeed) {
         }
     }
     return image;
-}
-
-void AppendUint16(QByteArray &paBytes, quint32 paValue) {
-    paBytes.append(static_cast<char>(paValue & 0xFF));
-    paBytes.append(static_cast<char>((paValue >> 8) & 0xFF));
-}
-
-void AppendUint32(QByteArray &paBytes, quint32 paValue) {
-    AppendUint16(paBytes, paValue & 0xFFFF);
-    AppendUint16(paBytes, paValue >> 16);
 }
 
 // Compression values of a bitmap's information header.

@@ -103,26 +103,10 @@ TEST_F(FileDeletionTest, PathWithNulRemovesNothing) {
 TEST_F(FileDeletionTest, FileThatCannotBeRemovedIsReportedAsRemaining) {
     const std::string locked = folder.Path() + "/locked";
     folder.MakeFile("locked/north_0301_2215.avi");
-    struct Unlock {
-        std::string path;
-        bool immutable = false;
-        ~Unlock() {
-            if (immutable) {
-                SetImmutable(path, false);
-            }
-            ::chmod(path.c_str(), 0755);
-        }
-    } unlock{locked};
-
-    if (::geteuid() != 0) {
-        ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
-    } else {
-        // Root unlinks in a read-only folder; only the immutable attribute stops it.
-        unlock.immutable = SetImmutable(locked, true);
-        if (!unlock.immutable) {
-            GTEST_SKIP() << "running as root where this file system refuses the immutable "
-                            "attribute, so no folder here can keep a file from being unlinked";
-        }
+    const FolderLock lock(locked);
+    if (!lock.Locked()) {
+        GTEST_SKIP() << "running as root where this file system refuses the immutable "
+                        "attribute, so no folder here can keep a file from being unlinked";
     }
     // Without write permission on the folder the system says EACCES; an immutable folder, EPERM.
     EXPECT_EQ(DeleteFile(At("locked/north_0301_2215.avi")), ::geteuid() != 0 ? EACCES : EPERM);

@@ -7,8 +7,10 @@
 #include <linux/fs.h>
 #include <stdexcept>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -48,6 +50,8 @@ std::set<std::string> TemporaryFolder::Listing() const {
     return entries;
 }
 
+namespace {
+
 bool SetImmutable(const std::string &paPath, bool paImmutable) {
     const int descriptor = ::open(paPath.c_str(), O_RDONLY | O_DIRECTORY);
     if (descriptor < 0)
@@ -60,4 +64,21 @@ bool SetImmutable(const std::string &paPath, bool paImmutable) {
     }
     ::close(descriptor);
     return done;
+}
+
+} // namespace
+
+FolderLock::FolderLock(std::string paPath) : fPath(std::move(paPath)) {
+    if (::geteuid() != 0) {
+        fLocked = ::chmod(fPath.c_str(), 0555) == 0;
+    } else {
+        fImmutable = SetImmutable(fPath, true);
+        fLocked = fImmutable;
+    }
+}
+
+FolderLock::~FolderLock() {
+    if (fImmutable)
+        SetImmutable(fPath, false);
+    ::chmod(fPath.c_str(), 0755);
 }

@@ -28,6 +28,20 @@ private:
     std::string fPath;
 };
 
-// Effects: sets or clears the immutable attribute of the folder at paPath, which stops even root
-// from unlinking in it. False where the file system refuses it.
-bool SetImmutable(const std::string &paPath, bool paImmutable);
+// Keeps every entry of the folder at paPath from being removed while it lives: the folder is
+// read-only for an ordinary user and immutable for root, who unlinks in read-only folders too.
+// Locked() is false where that cannot be done (the file system refuses the immutable attribute).
+class FolderLock {
+public:
+    explicit FolderLock(std::string paPath);
+    ~FolderLock();
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+    bool Locked() const { return fLocked; }
+
+private:
+    std::string fPath;
+    bool fImmutable = false;
+    bool fLocked = false;
+};
