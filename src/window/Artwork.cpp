@@ -1,34 +1,32 @@
 #include "Artwork.h"
 
+#include "ArtworkPixels.h"
+
+#include <QDir>
 #include <QImage>
-#include <QPainter>
-#include <QSvgRenderer>
+#include <QResource>
 
 #include <array>
+#include <utility>
 
 // The resources live in a static library, where nothing else would pull them into the program.
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void LoadArtworkResources() {
     Q_INIT_RESOURCE(orvanta_artwork);
-    Q_INIT_RESOURCE(orvanta_icon);
 }
 
 namespace {
 
 constexpr std::array<const char *, ImageListCount> ImageListFiles{
-    ":/orvanta/image_list/avi_letters.svg",    ":/orvanta/image_list/bmp_letters.svg",
-    ":/orvanta/image_list/lettering.svg",      ":/orvanta/image_list/lettering_brown.svg",
-    ":/orvanta/image_list/arrow_left.svg",     ":/orvanta/image_list/cross.svg",
-    ":/orvanta/image_list/arrow_right.svg",    ":/orvanta/image_list/open_folder.svg",
-    ":/orvanta/image_list/arrow_left_bar.svg", ":/orvanta/image_list/arrow_right_bar.svg",
+    ":/orvanta/image_list/avi_letters.argb",    ":/orvanta/image_list/bmp_letters.argb",
+    ":/orvanta/image_list/lettering.argb",      ":/orvanta/image_list/lettering_brown.argb",
+    ":/orvanta/image_list/arrow_left.argb",     ":/orvanta/image_list/cross.argb",
+    ":/orvanta/image_list/arrow_right.argb",    ":/orvanta/image_list/open_folder.argb",
+    ":/orvanta/image_list/arrow_left_bar.argb", ":/orvanta/image_list/arrow_right_bar.argb",
 };
-constexpr const char *LastGlyphFile = ":/orvanta/last_glyph.svg";
-// The main icon's sizes, rendered from its SVG when the program is built.
-constexpr const char *MainIconFilePattern = ":/orvanta/icon/%1.png";
-
-constexpr int ImageListSize = 16;
-constexpr int LastGlyphSize = 15;
-constexpr std::array<int, 9> MainIconSizes{16, 24, 32, 48, 64, 72, 96, 128, 256};
+constexpr const char *LastGlyphFile = ":/orvanta/last_glyph.argb";
+// Every file in it is one size of the main icon.
+constexpr const char *MainIconFolder = ":/orvanta/icon";
 
 // An image list keeps a one-bit mask: alpha at or above this counts as opaque.
 constexpr int OpaqueThreshold = 128;
@@ -38,24 +36,15 @@ void EnsureArtworkResources() {
     Q_UNUSED(loaded);
 }
 
-// The resource file's renderer; invalid when the file is missing or unreadable.
-QSvgRenderer *OpenSvg(const char *paFile, QSvgRenderer &paRenderer) {
+// The picture the build rendered into paFile; null when it is missing or damaged.
+QImage Prerendered(const QString &paFile) {
     EnsureArtworkResources();
-    return paRenderer.load(QString::fromLatin1(paFile)) ? &paRenderer : nullptr;
-}
-
-QImage RenderSquare(QSvgRenderer &paRenderer, int paSize) {
-    QImage image(paSize, paSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    paRenderer.render(&painter, QRectF(0, 0, paSize, paSize));
-    painter.end();
-    return image;
-}
-
-QImage RenderSvg(const char *paFile, int paSize) {
-    QSvgRenderer renderer;
-    return OpenSvg(paFile, renderer) ? RenderSquare(renderer, paSize) : QImage();
+    const QResource resource(paFile);
+    if (!resource.isValid())
+        return {};
+    // Stored uncompressed, so this is the resource's own memory, not a copy.
+    const QByteArray data = resource.uncompressedData();
+    return ArtworkPixelsImage(reinterpret_cast<const uchar *>(data.constData()), data.size());
 }
 
 // Every pixel becomes fully opaque in its own colour or fully transparent.
@@ -89,29 +78,31 @@ QPixmap ImageListImage(int paIndex) {
     if (paIndex < 0 || paIndex >= ImageListCount) {
         return {};
     }
-    QImage image = RenderSvg(ImageListFiles[static_cast<std::size_t>(paIndex)], ImageListSize);
+    QImage image = Prerendered(QLatin1String(ImageListFiles[static_cast<std::size_t>(paIndex)]));
     if (image.isNull()) {
         return {};
     }
     ThresholdAlpha(image);
-    return QPixmap::fromImage(image);
+    return QPixmap::fromImage(std::move(image));
 }
 
 QPixmap LastGlyph() {
-    QImage image = RenderSvg(LastGlyphFile, LastGlyphSize);
+    QImage image = Prerendered(QLatin1String(LastGlyphFile));
     if (image.isNull()) {
         return {};
     }
     ClearBottomLeftColour(image);
-    return QPixmap::fromImage(image);
+    return QPixmap::fromImage(std::move(image));
 }
 
 QIcon MainIcon() {
     EnsureArtworkResources();
-    // Each size is read only when it is asked for.
     QIcon icon;
-    for (const int size : MainIconSizes) {
-        icon.addFile(QString::fromLatin1(MainIconFilePattern).arg(size), QSize(size, size));
+    const QDir folder{QString::fromLatin1(MainIconFolder)};
+    for (const QString &name : folder.entryList(QDir::Files)) {
+        QImage image = Prerendered(folder.filePath(name));
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(std::move(image)));
     }
     return icon;
 }

@@ -3,7 +3,7 @@
 #include <QIcon>
 #include <QPixmap>
 
-// The program's pictures, rendered from the SVGs compiled into the executable.
+// The program's pictures, rendered from their SVGs when the program is built.
 
 // Number of pictures in the button image list (indexes 0 to 9).
 inline constexpr int ImageListCount = 10;
@@ -15,5 +15,6 @@ QPixmap ImageListImage(int paIndex);
 // The 15 by 15 glyph of the Last button, its light grey background turned transparent.
 QPixmap LastGlyph();
 
-// The main icon at 16, 24, 32, 48, 64, 72, 96, 128 and 256 pixels square.
+// The main icon as the window's icon: 16, 24, 32, 48 and 64 pixels square, the sizes window
+// managers draw. Its larger sizes are the icon theme's, installed with the program.
 QIcon MainIcon();

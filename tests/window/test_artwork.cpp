@@ -1,4 +1,6 @@
 #include "Artwork.h"
+#include "ArtworkPixels.h"
+#include "Pixels.h"
 
 #include <QBitmap>
 #include <QtTest>
@@ -100,8 +102,11 @@ private slots:
     void illegibleLetteringHasFringes();
     void folderIsOutlinedInDarkerYellow();
     void lastGlyphHasItsGreyTransparent();
-    void mainIconHasAllNineSizes();
+    void windowIconHasTheSizesWindowManagersDraw();
+    void iconThemeHasAllNineSizes();
     void mainIconShowsWindowWithTenTiles();
+    void rawPixelFileIsCheckedBeforeUse_data();
+    void rawPixelFileIsCheckedBeforeUse();
 };
 
 void TestArtwork::imageListPictureIsMasked_data() {
@@ -338,7 +343,39 @@ void TestArtwork::lastGlyphHasItsGreyTransparent() {
     QVERIFY(Count(image, [](const QColor &pixel) { return IsOpaqueIn(pixel, ArrowOutline); }) > 20);
 }
 
-void TestArtwork::mainIconHasAllNineSizes() {
+// The same picture at every size: a window with blue tiles on a transparent ground.
+void CheckIconPicture(const QImage &paImage, int paSize) {
+    QCOMPARE(paImage.size(), QSize(paSize, paSize));
+    QCOMPARE(paImage.pixelColor(0, 0).alpha(), 0);
+    QVERIFY2(Count(paImage, IsTileBlue) > paSize * paSize / 10,
+             qPrintable(QString::number(paSize)));
+}
+
+// Every pixel of the two pictures alike within paTolerance in every channel, compared
+// premultiplied: where a pixel is nearly transparent its colour carries no weight.
+bool PremultipliedAlike(const QImage &paActual, const QImage &paExpected, int paTolerance) {
+    if (paActual.size() != paExpected.size())
+        return false;
+    const QImage actual = paActual.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage expected = paExpected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < actual.height(); ++y) {
+        const auto *actualLine = reinterpret_cast<const QRgb *>(actual.constScanLine(y));
+        const auto *expectedLine = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
+        for (int x = 0; x < actual.width(); ++x) {
+            if (!ChannelsMatch(actualLine[x], expectedLine[x], paTolerance) ||
+                qAbs(qAlpha(actualLine[x]) - qAlpha(expectedLine[x])) > paTolerance)
+                return false;
+        }
+    }
+    return true;
+}
+
+QImage IconThemePicture(int paSize) {
+    return QImage(QStringLiteral(ORVANTA_ICON_THEME_DIR "/%1x%1/apps/orvanta.png").arg(paSize))
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+void TestArtwork::windowIconHasTheSizesWindowManagersDraw() {
     const QIcon icon = MainIcon();
     QVERIFY(!icon.isNull());
 
@@ -348,18 +385,23 @@ void TestArtwork::mainIconHasAllNineSizes() {
         sizes.append(size.width());
     }
     std::sort(sizes.begin(), sizes.end());
-    QCOMPARE(sizes, (QList<int>{16, 24, 32, 48, 64, 72, 96, 128, 256}));
+    QCOMPARE(sizes, (QList<int>{16, 24, 32, 48, 64}));
 
     for (const int size : sizes) {
-        const QImage image = ImageOf(icon.pixmap(QSize(size, size)));
-        QCOMPARE(image.size(), QSize(size, size));
-        QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
-        QVERIFY2(Count(image, IsTileBlue) > size * size / 10, qPrintable(QString::number(size)));
+        const QImage picture = ImageOf(icon.pixmap(QSize(size, size)));
+        CheckIconPicture(picture, size);
+        // The same pixels as the icon theme's file of that size, up to premultiplied rounding.
+        QVERIFY(PremultipliedAlike(picture, IconThemePicture(size), 1));
     }
 }
 
+void TestArtwork::iconThemeHasAllNineSizes() {
+    for (const int size : {16, 24, 32, 48, 64, 72, 96, 128, 256})
+        CheckIconPicture(IconThemePicture(size), size);
+}
+
 void TestArtwork::mainIconShowsWindowWithTenTiles() {
-    const QImage image = ImageOf(MainIcon().pixmap(QSize(256, 256)));
+    const QImage image = IconThemePicture(256);
     QCOMPARE(image.size(), QSize(256, 256));
 
     // Rows of four, four and two tiles across the middle of each row of the grid.
@@ -385,6 +427,50 @@ void TestArtwork::mainIconShowsWindowWithTenTiles() {
     rightHalf = rightHalf.copy(0, 0, 112, 256);
     QCOMPARE(RunsInRow(leftHalf, titleRow, isButton), 1);
     QCOMPARE(RunsInRow(rightHalf, titleRow, isButton), 3);
+}
+
+// A raw pixel file as the build tool writes it: the header, then paPixels words.
+QByteArray PixelFile(quint32 paWidth, quint32 paHeight, const QList<QRgb> &paPixels) {
+    const ArtworkPixelsHeader header{paWidth, paHeight};
+    QByteArray file(reinterpret_cast<const char *>(&header), sizeof header);
+    file.append(reinterpret_cast<const char *>(paPixels.constData()),
+                paPixels.size() * qsizetype(sizeof(QRgb)));
+    return file;
+}
+
+void TestArtwork::rawPixelFileIsCheckedBeforeUse_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("usable");
+    const QList<QRgb> twoPixels{0xff102030u, 0x80402010u};
+    const QByteArray good = PixelFile(2, 1, twoPixels);
+    QTest::newRow("two by one") << good << true;
+    QTest::newRow("one by two") << PixelFile(1, 2, twoPixels) << true;
+    QTest::newRow("nothing") << QByteArray() << false;
+    QTest::newRow("header cut short") << good.left(int(sizeof(ArtworkPixelsHeader)) - 1) << false;
+    QTest::newRow("last pixel cut short") << good.chopped(1) << false;
+    QTest::newRow("a byte too many") << good + '\0' << false;
+    QTest::newRow("no width") << PixelFile(0, 1, {}) << false;
+    QTest::newRow("no height") << PixelFile(1, 0, {}) << false;
+    QTest::newRow("taller than allowed")
+        << PixelFile(1, ArtworkMaximumSize + 1, QList<QRgb>(ArtworkMaximumSize + 1)) << false;
+    QTest::newRow("wider than allowed")
+        << PixelFile(ArtworkMaximumSize + 1, 1, QList<QRgb>(ArtworkMaximumSize + 1)) << false;
+}
+
+void TestArtwork::rawPixelFileIsCheckedBeforeUse() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, usable);
+    const QImage image =
+        ArtworkPixelsImage(reinterpret_cast<const uchar *>(file.constData()), file.size());
+    QCOMPARE(!image.isNull(), usable);
+    if (!usable)
+        return;
+    QCOMPARE(image.format(), ArtworkPixelFormat);
+    const QList<QRgb> pixels{0xff102030u, 0x80402010u};
+    int index = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            QCOMPARE(reinterpret_cast<const QRgb *>(image.constScanLine(y))[x], pixels.at(index++));
 }
 
 QTEST_MAIN(TestArtwork)
