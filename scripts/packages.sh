@@ -6,15 +6,15 @@ set -euo pipefail
 ORVANTA_PACKAGES=(
     # toolchain and test tools
     cmake ninja-build g++ pkg-config clang-format libgtest-dev libbenchmark-dev
-    # Qt 6 and the pieces the window uses
+    # Qt 6 and the pieces the window uses (Qt Svg only renders the artwork at build time)
     qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins
     # clip playback through Qt Multimedia's GStreamer backend
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
     gstreamer1.0-libav
     # JPEG stills: libjpeg-turbo's own interface, which decodes only the part that is shown
     libjpeg62-turbo-dev
-    # the Tahoma the window's captions are laid out for
-    fonts-wine
+    # the Tahoma the window's captions are laid out for; fontconfig, read ahead of Qt at start-up
+    fonts-wine libfontconfig-dev
     # baseline decoder for the still benchmark and the JPEG reader's tests; the X connection the start-up benchmark watches
     libturbojpeg0-dev libxcb1-dev
     # the Debian package: library dependencies, and the checks of it and its desktop entry

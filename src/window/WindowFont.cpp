@@ -3,13 +3,32 @@
 #include <QFontDatabase>
 #include <QString>
 
+#include <fontconfig/fontconfig.h>
+
+#include <future>
+#include <system_error>
+
 namespace {
 const char *const Family = "Tahoma";
 const int PointSize = 8;
 // Where Debian's fonts-wine puts its Tahoma.
 const char *const TahomaFile = "/usr/share/wine/fonts/tahoma.ttf";
 
+// The configuration being read; waited for by WindowFont(), or at exit if no window was made.
+std::future<void> &FontLoading() {
+    static std::future<void> loading;
+    return loading;
+}
+
+// Fontconfig is thread-safe; whoever comes first reads the configuration, once.
+void WaitForFonts() {
+    std::future<void> &loading = FontLoading();
+    if (loading.valid())
+        loading.wait();
+}
+
 bool AddTahoma() {
+    WaitForFonts();
     if (QFontDatabase::addApplicationFont(QString::fromUtf8(TahomaFile)) >= 0)
         return true;
     qWarning("%s cannot be read (package fonts-wine); captions may not fit their controls",
@@ -17,6 +36,17 @@ bool AddTahoma() {
     return false;
 }
 } // namespace
+
+void StartLoadingFonts() {
+    std::future<void> &loading = FontLoading();
+    if (loading.valid())
+        return;
+    try {
+        loading = std::async(std::launch::async, [] { FcInit(); });
+    } catch (const std::system_error &) {
+        // No thread to spare: the font database reads the configuration when it is first used.
+    }
+}
 
 QFont WindowFont() {
     // Added once; the font database keeps it for the rest of the run.

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "MediaBackend.h"
 #include "TForm1.h"
+#include "WindowFont.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,6 +42,7 @@ int main(int argc, char *argv[]) {
                    stderr);
         return EXIT_FAILURE;
     }
+    StartLoadingFonts();
     UseMediaBackend();
     QApplication application(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANTA_VERSION));
