@@ -16,7 +16,8 @@ ORVANTA_PACKAGES=(
     # the Tahoma the window's captions are laid out for; fontconfig, read ahead of Qt at start-up
     fonts-wine libfontconfig-dev
     # baseline decoder for the still benchmark and the JPEG reader's tests; the X connection the start-up benchmark watches
-    libturbojpeg0-dev libxcb1-dev
+    # and the session bus it runs, as a desktop session has one
+    libturbojpeg0-dev libxcb1-dev dbus-daemon
     # the Debian package: library dependencies, and the checks of it and its desktop entry
     dpkg-dev lintian desktop-file-utils
 )

@@ -1,9 +1,11 @@
 // Times start-up as a user meets it: from spawning the program to its window mapped on the X
-// server, for the real program and for a bare Qt window, started alternately so both meet the same
-// machine. It runs an Xvfb of its own when one is installed; otherwise both run on Qt's offscreen
-// platform, where no window is mapped, and the time runs to the program's first wait for events.
+// server, for the real program, a bare Qt window and a plain Qt window with the same kinds of
+// controls, started in turn so all meet the same machine. Like a desktop session it has an X
+// server and a session bus: it runs an Xvfb and a dbus-daemon of its own when they are installed.
+// Without Xvfb all run on Qt's offscreen platform, where no window is mapped, and the time runs to
+// the program's first wait for events.
 //
-//   bench_startup [runs [program baseline]]   (runs of each, at least 9; default 11)
+//   bench_startup [runs [program baseline controls]]   (runs of each, at least 9; default 11)
 
 #include <xcb/xcb.h>
 
@@ -179,6 +181,57 @@ private:
     xcb_window_t fRoot = 0;
 };
 
+// A session bus of the benchmark's own, as every desktop session has one: without it, Qt's
+// accessibility bridge spends milliseconds of each start trying to launch one.
+class SessionBus {
+public:
+    ~SessionBus() {
+        if (fPid > 0)
+            Stop(fPid);
+    }
+
+    bool Start(const std::string &paDaemon) {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0)
+            return false;
+        fPid = ::fork();
+        if (fPid == 0) {
+            ::dup2(pipeEnds[1], STDOUT_FILENO);
+            ::close(pipeEnds[0]);
+            ::close(pipeEnds[1]);
+            const int nowhere = ::open("/dev/null", O_RDWR);
+            ::dup2(nowhere, STDIN_FILENO);
+            ::dup2(nowhere, STDERR_FILENO);
+            ::execl(paDaemon.c_str(), paDaemon.c_str(), "--session", "--nofork",
+                    "--print-address=1", static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        ::close(pipeEnds[1]);
+        // The daemon prints its address once, on one line, when it is ready.
+        pollfd readable{pipeEnds[0], POLLIN, 0};
+        char buffer[512];
+        std::size_t length = 0;
+        while (length<sizeof buffer && ::poll(&readable, 1, 10000)> 0) {
+            const ssize_t got = ::read(pipeEnds[0], buffer + length, sizeof buffer - length);
+            if (got <= 0)
+                break;
+            length += static_cast<std::size_t>(got);
+            if (std::memchr(buffer, '\n', length))
+                break;
+        }
+        ::close(pipeEnds[0]);
+        const std::string printed(buffer, length);
+        fAddress = printed.substr(0, printed.find('\n'));
+        return fPid > 0 && !fAddress.empty() && printed.find('\n') != std::string::npos;
+    }
+
+    const std::string &Address() const { return fAddress; }
+
+private:
+    pid_t fPid = 0;
+    std::string fAddress;
+};
+
 // On the offscreen platform: waits until the program's main thread first sleeps in poll, which it
 // does once it has shown its window and waits for events.
 std::optional<Clock::time_point> WaitForIdle(pid_t paPid) {
@@ -210,8 +263,10 @@ struct Program {
 
 int main(int argc, char **argv) {
     const int runs = argc > 1 ? std::max(9, std::atoi(argv[1])) : 11;
-    Program programs[] = {{"orvanta", argc > 3 ? argv[2] : ORVANTA_PROGRAM, {}},
-                          {"baseline", argc > 3 ? argv[3] : BARE_WINDOW_PROGRAM, {}}};
+    const bool named = argc > 4;
+    Program programs[] = {{"orvanta", named ? argv[2] : ORVANTA_PROGRAM, {}},
+                          {"baseline", named ? argv[3] : BARE_WINDOW_PROGRAM, {}},
+                          {"controls", named ? argv[4] : CONTROLS_WINDOW_PROGRAM, {}}};
 
     XServer server;
     const std::optional<std::string> xvfb = FindInPath("Xvfb");
@@ -221,11 +276,17 @@ int main(int argc, char **argv) {
         environment = {{"DISPLAY", server.Display()}, {"QT_QPA_PLATFORM", "xcb"}};
     else
         environment = {{"QT_QPA_PLATFORM", "offscreen"}};
-    std::fprintf(stderr, "platform: %s\n",
+    SessionBus bus;
+    const std::optional<std::string> daemon = FindInPath("dbus-daemon");
+    const bool ownBus = daemon && bus.Start(*daemon);
+    if (ownBus)
+        environment.emplace_back("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+    std::fprintf(stderr, "platform: %s; session bus: %s\n",
                  onX ? ("Xvfb " + server.Display() + ", spawn to window mapped").c_str()
-                     : "offscreen (no Xvfb), spawn to first wait for events");
+                     : "offscreen (no Xvfb), spawn to first wait for events",
+                 ownBus ? "a dbus-daemon of its own" : "none of its own (no dbus-daemon)");
 
-    // One unmeasured start of each first, so both find their files in the page cache.
+    // One unmeasured start of each first, so all find their files in the page cache.
     for (int round = -1; round < runs; ++round) {
         for (Program &program : programs) {
             if (onX)
@@ -248,7 +309,11 @@ int main(int argc, char **argv) {
 
     const double orvanta = Median(programs[0].times);
     const double baseline = Median(programs[1].times);
+    const double controls = Median(programs[2].times);
     std::printf("startup orvanta_ms=%.1f baseline_ms=%.1f ratio=%.2f\n", orvanta, baseline,
                 orvanta / baseline);
+    // What the window's kinds of controls alone cost, and the program against them.
+    std::printf("startup controls_ms=%.1f baseline_ms=%.1f ratio=%.2f orvanta_to_controls=%.2f\n",
+                controls, baseline, controls / baseline, orvanta / controls);
     return 0;
 }
