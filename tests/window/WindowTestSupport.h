@@ -50,6 +50,22 @@ protected:
         fForm->show();
         QVERIFY(QTest::qWaitForWindowActive(fForm));
     }
+    // The files of sets made in the folder, and the JPEG still of each set.
+    struct SetFiles {
+        QStringList Files;
+        QStringList Stills;
+    };
+    // Three complete sets cam_a_1200, cam_b_1200 and cam_c_1200, in red, green and blue.
+    SetFiles MakeThreeSets() {
+        SetFiles sets;
+        const QList<QColor> colours = {Qt::red, Qt::green, Qt::blue};
+        for (int index = 0; index < 3; ++index) {
+            const QString stem = QStringLiteral("cam_%1_1200").arg(QChar('a' + index));
+            sets.Files << fFolder->CompleteSet(stem, colours.at(index));
+            sets.Stills << fFolder->Path(stem + ".jpg");
+        }
+        return sets;
+    }
     void CloseWindow() {
         delete fForm;
         fForm = nullptr;

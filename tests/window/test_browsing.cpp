@@ -26,15 +26,9 @@ private:
     }
     // Three complete sets a, b, c; returns the JPEG still of each.
     QStringList ThreeSets() {
-        QStringList files, stills;
-        const QList<QColor> colours = {Qt::red, Qt::green, Qt::blue};
-        for (int index = 0; index < 3; ++index) {
-            const QString stem = QStringLiteral("cam_%1_1200").arg(QChar('a' + index));
-            files << fFolder->CompleteSet(stem, colours.at(index));
-            stills << fFolder->Path(stem + ".jpg");
-        }
-        Open(files);
-        return stills;
+        const SetFiles sets = MakeThreeSets();
+        Open(sets.Files);
+        return sets.Stills;
     }
 
 private slots:

@@ -49,13 +49,7 @@ private slots:
         QFETCH(int, broken);
         QFETCH(QString, controls);
         QFETCH(int, shown);
-        QStringList files, stills;
-        const QList<QColor> colours = {Qt::red, Qt::green, Qt::blue};
-        for (int index = 0; index < 3; ++index) {
-            const QString stem = QStringLiteral("cam_%1_1200").arg(QChar('a' + index));
-            files << fFolder->CompleteSet(stem, colours.at(index));
-            stills << fFolder->Path(stem + ".jpg");
-        }
+        const auto [files, stills] = MakeThreeSets();
         const QHash<QChar, QWidget *> buttons = {{'O', fForm->BitBtn4}, {'F', fForm->BitBtn5},
                                                  {'P', fForm->BitBtn3}, {'N', fForm->BitBtn1},
                                                  {'L', fForm->BitBtn6}, {'D', fForm->BitBtn2}};
