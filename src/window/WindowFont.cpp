@@ -20,7 +20,7 @@ std::future<void> &FontLoading() {
     return loading;
 }
 
-// Fontconfig is thread-safe; whoever comes first reads the configuration, once.
+// Waits for the read StartLoadingFonts() began, so that Qt does not start a second one beside it.
 void WaitForFonts() {
     std::future<void> &loading = FontLoading();
     if (loading.valid())
