@@ -76,17 +76,30 @@ bool GroupCollection::IsSomeGroupIncomplete() const {
 }
 
 std::vector<UndeletedFile> GroupCollection::DeleteGroup(tGroup *paGroup) {
-    assert(paGroup != nullptr && GetGroup(paGroup->Prefix) == paGroup);
-    fList.GetOut(paGroup);
-    fIndex.erase(std::u16string_view(paGroup->Prefix));
-    const std::unique_ptr<tGroup> removed(paGroup);
-    return removed->DeleteFiles();
+    return TakeGroup(paGroup)->DeleteFiles();
 }
 
 std::vector<UndeletedFile> GroupCollection::DeleteIncompleteGroups() {
     std::vector<UndeletedFile> remaining;
+    for (const std::unique_ptr<tGroup> &group : TakeIncompleteGroups()) {
+        for (UndeletedFile &file : group->DeleteFiles()) {
+            remaining.push_back(std::move(file));
+        }
+    }
+    return remaining;
+}
+
+std::unique_ptr<tGroup> GroupCollection::TakeGroup(tGroup *paGroup) {
+    assert(paGroup != nullptr && GetGroup(paGroup->Prefix) == paGroup);
+    fList.GetOut(paGroup);
+    fIndex.erase(std::u16string_view(paGroup->Prefix));
+    return std::unique_ptr<tGroup>(paGroup);
+}
+
+std::vector<std::unique_ptr<tGroup>> GroupCollection::TakeIncompleteGroups() {
+    std::vector<std::unique_ptr<tGroup>> taken;
     if (IsEmpty()) {
-        return remaining;
+        return taken;
     }
     const tGroup *last = Last();
     tGroup *group = Head();
@@ -96,13 +109,11 @@ std::vector<UndeletedFile> GroupCollection::DeleteIncompleteGroups() {
         tGroup *next = Succ(group);
         handledLast = group == last;
         if (!group->IsComplete()) {
-            for (UndeletedFile &file : DeleteGroup(group)) {
-                remaining.push_back(std::move(file));
-            }
+            taken.push_back(TakeGroup(group));
         }
         group = next;
     }
-    return remaining;
+    return taken;
 }
 
 void GroupCollection::ClearList() {

@@ -3,14 +3,16 @@
 #include "Group.h"
 #include "ZretazenyZoznam.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 // The ordered collection of sets filed from one batch of paths. It owns its sets: they leave only
-// through DeleteGroup/DeleteIncompleteGroups (files deleted) or ClearList (files kept). Callers
-// walk it with Head() and the items' Succ()/Pred().
+// through DeleteGroup/DeleteIncompleteGroups (files deleted), TakeGroup/TakeIncompleteGroups
+// (handed to the caller, files kept) or ClearList (files kept). Callers walk it with Head() and
+// the items' Succ()/Pred().
 class GroupCollection {
 public:
     GroupCollection() = default;
@@ -42,6 +44,11 @@ public:
     // Removes every incomplete set as DeleteGroup does, in collection order.
     // Returns their files that still exist afterwards.
     std::vector<UndeletedFile> DeleteIncompleteGroups();
+    // Requires: paGroup in this collection. Takes it out and hands it to the caller, who owns it
+    // from then on; no file is deleted.
+    std::unique_ptr<tGroup> TakeGroup(tGroup *paGroup);
+    // Takes out every incomplete set as TakeGroup does; returns them in collection order.
+    std::vector<std::unique_ptr<tGroup>> TakeIncompleteGroups();
     // Disposes of every set; deletes no file.
     void ClearList();
 

@@ -333,6 +333,34 @@ TEST_F(GroupCollectionTest, ClearListDeletesNoFileAndTheCollectionFillsAgain) {
     EXPECT_EQ(folder.Listing(), before);
 }
 
+// Taking sets out hands them over whole and leaves their files for whoever deletes them later;
+// a taken prefix is free again for files that arrive afterwards.
+TEST_F(GroupCollectionTest, TakenSetsKeepTheirFilesAndLeaveTheRingAndIndex) {
+    const auto paths = Make({"a_0301_1.avi", "b_0301_1.avi", "b_0301_1.xml", "b_0301_1.bmp",
+                             "b_0301_1.jpg", "c_0301_1.jpg", "d_0301_1.xml"});
+    const auto before = folder.Listing();
+    collection.AddFilesToGroups(paths);
+
+    const std::unique_ptr<tGroup> taken = collection.TakeGroup(collection.GetGroup(At("b_0301")));
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->JpgFile, paths[4]);
+    EXPECT_EQ(collection.GetGroup(At("b_0301")), nullptr);
+    EXPECT_EQ(Prefixes(), (std::vector<std::u16string>{At("a_0301"), At("c_0301"), At("d_0301")}));
+
+    const auto incomplete = collection.TakeIncompleteGroups();
+    std::vector<std::u16string> takenPrefixes;
+    for (const auto &group : incomplete) {
+        takenPrefixes.push_back(group->Prefix);
+    }
+    EXPECT_EQ(takenPrefixes,
+              (std::vector<std::u16string>{At("a_0301"), At("c_0301"), At("d_0301")}));
+    EXPECT_TRUE(collection.IsEmpty());
+    EXPECT_EQ(folder.Listing(), before);
+
+    collection.AddFilesToGroups({paths[1]});
+    EXPECT_EQ(Prefixes(), std::vector<std::u16string>{At("b_0301")});
+}
+
 TEST_F(GroupCollectionTest, DestroyingTheCollectionDeletesNoFile) {
     const auto paths = Make({"north_0301_2215.avi", "notes.txt"});
     const auto before = folder.Listing();
