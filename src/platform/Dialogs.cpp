@@ -9,9 +9,16 @@ namespace {
 void ShowAsPlainText(QMessageBox &paBox) {
     paBox.setTextFormat(Qt::PlainText);
 }
+
+// A dialog stands over its window, so a window not yet on screen comes first.
+void ShowOwner(QWidget *paOwner) {
+    if (paOwner != nullptr && !paOwner->isVisible())
+        paOwner->show();
+}
 } // namespace
 
 bool QtDialogs::ChooseFiles(QWidget *paOwner, const QString &paFileName, QStringList &paFiles) {
+    ShowOwner(paOwner);
     QFileDialog dialog(paOwner);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -25,6 +32,7 @@ bool QtDialogs::ChooseFiles(QWidget *paOwner, const QString &paFileName, QString
 }
 
 int QtDialogs::AskYesNo(QWidget *paOwner, const QString &paTitle, const QString &paText) {
+    ShowOwner(paOwner);
     QMessageBox box(QMessageBox::Critical, paTitle, paText, QMessageBox::Yes | QMessageBox::No,
                     paOwner);
     ShowAsPlainText(box);
@@ -36,6 +44,7 @@ int QtDialogs::AskYesNo(QWidget *paOwner, const QString &paTitle, const QString 
 }
 
 void QtDialogs::ShowError(QWidget *paOwner, const QString &paTitle, const QString &paText) {
+    ShowOwner(paOwner);
     QMessageBox box(QMessageBox::Critical, paTitle, paText, QMessageBox::Ok, paOwner);
     ShowAsPlainText(box);
     box.exec();

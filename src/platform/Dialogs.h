@@ -18,7 +18,8 @@ enum TModalResult {
 };
 
 // The modal dialogs the window shows. The window is given one of these so that tests can answer
-// the dialogs; QtDialogs shows the real ones. Box texts are shown as plain text.
+// the dialogs; QtDialogs shows the real ones, showing first an owner not yet on screen. Box texts
+// are shown as plain text.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;

@@ -21,4 +21,7 @@ constexpr int JpegKind = 1;
 constexpr char BitmapKindCaption[] = "bmp";
 constexpr char JpegKindCaption[] = "jpg";
 
+// What the area says while the shown set's still is being read.
+constexpr char ReadingText[] = "Reading the still\u2026";
+
 } // namespace PictureArea

@@ -6,6 +6,8 @@
 #include "FileNames.h"
 #include "MediaPlayer.h"
 #include "RadioGroup.h"
+#include "SetDeleter.h"
+#include "StillLoader.h"
 
 #include <QAction>
 
@@ -36,6 +38,9 @@ void TForm1::ForgetGroups() {
         ListOfGroups->ClearList();
         ActiveGroup = nullptr;
     }
+    Stills->WantNone();
+    Stills->ForgetAll();
+    fStillPending = false;
 }
 
 // Files the chosen paths into sets, offers to delete the incomplete ones and shows the first.
@@ -44,31 +49,40 @@ void TForm1::OpenChosenFiles(const QStringList &paFiles, UndeletedFiles &paUndel
     if (!exact.Unresolved.isEmpty())
         fDialogs->ShowError(this, ErrorBoxTitle(), UnresolvedNamesText(exact.Unresolved));
     ListOfGroups->AddFilesToGroups(std::move(exact.Paths));
+    fTravel = 1;
     if (ListOfGroups->IsSomeGroupIncomplete() &&
         fDialogs->AskYesNo(this, QString::fromUtf8(QuestionTitle),
-                           QString::fromUtf8(IncompleteQuestion)) == mrYes)
-        Append(paUndeleted, ListOfGroups->DeleteIncompleteGroups());
+                           QString::fromUtf8(IncompleteQuestion)) == mrYes) {
+        const quint64 batch = DeleteSets(ListOfGroups->TakeIncompleteGroups());
+        ActiveGroup = ListOfGroups->Head();
+        ShowActiveGroupAfterDeleting(batch, paUndeleted);
+        return;
+    }
     ActiveGroup = ListOfGroups->Head();
     ShowActiveGroup();
 }
 
 void TForm1::FirstGroupExecute(QObject *) {
     ActiveGroup = ListOfGroups->Head();
+    fTravel = 1;
     ShowActiveGroup();
 }
 
 void TForm1::PrevGroupExecute(QObject *) {
     ActiveGroup = GroupCollection::Pred(ActiveGroup);
+    fTravel = -1;
     ShowActiveGroup();
 }
 
 void TForm1::NextGroupExecute(QObject *) {
     ActiveGroup = GroupCollection::Succ(ActiveGroup);
+    fTravel = 1;
     ShowActiveGroup();
 }
 
 void TForm1::LastGroupExecute(QObject *) {
     ActiveGroup = ListOfGroups->Last();
+    fTravel = -1;
     ShowActiveGroup();
 }
 
@@ -76,18 +90,48 @@ void TForm1::DelGroupExecute(QObject *, UndeletedFiles &paUndeleted) {
     tGroup *group = ActiveGroup;
     if (group == nullptr)
         return;
+    // Chosen while the set is still in the ring: the next one, or the one before the last; a
+    // head is followed by the next one, or by none when it was the only set.
+    tGroup *next = GroupCollection::Succ(group);
+    fTravel = 1;
     if (group == ListOfGroups->Head()) {
-        Append(paUndeleted, ListOfGroups->DeleteGroup(group));
-        ActiveGroup = ListOfGroups->Head();
-    } else {
-        // Chosen while the set is still in the ring: the next one, or the one before the last.
-        tGroup *next = GroupCollection::Succ(group) == ListOfGroups->Head()
-                           ? GroupCollection::Pred(group)
-                           : GroupCollection::Succ(group);
-        Append(paUndeleted, ListOfGroups->DeleteGroup(group));
-        ActiveGroup = next;
+        if (next == group)
+            next = nullptr;
+    } else if (next == ListOfGroups->Head()) {
+        next = GroupCollection::Pred(group);
+        fTravel = -1;
     }
-    ShowActiveGroup();
+    std::vector<std::unique_ptr<tGroup>> taken;
+    taken.push_back(ListOfGroups->TakeGroup(group));
+    const quint64 batch = DeleteSets(std::move(taken));
+    ActiveGroup = next;
+    ShowActiveGroupAfterDeleting(batch, paUndeleted);
+}
+
+quint64 TForm1::DeleteSets(std::vector<std::unique_ptr<tGroup>> paSets) {
+    std::vector<QString> stills;
+    for (const std::unique_ptr<tGroup> &set : paSets)
+        for (const std::u16string *file : {&set->BmpFile, &set->JpgFile})
+            if (!file->empty())
+                stills.push_back(ToQString(*file));
+    Stills->Forget(stills);
+    return Deleter->Delete(std::move(paSets));
+}
+
+void TForm1::CollectDeleted(quint64 paBatch, UndeletedFiles &paUndeleted) {
+    if (std::optional<UndeletedFiles> left = Deleter->Wait(paBatch, FilePatience))
+        Append(paUndeleted, *left);
+}
+
+// Deletions are reported with the command that made them, before a failure to show the next set.
+void TForm1::ShowActiveGroupAfterDeleting(quint64 paBatch, UndeletedFiles &paUndeleted) {
+    try {
+        ShowActiveGroup();
+    } catch (...) {
+        CollectDeleted(paBatch, paUndeleted);
+        throw;
+    }
+    CollectDeleted(paBatch, paUndeleted);
 }
 
 // The rules apply whether or not the still could be shown: the set is the shown set either way,

@@ -1,62 +1,147 @@
-// Showing a set's still, the placeholder and the status bar notes.
+// Showing a set's still, the placeholders and the status bar notes.
 #include "TForm1.h"
 
 #include "Canvas.h"
 #include "FileNames.h"
 #include "Image.h"
-#include "JpegReader.h"
 #include "PictureArea.h"
 #include "RadioGroup.h"
 #include "StatusBar.h"
+#include "StillLoader.h"
+
+#include <QPainter>
 
 namespace {
 const QColor White(255, 255, 255);
 const QColor PlaceholderGrey(215, 215, 215);
+const QColor ReadingInk(96, 96, 96);
 const QColor FrameRed(255, 0, 0);
 const char *const NoPictureText = "No picture found.";
 const char *const IncompleteNote = "Set is not complete.";
+
+bool ShowsJpeg(const RadioGroup &paChoice) {
+    return paChoice.ItemIndex() == PictureArea::JpegKind;
+}
+
+// The still of the chosen kind, or none.
+const std::u16string &StillOf(const tGroup &paGroup, const RadioGroup &paChoice) {
+    return ShowsJpeg(paChoice) ? paGroup.JpgFile : paGroup.BmpFile;
+}
+
+StillKey KeyOf(const std::u16string &paFile, const RadioGroup &paChoice) {
+    return {ToQString(paFile), ShowsJpeg(paChoice) ? StillFormat::Jpeg : StillFormat::Bitmap};
+}
+
+// The set paSteps away towards the last set (or the first, for -1), without going round.
+const tGroup *Neighbour(const tGroup *paGroup, int paStep, const tGroup *paHead) {
+    if (paGroup == nullptr)
+        return nullptr;
+    const tGroup *neighbour =
+        paStep > 0 ? GroupCollection::Succ(paGroup) : GroupCollection::Pred(paGroup);
+    return (paStep > 0 ? neighbour == paHead : paGroup == paHead) ? nullptr : neighbour;
+}
+
+// White, with the note in the middle: unlike the crossed placeholder, the set does have a still.
+QImage ReadingPicture(const QFont &paFont) {
+    QImage picture(PictureArea::Size, QImage::Format_RGB32);
+    picture.fill(White);
+    QPainter painter(&picture);
+    painter.setFont(paFont);
+    painter.setPen(ReadingInk);
+    painter.drawText(picture.rect(), Qt::AlignCenter, QString::fromUtf8(PictureArea::ReadingText));
+    return picture;
+}
 } // namespace
 
 void TForm1::ShowImage(tGroup *paGroup) {
+    fStillPending = false;
     if (paGroup == nullptr) {
+        Stills->WantNone();
         NoPicture();
         StatusBar1->SetPanelText(0, QString());
         return;
     }
-    if (RadioGroup1->ItemIndex() == PictureArea::JpegKind) {
-        if (paGroup->JpgFile.empty()) {
-            NoPicture();
-            FillStatusBar(paGroup);
-        } else {
-            // Read and decoded before anything on screen changes. The decoded image is released
-            // before the frame is drawn, so drawing does not copy the pixels.
-            QImage decoded = ReadJpegFile(ToQString(paGroup->JpgFile), PictureArea::Size);
-            StatusBar1->SetPanelText(1, DisplayPath(paGroup->JpgFile));
-            FillStatusBar(paGroup);
-            Image1->AssignBitmap(decoded);
-        }
-    } else {
-        if (paGroup->BmpFile.empty()) {
-            NoPicture();
-            FillStatusBar(paGroup);
-        } else {
-            StatusBar1->SetPanelText(1, DisplayPath(paGroup->BmpFile));
-            FillStatusBar(paGroup);
-            Image1->LoadBitmapFromFile(ToQString(paGroup->BmpFile));
-        }
+    const std::u16string &file = StillOf(*paGroup, *RadioGroup1);
+    if (file.empty()) {
+        Stills->WantNone();
+        ReadAheadAround(paGroup);
+        NoPicture();
+        FillStatusBar(paGroup);
+        if (!paGroup->IsComplete())
+            DrawIncompleteFrame();
+        return;
     }
-    if (!paGroup->IsComplete()) {
-        Canvas &canvas = Image1->GetCanvas();
-        canvas.SetPenWidth(3);
-        canvas.SetPenColor(FrameRed);
-        const int right = PictureArea::Width - 2;
-        const int bottom = PictureArea::Height - 2;
-        canvas.MoveTo(1, 1);
-        canvas.LineTo(1, bottom);
-        canvas.LineTo(right, bottom);
-        canvas.LineTo(right, 1);
-        canvas.LineTo(1, 1);
+    std::optional<StillResult> result = Stills->Want(KeyOf(file, *RadioGroup1), FilePatience);
+    ReadAheadAround(paGroup);
+    if (result)
+        ShowStill(paGroup, *result);
+    else
+        ShowReading(paGroup, file);
+}
+
+void TForm1::ShowStill(tGroup *paGroup, const StillResult &paResult) {
+    fStillPending = false;
+    const std::u16string file = paResult.Still.Path.toStdU16String();
+    // A JPEG still that cannot be read changes nothing on screen; a bitmap has named its file.
+    if (paResult.Failure && paResult.Still.Format == StillFormat::Jpeg)
+        std::rethrow_exception(paResult.Failure);
+    StatusBar1->SetPanelText(1, DisplayPath(file));
+    FillStatusBar(paGroup);
+    if (paResult.Failure)
+        std::rethrow_exception(paResult.Failure);
+    Image1->AssignBitmap(paResult.Image);
+    if (!paGroup->IsComplete())
+        DrawIncompleteFrame();
+}
+
+void TForm1::ShowReading(tGroup *paGroup, const std::u16string &paFile) {
+    fStillPending = true;
+    StatusBar1->SetPanelText(1, DisplayPath(paFile));
+    FillStatusBar(paGroup);
+    Image1->AssignBitmap(ReadingPicture(font()));
+    if (!paGroup->IsComplete())
+        DrawIncompleteFrame();
+}
+
+void TForm1::StillArrived(const StillResult &paResult) {
+    if (!fStillPending || ActiveGroup == nullptr)
+        return;
+    try {
+        ShowStill(ActiveGroup, paResult);
+    } catch (...) {
+        // Nothing is being read any more; the error box says why there is no still.
+        NoPicture();
+        StatusBar1->SetPanelText(1, DisplayPath(paResult.Still.Path.toStdU16String()));
+        throw;
     }
+}
+
+void TForm1::ReadAheadAround(const tGroup *paGroup) {
+    const tGroup *head = ListOfGroups->Head();
+    const tGroup *ahead = Neighbour(paGroup, fTravel, head);
+    std::vector<StillKey> stills;
+    for (const tGroup *group :
+         {ahead, Neighbour(paGroup, -fTravel, head), Neighbour(ahead, fTravel, head)}) {
+        if (group == nullptr)
+            continue;
+        const std::u16string &file = StillOf(*group, *RadioGroup1);
+        if (!file.empty())
+            stills.push_back(KeyOf(file, *RadioGroup1));
+    }
+    Stills->ReadAhead(stills);
+}
+
+void TForm1::DrawIncompleteFrame() {
+    Canvas &canvas = Image1->GetCanvas();
+    canvas.SetPenWidth(3);
+    canvas.SetPenColor(FrameRed);
+    const int right = PictureArea::Width - 2;
+    const int bottom = PictureArea::Height - 2;
+    canvas.MoveTo(1, 1);
+    canvas.LineTo(1, bottom);
+    canvas.LineTo(right, bottom);
+    canvas.LineTo(right, 1);
+    canvas.LineTo(1, 1);
 }
 
 void TForm1::NoPicture() {
@@ -80,5 +165,7 @@ void TForm1::FillStatusBar(tGroup *paGroup) {
 }
 
 void TForm1::SetImageExecute(QObject *) {
+    // The kept stills are of the other kind now.
+    Stills->ForgetAll();
     ShowImage(ActiveGroup);
 }

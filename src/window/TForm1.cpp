@@ -12,19 +12,26 @@
 #include "PlatformError.h"
 #include "RadioGroup.h"
 #include "ResizeRule.h"
+#include "SetDeleter.h"
 #include "StatusBar.h"
+#include "StillLoader.h"
 #include "WindowFont.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCloseEvent>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <new>
 
 namespace {
 const int StatusBarHeight = 19;
 const char *const StatusBarFixedText = "Orvanta 1.0";
+const char *const ClosingNote = "Closing once the files being deleted are gone\u2026";
+// Closing waits this long for deletions before it says that it waits.
+constexpr int ClosingNoteDelayMs = 300;
 
 // The key runs the action without modifiers, wherever the focus is in the window, and only while
 // the action is enabled; the button's tooltip names it.
@@ -46,6 +53,8 @@ TForm1::TForm1(Dialogs *paDialogs, QWidget *paParent)
 TForm1::~TForm1() {
     // No notice may reach a window that is going away.
     MediaPlayer1->disconnect(this);
+    Stills->disconnect(this);
+    Deleter->disconnect(this);
     FormDestroy(this);
 }
 
@@ -102,6 +111,9 @@ void TForm1::CreateComponents() {
     Panel1->setAccessibleName(QLatin1String(PictureArea::VideoPage));
     MediaPlayer1->SetDisplay(Panel1);
 
+    Stills = new StillLoader(PictureArea::Size, this);
+    Deleter = new SetDeleter(this);
+
     StatusBar1 = new StatusBar({110, 485, 50}, this);
     StatusBar1->SetPanelText(2, QString::fromUtf8(StatusBarFixedText));
     PlaceStatusBar();
@@ -122,6 +134,12 @@ void TForm1::CreateComponents() {
             [this] { RunCommand([this](UndeletedFiles &) { MediaPlayer1Click(MediaPlayer1); }); });
     connect(MediaPlayer1, &MediaPlayer::Notify, this,
             [this] { RunCommand([this](UndeletedFiles &) { MediaPlayer1Notify(MediaPlayer1); }); });
+    connect(Stills, &StillLoader::StillReady, this, [this](const StillResult &paResult) {
+        RunCommand([this, &paResult](UndeletedFiles &) { StillArrived(paResult); });
+    });
+    connect(Deleter, &SetDeleter::Deleted, this, [this](const UndeletedFiles &paLeft) {
+        RunCommand([&paLeft](UndeletedFiles &paUndeleted) { paUndeleted = paLeft; });
+    });
 }
 
 void TForm1::CreateActions() {
@@ -198,6 +216,30 @@ void TForm1::changeEvent(QEvent *paEvent) {
     if (fSizeHeld && paEvent->type() == QEvent::WindowStateChange &&
         (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+// No deletion is cut short: the window stays, locked, until the last one has ended and been
+// reported, then closes by itself.
+void TForm1::closeEvent(QCloseEvent *paEvent) {
+    if (!Deleter->IsBusy()) {
+        QWidget::closeEvent(paEvent);
+        return;
+    }
+    paEvent->ignore();
+    if (!fClosing)
+        CloseAfterDeletions();
+}
+
+void TForm1::CloseAfterDeletions() {
+    fClosing = true;
+    EnableComponents(false);
+    BitBtn4->setEnabled(false);
+    QTimer::singleShot(ClosingNoteDelayMs, this, [this] {
+        if (Deleter->IsBusy())
+            StatusBar1->SetPanelText(1, QString::fromUtf8(ClosingNote));
+    });
+    // Queued behind the report of the last batch, which comes first.
+    connect(Deleter, &SetDeleter::Idle, this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void TForm1::PlaceStatusBar() {

@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,7 +22,10 @@ class QAction;
 class QDragEnterEvent;
 class QDropEvent;
 class RadioGroup;
+class SetDeleter;
 class StatusBar;
+class StillLoader;
+struct StillResult;
 enum class TMPModes;
 
 // The files a command's deletions left on disk, handed back to whoever runs the command.
@@ -66,6 +70,14 @@ public:
 
     OpenDialog OpenDialog1;
 
+    // Reads stills and deletes files off the window's thread; owned by the window.
+    StillLoader *Stills;
+    SetDeleter *Deleter;
+    // How long a command waits for a still or a deletion before it goes on without it: a file on
+    // a local disk is there well within it, one on a stalled share is shown or reported later.
+    static constexpr std::chrono::milliseconds DefaultFilePatience{50};
+    std::chrono::milliseconds FilePatience = DefaultFilePatience;
+
     // The set collection, owned by the window from FormCreate to FormDestroy.
     std::unique_ptr<GroupCollection> ListOfGroups;
     // The shown set, or none; a member of ListOfGroups, not owned.
@@ -86,6 +98,8 @@ public:
     void UpdateLastAndFirstComponent();
 
     void ShowImage(tGroup *paGroup);
+    // True while the shown set's still is being read and the picture area says so.
+    bool IsStillPending() const { return fStillPending; }
     void NoPicture();
     void FillStatusBar(tGroup *paGroup);
     void SetImageExecute(QObject *Sender);
@@ -104,6 +118,7 @@ protected:
     void dropEvent(QDropEvent *paEvent) override;
     void moveEvent(QMoveEvent *paEvent) override;
     void changeEvent(QEvent *paEvent) override;
+    void closeEvent(QCloseEvent *paEvent) override;
 
 private:
     void CreateComponents();
@@ -120,10 +135,34 @@ private:
     // Effects: ShowImage(ActiveGroup), then the enabling rules, also when showing fails; a
     // failure is passed on.
     void ShowActiveGroup();
+    // Effects: the still of paResult, or its failure thrown, for paGroup.
+    void ShowStill(tGroup *paGroup, const StillResult &paResult);
+    // Effects: the picture area and status bar say that paGroup's still paFile is being read.
+    void ShowReading(tGroup *paGroup, const std::u16string &paFile);
+    void DrawIncompleteFrame();
+    // Effects: the stills of the sets next to paGroup, in the direction of travel first, are read
+    // ahead.
+    void ReadAheadAround(const tGroup *paGroup);
+    // Effects: shows the still that arrived after its command stopped waiting, when it is still
+    // the shown set's; a failure is passed on.
+    void StillArrived(const StillResult &paResult);
+    // Effects: the sets' files are deleted off the window's thread, and their stills forgotten.
+    // Returns the batch to collect.
+    quint64 DeleteSets(std::vector<std::unique_ptr<tGroup>> paSets);
+    // Effects: adds to paUndeleted what batch paBatch left on disk when it ends within the
+    // patience; otherwise it is reported when it ends.
+    void CollectDeleted(quint64 paBatch, UndeletedFiles &paUndeleted);
+    // Effects: ShowActiveGroup, then CollectDeleted(paBatch), also when showing fails.
+    void ShowActiveGroupAfterDeleting(quint64 paBatch, UndeletedFiles &paUndeleted);
+    // Effects: the window closes once the last deletion has ended and been reported.
+    void CloseAfterDeletions();
     // Runs one command, giving it a list for the files its deletions leave on disk; those
     // files, and a failure it raises, end in error boxes instead of leaving the handler.
     template <class Command> void RunCommand(Command &&paCommand);
 
     bool fSizeHeld = false;
     QSize fHeldSize;
+    bool fStillPending = false;
+    int fTravel = 1; // the direction of the last walk: 1 towards the last set, -1 towards the first
+    bool fClosing = false; // asked to close, waiting for deletions to end
 };

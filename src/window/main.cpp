@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,11 +49,10 @@ int main(int argc, char *argv[]) {
 
     TForm1 Form1;
     PrepareMediaAfterFirstPaint(Form1);
-    Form1.show();
-    // Opened from the event loop, so that a question or an error box stands over the window.
+    // Opened before the window is shown, so that its first frame already holds the first still;
+    // a question or an error box shows the window first and stands over it.
     if (!request.Paths.isEmpty())
-        QTimer::singleShot(0, &Form1, [&Form1, &request] {
-            Form1.OpenNamedPaths(request.Paths, QDir::currentPath());
-        });
+        Form1.OpenNamedPaths(request.Paths, QDir::currentPath());
+    Form1.show();
     return application.exec();
 }

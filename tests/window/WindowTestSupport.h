@@ -36,6 +36,8 @@ inline QStringList Prefixes(const TForm1 &paForm) {
     return prefixes;
 }
 
+constexpr std::chrono::milliseconds TestFilePatience{10000};
+
 // Gives each test a fresh window, shown and active, with scripted dialogs and an empty folder.
 class WindowTestBase : public QObject {
 protected:
@@ -47,6 +49,9 @@ protected:
         fDialogs = ScriptedDialogs();
         fFolder = new RecordingFolder;
         fForm = new TForm1(&fDialogs);
+        // Stills and deletions on the test's own disk are waited for, however busy the machine:
+        // what each command shows is then checked right after it. Tests of stalls shorten it.
+        fForm->FilePatience = TestFilePatience;
         fForm->show();
         QVERIFY(QTest::qWaitForWindowActive(fForm));
     }

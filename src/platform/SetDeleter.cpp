@@ -1,0 +1,82 @@
+#include "SetDeleter.h"
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+struct SetDeleter::State {
+    std::mutex Mutex;
+    std::condition_variable Ended;
+    SetDeleter *Owner = nullptr; // none once the deleter has gone
+    quint64 LastBatch = 0;
+    int Busy = 0;                                       // batches not yet handed back
+    std::map<quint64, std::vector<UndeletedFile>> Left; // of batches ended and not handed back
+};
+
+SetDeleter::SetDeleter(QObject *paParent)
+    : QObject(paParent), fState(std::make_shared<State>()), fThread(1) {
+    fState->Owner = this;
+    fThread.SetStopDeadline(StopDeadline);
+}
+
+SetDeleter::~SetDeleter() {
+    std::lock_guard lock(fState->Mutex);
+    fState->Owner = nullptr;
+}
+
+quint64 SetDeleter::Delete(std::vector<std::unique_ptr<tGroup>> paSets) {
+    std::unique_lock lock(fState->Mutex);
+    const quint64 batch = ++fState->LastBatch;
+    ++fState->Busy;
+    lock.unlock();
+    // A job must be copyable; the sets go with it and die on the deleting thread.
+    auto sets = std::make_shared<std::vector<std::unique_ptr<tGroup>>>(std::move(paSets));
+    fThread.Post([state = fState, sets, batch] {
+        std::vector<UndeletedFile> left;
+        for (const std::unique_ptr<tGroup> &set : *sets)
+            for (UndeletedFile &file : set->DeleteFiles())
+                left.push_back(std::move(file));
+        sets->clear();
+        std::lock_guard lock(state->Mutex);
+        state->Left.emplace(batch, std::move(left));
+        state->Ended.notify_all();
+        if (SetDeleter *owner = state->Owner)
+            QMetaObject::invokeMethod(
+                owner, [owner, batch] { owner->Deliver(batch); }, Qt::QueuedConnection);
+    });
+    return batch;
+}
+
+std::optional<std::vector<UndeletedFile>> SetDeleter::Wait(quint64 paBatch,
+                                                           std::chrono::milliseconds paPatience) {
+    std::unique_lock lock(fState->Mutex);
+    if (!fState->Ended.wait_for(lock, paPatience, [&] { return fState->Left.count(paBatch) != 0; }))
+        return std::nullopt;
+    std::vector<UndeletedFile> left = std::move(fState->Left[paBatch]);
+    fState->Left.erase(paBatch);
+    --fState->Busy;
+    // Idle is still announced from the event loop, when the batch's notice comes.
+    return left;
+}
+
+bool SetDeleter::IsBusy() const {
+    std::lock_guard lock(fState->Mutex);
+    return fState->Busy > 0;
+}
+
+void SetDeleter::Deliver(quint64 paBatch) {
+    std::unique_lock lock(fState->Mutex);
+    const auto found = fState->Left.find(paBatch);
+    std::optional<std::vector<UndeletedFile>> left;
+    if (found != fState->Left.end()) {
+        left = std::move(found->second);
+        fState->Left.erase(found);
+        --fState->Busy;
+    }
+    const bool idle = fState->Busy == 0;
+    lock.unlock();
+    if (left)
+        emit Deleted(*left);
+    if (idle)
+        emit Idle();
+}

@@ -1,0 +1,256 @@
+#include "StillLoader.h"
+
+#include "BitmapReader.h"
+#include "FileNameBytes.h"
+#include "JpegReader.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace {
+
+// Reads of the wanted still never wait behind reads ahead: these take at most one thread.
+constexpr int MaximumThreads = 4;
+constexpr int MaximumReadsAhead = 1;
+// Going away waits this long for reads under way; a read stalled in the file system is left.
+constexpr std::chrono::milliseconds StopDeadline(200);
+
+// What tells a file's content changed since it was read: the same file, size and times.
+struct Signature {
+    bool Valid = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    timespec Modified{};
+    timespec Changed{};
+
+    bool Matches(const Signature &paOther) const {
+        return Valid && paOther.Valid && Device == paOther.Device && Inode == paOther.Inode &&
+               Size == paOther.Size && Modified.tv_sec == paOther.Modified.tv_sec &&
+               Modified.tv_nsec == paOther.Modified.tv_nsec &&
+               Changed.tv_sec == paOther.Changed.tv_sec &&
+               Changed.tv_nsec == paOther.Changed.tv_nsec;
+    }
+};
+
+Signature SignatureOf(const QString &paPath) {
+    struct stat status {};
+    if (::stat(FileNameBytes(paPath).constData(), &status) != 0)
+        return {};
+    return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+}
+
+QImage Read(const StillKey &paStill, QSize paArea) {
+    return paStill.Format == StillFormat::Jpeg ? ReadJpegFile(paStill.Path, paArea)
+                                               : ReadBitmapFile(paStill.Path, paArea);
+}
+
+enum class Wanting { Waiting, Ready, Handed };
+
+struct KeptStill {
+    StillKey Still;
+    Signature File;
+    QImage Image;
+};
+
+} // namespace
+
+struct StillLoader::State {
+    std::mutex Mutex;
+    std::condition_variable Arrived;
+    QSize Area;
+    StillLoader *Owner = nullptr; // none once the loader has gone
+
+    std::optional<StillKey> Wanted;
+    quint64 Serial = 0; // counts the wanted stills, so a late result finds whether it still is
+    Wanting WantedState = Wanting::Handed;
+    std::optional<StillResult> Result; // the wanted still's, until handed back
+
+    std::deque<StillKey> Ahead;
+    std::vector<StillKey> Reading; // reads under way
+    int ReadsAhead = 0;
+    std::deque<KeptStill> Kept; // the most recently used first
+    quint64 Generation = 0;     // bumped by forgetting: reads begun before are not kept
+    int FileReads = 0;
+
+    bool IsReading(const StillKey &paStill) const {
+        return std::find(Reading.begin(), Reading.end(), paStill) != Reading.end();
+    }
+
+    // Effects: the next still to read, marked as under way, or none; the wanted one goes first.
+    std::optional<StillKey> TakeNext(bool &paForWanted) {
+        if (Wanted && WantedState == Wanting::Waiting && !IsReading(*Wanted)) {
+            paForWanted = true;
+            Reading.push_back(*Wanted);
+            return Wanted;
+        }
+        paForWanted = false;
+        while (ReadsAhead < MaximumReadsAhead && !Ahead.empty()) {
+            StillKey still = std::move(Ahead.front());
+            Ahead.pop_front();
+            if (IsReading(still))
+                continue;
+            ++ReadsAhead;
+            Reading.push_back(still);
+            return still;
+        }
+        return std::nullopt;
+    }
+
+    // Effects: the kept image of paStill when its file is still paFile, made the most recent.
+    QImage TakeKept(const StillKey &paStill, const Signature &paFile) {
+        const auto found = std::find_if(Kept.begin(), Kept.end(), [&](const KeptStill &paKept) {
+            return paKept.Still == paStill && paKept.File.Matches(paFile);
+        });
+        if (found == Kept.end())
+            return {};
+        KeptStill kept = std::move(*found);
+        Kept.erase(found);
+        Kept.push_front(std::move(kept));
+        return Kept.front().Image;
+    }
+
+    void Keep(const StillKey &paStill, const Signature &paFile, const QImage &paImage) {
+        Kept.erase(std::remove_if(Kept.begin(), Kept.end(),
+                                  [&](const KeptStill &paKept) { return paKept.Still == paStill; }),
+                   Kept.end());
+        Kept.push_front({paStill, paFile, paImage});
+        while (static_cast<int>(Kept.size()) > Capacity)
+            Kept.pop_back();
+    }
+};
+
+StillLoader::StillLoader(QSize paArea, QObject *paParent)
+    : QObject(paParent), fState(std::make_shared<State>()), fThreads(MaximumThreads) {
+    fState->Area = paArea;
+    fState->Owner = this;
+    fThreads.SetStopDeadline(StopDeadline);
+}
+
+StillLoader::~StillLoader() {
+    std::lock_guard lock(fState->Mutex);
+    fState->Owner = nullptr;
+    fState->Ahead.clear();
+}
+
+std::optional<StillResult> StillLoader::Want(const StillKey &paStill,
+                                             std::chrono::milliseconds paPatience) {
+    std::unique_lock lock(fState->Mutex);
+    const quint64 serial = ++fState->Serial;
+    fState->Wanted = paStill;
+    fState->WantedState = Wanting::Waiting;
+    fState->Result.reset();
+    auto &ahead = fState->Ahead;
+    ahead.erase(std::remove(ahead.begin(), ahead.end(), paStill), ahead.end());
+    lock.unlock();
+    fThreads.Post([state = fState] { Serve(state); });
+    lock.lock();
+    fState->Arrived.wait_for(lock, paPatience, [&] {
+        return fState->Serial != serial || fState->WantedState == Wanting::Ready;
+    });
+    if (fState->Serial != serial || fState->WantedState != Wanting::Ready)
+        return std::nullopt;
+    fState->WantedState = Wanting::Handed;
+    std::optional<StillResult> result = std::move(fState->Result);
+    fState->Result.reset();
+    return result;
+}
+
+void StillLoader::WantNone() {
+    std::lock_guard lock(fState->Mutex);
+    ++fState->Serial;
+    fState->Wanted.reset();
+    fState->WantedState = Wanting::Handed;
+    fState->Result.reset();
+}
+
+void StillLoader::ReadAhead(const std::vector<StillKey> &paStills) {
+    {
+        std::lock_guard lock(fState->Mutex);
+        fState->Ahead.assign(paStills.begin(), paStills.end());
+    }
+    fThreads.Post([state = fState] { Serve(state); });
+}
+
+void StillLoader::Forget(const std::vector<QString> &paPaths) {
+    std::lock_guard lock(fState->Mutex);
+    auto &kept = fState->Kept;
+    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                              [&](const KeptStill &paKept) {
+                                  return std::find(paPaths.begin(), paPaths.end(),
+                                                   paKept.Still.Path) != paPaths.end();
+                              }),
+               kept.end());
+    ++fState->Generation;
+}
+
+void StillLoader::ForgetAll() {
+    std::lock_guard lock(fState->Mutex);
+    fState->Kept.clear();
+    fState->Ahead.clear();
+    ++fState->Generation;
+}
+
+int StillLoader::FileReads() const {
+    std::lock_guard lock(fState->Mutex);
+    return fState->FileReads;
+}
+
+void StillLoader::Serve(const std::shared_ptr<State> &paState) {
+    State &state = *paState;
+    std::unique_lock lock(state.Mutex);
+    bool forWanted = false;
+    while (std::optional<StillKey> still = state.TakeNext(forWanted)) {
+        const quint64 generation = state.Generation;
+        const QSize area = state.Area;
+        lock.unlock();
+
+        // The file is looked at off the window's thread too: on a stalled share even that waits.
+        const Signature file = SignatureOf(still->Path);
+        lock.lock();
+        QImage image = state.TakeKept(*still, file);
+        lock.unlock();
+        std::exception_ptr failure;
+        const bool fromDisk = image.isNull();
+        if (fromDisk) {
+            try {
+                image = Read(*still, area);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+
+        lock.lock();
+        state.Reading.erase(std::find(state.Reading.begin(), state.Reading.end(), *still));
+        if (!forWanted)
+            --state.ReadsAhead;
+        if (fromDisk) {
+            ++state.FileReads;
+            if (!failure && file.Valid && generation == state.Generation)
+                state.Keep(*still, file, image);
+        }
+        if (state.Wanted == still && state.WantedState == Wanting::Waiting) {
+            state.WantedState = Wanting::Ready;
+            state.Result = StillResult{std::move(*still), std::move(image), std::move(failure)};
+            state.Arrived.notify_all();
+            if (StillLoader *owner = state.Owner)
+                QMetaObject::invokeMethod(
+                    owner, [owner, serial = state.Serial] { owner->Deliver(serial); },
+                    Qt::QueuedConnection);
+        }
+    }
+}
+
+void StillLoader::Deliver(quint64 paSerial) {
+    std::unique_lock lock(fState->Mutex);
+    if (fState->Serial != paSerial || fState->WantedState != Wanting::Ready)
+        return;
+    fState->WantedState = Wanting::Handed;
+    StillResult result = std::move(*fState->Result);
+    fState->Result.reset();
+    lock.unlock();
+    emit StillReady(result);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "WorkerThreads.h"
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Which reader a still's file is for.
+enum class StillFormat { Bitmap, Jpeg };
+
+struct StillKey {
+    QString Path; // exact, raw-byte units and all (FileNameBytes.h)
+    StillFormat Format = StillFormat::Jpeg;
+
+    bool operator==(const StillKey &paOther) const {
+        return Format == paOther.Format && Path == paOther.Path;
+    }
+};
+
+// A still as read, cut to the area; or why it could not be read.
+struct StillResult {
+    StillKey Still;
+    QImage Image;               // RGB32; null when reading failed
+    std::exception_ptr Failure; // what the reader threw, for the window to report
+};
+
+// Reads and decodes stills on threads of its own and hands them back on the thread that owns it:
+// the wanted still first, then the stills read ahead. Keeps the last few it read, and takes one
+// from there only while its file is unchanged on disk, so a still read again is not decoded again.
+class StillLoader : public QObject {
+    Q_OBJECT
+public:
+    // Requires: paArea non-empty; stills are cut to it.
+    explicit StillLoader(QSize paArea, QObject *paParent = nullptr);
+    // Effects: results not yet handed back are dropped; reads stalled in the file system finish on
+    // their own.
+    ~StillLoader() override;
+
+    // Effects: paStill becomes the wanted still, abandoning the one wanted before. Returns its
+    // result when it is ready within paPatience; otherwise none, and StillReady hands it back
+    // later unless another still is wanted by then.
+    std::optional<StillResult> Want(const StillKey &paStill, std::chrono::milliseconds paPatience);
+    // Effects: no still is wanted; a result still to come is dropped.
+    void WantNone();
+    // Effects: paStills are read into the kept stills, in order, behind the wanted still; stills
+    // to read ahead named before and not yet started are dropped.
+    void ReadAhead(const std::vector<StillKey> &paStills);
+    // Effects: the kept stills of paPaths are dropped, and so is a read of them under way.
+    void Forget(const std::vector<QString> &paPaths);
+    // Effects: every kept still is dropped, and so is every read under way.
+    void ForgetAll();
+
+    // The number of stills kept at most: the shown one, its neighbours ahead and some slack.
+    static constexpr int Capacity = 6;
+    // The number of files the loader has read from disk so far (kept stills taken not counted).
+    int FileReads() const;
+
+signals:
+    // The wanted still has arrived after Want stopped waiting for it.
+    void StillReady(const StillResult &paResult);
+
+public:
+    // What the worker threads share with the owner; opaque outside the implementation.
+    struct State;
+
+private:
+    // Effects: reads stills on a worker thread until none is left that it may take.
+    static void Serve(const std::shared_ptr<State> &paState);
+    // Effects: hands back the wanted still's result when it is still wanted and not yet taken.
+    void Deliver(quint64 paSerial);
+
+    std::shared_ptr<State> fState; // shared with the reading threads, which may outlive the loader
+    WorkerThreads fThreads;
+};
