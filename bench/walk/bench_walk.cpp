@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +89,15 @@ constexpr double kGoalSettleMs = 20;
 constexpr double kGoalFirstStillRatio = 1.1;
 
 constexpr double kNever = std::numeric_limits<double>::infinity();
+
+// Set by SIGINT, SIGTERM and SIGHUP; every wait then ends, so the program, the servers and the
+// sets go as on any other failure.
+volatile std::sig_atomic_t gInterrupted = 0;
+
+void CheckInterrupted() {
+    if (gInterrupted)
+        throw std::runtime_error("interrupted");
+}
 
 double Milliseconds(Clock::duration paDuration) {
     return std::chrono::duration<double, std::milli>(paDuration).count();
@@ -178,6 +189,7 @@ void WriteSets(const std::filesystem::path &paFolder, StillSize paSize) {
     std::filesystem::create_directory(paFolder);
     tjhandle encoder = tjInitCompress();
     for (int set = 0; set < kSets; ++set) {
+        CheckInterrupted();
         char prefix[32];
         std::snprintf(prefix, sizeof prefix, "walk_%02d_1200", set);
         const std::filesystem::path base = paFolder / prefix;
@@ -267,9 +279,15 @@ class Child {
 public:
     Child(const std::string &paProgram, const std::vector<std::string> &paArguments,
           const std::vector<std::pair<std::string, std::string>> &paSet, int paOutput = -1) {
+        const pid_t parent = ::getpid();
         fPid = ::fork();
         if (fPid != 0)
             return;
+        // Ends with the benchmark even when that is killed outright.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(127);
+        ::signal(SIGPIPE, SIG_DFL);
         for (const auto &[name, value] : paSet)
             ::setenv(name.c_str(), value.c_str(), 1);
         ::unsetenv("WAYLAND_DISPLAY");
@@ -408,6 +426,7 @@ public:
         const Clock::time_point deadline = Clock::now() + kStartDeadline;
         pollfd watched{xcb_get_file_descriptor(fConnection), POLLIN, 0};
         while (Clock::now() < deadline) {
+            CheckInterrupted();
             while (xcb_generic_event_t *event = xcb_poll_for_event(fConnection)) {
                 const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
                 const bool mapped =
@@ -426,6 +445,7 @@ public:
 
     // The probe pixel of paWindow, none while the window cannot be read.
     std::optional<Rgb> Probe(xcb_window_t paWindow) {
+        CheckInterrupted();
         const Clock::time_point start = Clock::now();
         xcb_get_image_reply_t *reply =
             xcb_get_image_reply(fConnection,
@@ -728,6 +748,12 @@ int Run(const std::string &paProgram) {
 } // namespace
 
 int main(int argc, char **argv) {
+    struct sigaction interrupt {};
+    interrupt.sa_handler = [](int) { gInterrupted = 1; };
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(signal, &interrupt, nullptr);
+    // A closed output fails a write instead of ending the benchmark before it cleans up.
+    ::signal(SIGPIPE, SIG_IGN);
     try {
         return Run(argc > 1 ? argv[1] : ORVANTA_PROGRAM);
     } catch (const std::exception &error) {
