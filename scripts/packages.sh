@@ -18,12 +18,15 @@ ORVANTA_PACKAGES=(
     # baseline decoder for the still benchmark and the JPEG reader's tests; the X connection the start-up benchmark watches
     # and the session bus it runs, as a desktop session has one
     libturbojpeg0-dev libxcb1-dev dbus-daemon
+    # the walk benchmark types Page Down through XTest, keysyms from the X protocol headers, and
+    # runs the program on a virtual display (start-up and walk benchmarks, and the screenshot)
+    libxcb-xtest0-dev x11proto-dev xvfb
     # the Debian package: library dependencies, and the checks of it and its desktop entry
     dpkg-dev lintian desktop-file-utils
 )
-# Only scripts/screenshot.sh needs these: a virtual display, a window capture and image tools.
+# Only scripts/screenshot.sh needs these: a window capture and image tools.
 if [[ ${1:-} == --screenshot ]]; then
-    ORVANTA_PACKAGES+=(xvfb x11-utils imagemagick)
+    ORVANTA_PACKAGES+=(x11-utils imagemagick)
 fi
 
 missing=()

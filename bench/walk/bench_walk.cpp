@@ -1,0 +1,763 @@
+// Times walking through stills as a user meets it: the real program runs under an Xvfb and a
+// session bus of its own on folders of recording sets written here, Page Down comes through XTest,
+// and a tight poll of one pixel of the picture area tells which set's still is on screen. Each
+// still carries a flat block of a colour of its own set around that pixel, so JPEG noise does not
+// hide which set it is. Beside the figures stands a bare TurboJPEG decode of one whole still.
+//
+//   walk        Page Down every 250 ms, press to the next set's still, at 720x576 and 4000x3000
+//   held        38 presses at 30 Hz from the first set: how many sets show, and press to settled
+//   first-still spawn to window mapped, and spawn to the first set's still, over several starts
+//
+//   bench_walk [program]
+
+#include "PictureArea.h"
+
+#include <X11/keysym.h>
+#include <turbojpeg.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// TForm1 puts the picture area here, in window coordinates; a still is drawn from its top-left.
+constexpr int kAreaLeft = 8;
+constexpr int kAreaTop = 39;
+// The flat block of the set's colour, in still coordinates; the probe reads its middle, away
+// from the JPEG blocks along its edges.
+constexpr int kBlockLeft = 100;
+constexpr int kBlockTop = 100;
+constexpr int kBlockSize = 64;
+constexpr int kProbeX = kAreaLeft + kBlockLeft + kBlockSize / 2;
+constexpr int kProbeY = kAreaTop + kBlockTop + kBlockSize / 2;
+// JPEG moves a flat block's colour by a few levels; the set colours lie 60 levels apart.
+constexpr int kColourTolerance = 20;
+
+struct StillSize {
+    int width;
+    int height;
+};
+constexpr StillSize kSmall{PictureArea::Width, PictureArea::Height};
+constexpr StillSize kLarge{4000, 3000};
+constexpr int kJpegQuality = 90;
+
+constexpr int kSets = 40;
+constexpr int kWalkSteps = 30;
+constexpr auto kWalkInterval = 250ms;
+constexpr int kHeldKeys = 38;
+constexpr int kHeldHz = 30;
+constexpr int kStartRuns = 9;
+static_assert(kWalkSteps < kSets && kHeldKeys < kSets, "every key must lead to a set");
+
+constexpr auto kStartDeadline = 30s;
+constexpr auto kStepDeadline = 3s;
+constexpr auto kSettleDeadline = 30s;
+
+// The figures the window is meant to reach.
+constexpr double kGoalP90Ms = 16.7;
+constexpr double kGoalMaxMs = 33;
+constexpr double kGoalSettleMs = 20;
+constexpr double kGoalFirstStillRatio = 1.1;
+
+constexpr double kNever = std::numeric_limits<double>::infinity();
+
+// Set by SIGINT, SIGTERM and SIGHUP; every wait then ends, so the program, the servers and the
+// sets go as on any other failure.
+volatile std::sig_atomic_t gInterrupted = 0;
+
+void CheckInterrupted() {
+    if (gInterrupted)
+        throw std::runtime_error("interrupted");
+}
+
+double Milliseconds(Clock::duration paDuration) {
+    return std::chrono::duration<double, std::milli>(paDuration).count();
+}
+
+// Nearest-rank percentile; paFraction 0.5 gives the median.
+double Percentile(std::vector<double> paValues, double paFraction) {
+    if (paValues.empty())
+        return kNever;
+    std::sort(paValues.begin(), paValues.end());
+    const auto rank = static_cast<std::size_t>(std::ceil(paFraction * paValues.size()));
+    return paValues[std::max<std::size_t>(rank, 1) - 1];
+}
+
+struct Rgb {
+    int red;
+    int green;
+    int blue;
+};
+
+bool Near(const Rgb &paA, const Rgb &paB) {
+    return std::abs(paA.red - paB.red) <= kColourTolerance &&
+           std::abs(paA.green - paB.green) <= kColourTolerance &&
+           std::abs(paA.blue - paB.blue) <= kColourTolerance;
+}
+
+// Each set's block colour: levels 60 apart, no greys (the window's placeholder is grey and white).
+std::array<Rgb, kSets> SetColours() {
+    constexpr int levels[] = {30, 90, 150, 210};
+    std::array<Rgb, kSets> colours{};
+    std::size_t count = 0;
+    for (int red : levels)
+        for (int green : levels)
+            for (int blue : levels)
+                if (count < colours.size() && !(red == green && green == blue))
+                    colours[count++] = {red, green, blue};
+    return colours;
+}
+const std::array<Rgb, kSets> kSetColours = SetColours();
+
+std::optional<int> SetOfColour(const Rgb &paColour) {
+    for (int set = 0; set < kSets; ++set)
+        if (Near(paColour, kSetColours[set]))
+            return set;
+    return std::nullopt;
+}
+
+// --- the sets on disk ---
+
+// A camera-like still: a smooth gradient with per-pixel noise, and the set's flat block.
+std::vector<unsigned char> StillPixels(StillSize paSize, Rgb paBlock, std::uint32_t paSeed) {
+    const auto width = static_cast<std::size_t>(paSize.width);
+    std::vector<unsigned char> pixels(width * paSize.height * 3);
+    std::uint32_t state = paSeed * 2654435761u + 1;
+    for (int y = 0; y < paSize.height; ++y) {
+        unsigned char *row = pixels.data() + y * width * 3;
+        const int green = 60 + 120 * y / paSize.height;
+        for (int x = 0; x < paSize.width; ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const int base[3] = {40 + 160 * x / paSize.width, green, 200 - 120 * x / paSize.width};
+            for (int channel = 0; channel < 3; ++channel) {
+                const int noise = static_cast<int>((state >> (channel * 5)) & 15) - 8;
+                row[x * 3 + channel] =
+                    static_cast<unsigned char>(std::clamp(base[channel] + noise, 0, 255));
+            }
+        }
+    }
+    for (int y = kBlockTop; y < kBlockTop + kBlockSize; ++y)
+        for (int x = kBlockLeft; x < kBlockLeft + kBlockSize; ++x) {
+            unsigned char *pixel = pixels.data() + (y * width + x) * 3;
+            pixel[0] = static_cast<unsigned char>(paBlock.red);
+            pixel[1] = static_cast<unsigned char>(paBlock.green);
+            pixel[2] = static_cast<unsigned char>(paBlock.blue);
+        }
+    return pixels;
+}
+
+void WriteFile(const std::filesystem::path &paPath, const void *paData, std::size_t paSize) {
+    std::ofstream file(paPath, std::ios::binary);
+    file.write(static_cast<const char *>(paData), static_cast<std::streamsize>(paSize));
+    if (!file)
+        throw std::runtime_error("cannot write " + paPath.string());
+}
+
+// Writes kSets complete sets into paFolder; the names sort in set order.
+void WriteSets(const std::filesystem::path &paFolder, StillSize paSize) {
+    std::filesystem::create_directory(paFolder);
+    tjhandle encoder = tjInitCompress();
+    for (int set = 0; set < kSets; ++set) {
+        CheckInterrupted();
+        char prefix[32];
+        std::snprintf(prefix, sizeof prefix, "walk_%02d_1200", set);
+        const std::filesystem::path base = paFolder / prefix;
+        const std::vector<unsigned char> pixels =
+            StillPixels(paSize, kSetColours[set], static_cast<std::uint32_t>(set + 1));
+        unsigned char *jpeg = nullptr;
+        unsigned long jpegSize = 0;
+        if (tjCompress2(encoder, pixels.data(), paSize.width, 0, paSize.height, TJPF_RGB, &jpeg,
+                        &jpegSize, TJSAMP_420, kJpegQuality, 0) != 0) {
+            tjDestroy(encoder);
+            throw std::runtime_error(std::string("cannot encode a still: ") + tjGetErrorStr());
+        }
+        WriteFile(base.string() + ".jpg", jpeg, jpegSize);
+        tjFree(jpeg);
+        // The window shows the JPEG; the other three only make the set complete.
+        for (const char *suffix : {".avi", ".xml", ".bmp"})
+            WriteFile(base.string() + suffix, "-", 1);
+    }
+    tjDestroy(encoder);
+}
+
+// Median time TurboJPEG takes to decode the first set's still whole, into four bytes a pixel.
+double BaselineDecodeMs(const std::filesystem::path &paFolder) {
+    std::ifstream file(paFolder / "walk_00_1200.jpg", std::ios::binary);
+    const std::vector<unsigned char> jpeg((std::istreambuf_iterator<char>(file)),
+                                          std::istreambuf_iterator<char>());
+    tjhandle decoder = tjInitDecompress();
+    int width = 0;
+    int height = 0;
+    int subsampling = 0;
+    int colourspace = 0;
+    tjDecompressHeader3(decoder, jpeg.data(), jpeg.size(), &width, &height, &subsampling,
+                        &colourspace);
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 4);
+    std::vector<double> times;
+    for (int run = 0; run < 5; ++run) {
+        const Clock::time_point start = Clock::now();
+        tjDecompress2(decoder, jpeg.data(), jpeg.size(), pixels.data(), width, 0, height, TJPF_BGRX,
+                      0);
+        times.push_back(Milliseconds(Clock::now() - start));
+    }
+    tjDestroy(decoder);
+    return Percentile(times, 0.5);
+}
+
+// A temporary folder, removed with everything in it.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "bench-walk-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a temporary folder");
+        fPath = pattern;
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(fPath, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder &) = delete;
+    TemporaryFolder &operator=(const TemporaryFolder &) = delete;
+
+    const std::filesystem::path &Path() const { return fPath; }
+
+private:
+    std::filesystem::path fPath;
+};
+
+// --- processes ---
+
+std::optional<std::string> FindInPath(const std::string &paName) {
+    const char *path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string candidate = folders.substr(start, end - start) + "/" + paName;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+// A child process, stopped when this goes; its output goes nowhere unless paOutput is given.
+class Child {
+public:
+    Child(const std::string &paProgram, const std::vector<std::string> &paArguments,
+          const std::vector<std::pair<std::string, std::string>> &paSet, int paOutput = -1) {
+        const pid_t parent = ::getpid();
+        fPid = ::fork();
+        if (fPid != 0)
+            return;
+        // Ends with the benchmark even when that is killed outright.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(127);
+        ::signal(SIGPIPE, SIG_DFL);
+        for (const auto &[name, value] : paSet)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        ::unsetenv("WAYLAND_DISPLAY");
+        const int nowhere = ::open("/dev/null", O_RDWR);
+        ::dup2(nowhere, STDIN_FILENO);
+        ::dup2(paOutput >= 0 ? paOutput : nowhere, STDOUT_FILENO);
+        ::dup2(nowhere, STDERR_FILENO);
+        std::vector<char *> argv;
+        argv.push_back(const_cast<char *>(paProgram.c_str()));
+        for (const std::string &argument : paArguments)
+            argv.push_back(const_cast<char *>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(paProgram.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ~Child() { Stop(); }
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+
+    bool Alive() {
+        int status = 0;
+        if (fPid > 0 && ::waitpid(fPid, &status, WNOHANG) == fPid)
+            fPid = 0;
+        return fPid > 0;
+    }
+
+    void Stop() {
+        if (fPid <= 0)
+            return;
+        ::kill(fPid, SIGTERM);
+        int status = 0;
+        const Clock::time_point deadline = Clock::now() + 5s;
+        while (::waitpid(fPid, &status, WNOHANG) == 0) {
+            if (Clock::now() > deadline) {
+                ::kill(fPid, SIGKILL);
+                ::waitpid(fPid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(2ms);
+        }
+        fPid = 0;
+    }
+
+private:
+    pid_t fPid = 0;
+};
+
+// A session bus of the benchmark's own, as every desktop session has one.
+class SessionBus {
+public:
+    bool Start(const std::string &paDaemon) {
+        int pipeEnds[2];
+        if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+            return false;
+        fDaemon.emplace(paDaemon,
+                        std::vector<std::string>{"--session", "--nofork", "--print-address=1"},
+                        std::vector<std::pair<std::string, std::string>>{}, pipeEnds[1]);
+        ::close(pipeEnds[1]);
+        // The daemon prints its address once, on one line, when it is ready.
+        pollfd readable{pipeEnds[0], POLLIN, 0};
+        std::string printed;
+        char buffer[512];
+        while (printed.find('\n') == std::string::npos && ::poll(&readable, 1, 10000) > 0) {
+            const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            printed.append(buffer, static_cast<std::size_t>(got));
+        }
+        ::close(pipeEnds[0]);
+        fAddress = printed.substr(0, printed.find('\n'));
+        return printed.find('\n') != std::string::npos && !fAddress.empty();
+    }
+
+    const std::string &Address() const { return fAddress; }
+
+private:
+    std::optional<Child> fDaemon; // the dbus-daemon, stopped with this
+    std::string fAddress;
+};
+
+// --- the X server ---
+
+// An Xvfb of the benchmark's own and one connection that watches windows map, reads the probe
+// pixel and types through XTest.
+class XServer {
+public:
+    ~XServer() {
+        if (fConnection)
+            xcb_disconnect(fConnection);
+    }
+
+    bool Start(const std::string &paXvfb) {
+        for (int number = 90; number < 190 && fDisplay.empty(); ++number) {
+            const std::string name = std::to_string(number);
+            if (::access(("/tmp/.X" + name + "-lock").c_str(), F_OK) != 0 &&
+                ::access(("/tmp/.X11-unix/X" + name).c_str(), F_OK) != 0)
+                fDisplay = ":" + name;
+        }
+        if (fDisplay.empty())
+            return false;
+        fServer.emplace(
+            paXvfb,
+            std::vector<std::string>{fDisplay, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+            std::vector<std::pair<std::string, std::string>>{});
+        const Clock::time_point deadline = Clock::now() + 15s;
+        while (!fConnection && Clock::now() < deadline && fServer->Alive()) {
+            xcb_connection_t *connection = xcb_connect(fDisplay.c_str(), nullptr);
+            if (!xcb_connection_has_error(connection))
+                fConnection = connection;
+            else
+                xcb_disconnect(connection);
+            std::this_thread::sleep_for(20ms);
+        }
+        if (!fConnection)
+            return false;
+        const xcb_setup_t *setup = xcb_get_setup(fConnection);
+        fLsbFirst = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+        fRoot = xcb_setup_roots_iterator(setup).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(fConnection, fRoot, XCB_CW_EVENT_MASK, &mask);
+        fPageDown = FindKey(XK_Next);
+        fHome = FindKey(XK_Home);
+        return fPageDown != 0 && fHome != 0;
+    }
+
+    const std::string &Display() const { return fDisplay; }
+
+    void Drain() {
+        xcb_flush(fConnection);
+        while (xcb_generic_event_t *event = xcb_poll_for_event(fConnection))
+            std::free(event);
+    }
+
+    // The first top-level window mapped before the deadline, and when; none if paProgram ends.
+    std::optional<std::pair<Clock::time_point, xcb_window_t>> WaitForMap(Child &paProgram) {
+        const Clock::time_point deadline = Clock::now() + kStartDeadline;
+        pollfd watched{xcb_get_file_descriptor(fConnection), POLLIN, 0};
+        while (Clock::now() < deadline) {
+            CheckInterrupted();
+            while (xcb_generic_event_t *event = xcb_poll_for_event(fConnection)) {
+                const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
+                const bool mapped =
+                    (event->response_type & 0x7f) == XCB_MAP_NOTIFY && !map->override_redirect;
+                const xcb_window_t window = map->window;
+                std::free(event);
+                if (mapped)
+                    return std::make_pair(Clock::now(), window);
+            }
+            if (xcb_connection_has_error(fConnection) || !paProgram.Alive())
+                return std::nullopt;
+            ::poll(&watched, 1, 20);
+        }
+        return std::nullopt;
+    }
+
+    // The probe pixel of paWindow, none while the window cannot be read.
+    std::optional<Rgb> Probe(xcb_window_t paWindow) {
+        CheckInterrupted();
+        const Clock::time_point start = Clock::now();
+        xcb_get_image_reply_t *reply =
+            xcb_get_image_reply(fConnection,
+                                xcb_get_image(fConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, paWindow,
+                                              kProbeX, kProbeY, 1, 1, ~0u),
+                                nullptr);
+        if (!reply)
+            return std::nullopt;
+        std::optional<Rgb> colour;
+        // Depth 24 comes as 32 bits a pixel, red in the high byte of the value.
+        if (xcb_get_image_data_length(reply) >= 4) {
+            const uint8_t *bytes = xcb_get_image_data(reply);
+            colour =
+                fLsbFirst ? Rgb{bytes[2], bytes[1], bytes[0]} : Rgb{bytes[1], bytes[2], bytes[3]};
+        }
+        std::free(reply);
+        ++fProbes;
+        fProbeTime += Clock::now() - start;
+        return colour;
+    }
+
+    long Probes() const { return fProbes; }
+    Clock::duration ProbeTime() const { return fProbeTime; }
+
+    // Moves the pointer into paWindow and gives it the keyboard focus, as a click would.
+    void Focus(xcb_window_t paWindow) {
+        xcb_translate_coordinates_reply_t *origin = xcb_translate_coordinates_reply(
+            fConnection, xcb_translate_coordinates(fConnection, paWindow, fRoot, 0, 0), nullptr);
+        if (origin) {
+            xcb_test_fake_input(fConnection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, fRoot,
+                                static_cast<int16_t>(origin->dst_x + kProbeX),
+                                static_cast<int16_t>(origin->dst_y + kProbeY), 0);
+            std::free(origin);
+        }
+        xcb_set_input_focus(fConnection, XCB_INPUT_FOCUS_PARENT, paWindow, XCB_CURRENT_TIME);
+        // A round trip, so the server has done both before the first key.
+        std::free(
+            xcb_get_input_focus_reply(fConnection, xcb_get_input_focus(fConnection), nullptr));
+    }
+
+    // Press and release a key; each returns the time of the press.
+    Clock::time_point PressPageDown() { return Press(fPageDown); }
+    Clock::time_point PressHome() { return Press(fHome); }
+
+private:
+    Clock::time_point Press(xcb_keycode_t paKey) {
+        const Clock::time_point pressed = Clock::now();
+        xcb_test_fake_input(fConnection, XCB_KEY_PRESS, paKey, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(fConnection, XCB_KEY_RELEASE, paKey, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                            0);
+        xcb_flush(fConnection);
+        return pressed;
+    }
+
+    // The first keycode that carries paKeysym; 0 if none does.
+    xcb_keycode_t FindKey(xcb_keysym_t paKeysym) {
+        const xcb_setup_t *setup = xcb_get_setup(fConnection);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t *mapping = xcb_get_keyboard_mapping_reply(
+            fConnection,
+            xcb_get_keyboard_mapping(fConnection, setup->min_keycode, static_cast<uint8_t>(count)),
+            nullptr);
+        if (!mapping)
+            return 0;
+        xcb_keycode_t found = 0;
+        const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(mapping);
+        const int perKeycode = mapping->keysyms_per_keycode;
+        for (int index = 0; index < count * perKeycode && found == 0; ++index)
+            if (keysyms[index] == paKeysym)
+                found = static_cast<xcb_keycode_t>(setup->min_keycode + index / perKeycode);
+        std::free(mapping);
+        return found;
+    }
+
+    std::optional<Child> fServer; // the Xvfb, stopped after the connection closes
+    std::string fDisplay;
+    xcb_connection_t *fConnection = nullptr;
+    xcb_window_t fRoot = 0;
+    xcb_keycode_t fPageDown = 0;
+    xcb_keycode_t fHome = 0;
+    bool fLsbFirst = true;
+    long fProbes = 0;
+    Clock::duration fProbeTime{};
+};
+
+// --- runs of the program ---
+
+// The program started on one folder of sets, its window mapped and the first still shown.
+struct Session {
+    std::optional<Child> program;
+    xcb_window_t window = 0;
+    double mappedMs = 0;
+    double firstStillMs = 0;
+};
+
+class Bench {
+public:
+    Bench(XServer &paServer, std::string paProgram,
+          std::vector<std::pair<std::string, std::string>> paEnvironment)
+        : fServer(paServer), fProgram(std::move(paProgram)),
+          fEnvironment(std::move(paEnvironment)) {}
+
+    // Spawns the program on paFolder; false if its window or first still did not show in time.
+    bool Start(const std::filesystem::path &paFolder, Session &paSession) {
+        fServer.Drain();
+        const Clock::time_point start = Clock::now();
+        paSession.program.emplace(fProgram, std::vector<std::string>{paFolder.string()},
+                                  fEnvironment);
+        const auto mapped = fServer.WaitForMap(*paSession.program);
+        if (!mapped) {
+            std::fprintf(stderr, "the window did not map\n");
+            return false;
+        }
+        paSession.window = mapped->second;
+        paSession.mappedMs = Milliseconds(mapped->first - start);
+        const auto shown = WaitForSet(paSession, 0, Clock::now() + kStartDeadline);
+        if (!shown) {
+            std::fprintf(stderr, "the first set's still did not show\n");
+            return false;
+        }
+        paSession.firstStillMs = Milliseconds(*shown - start);
+        return true;
+    }
+
+    // Polls the probe until it shows paSet's colour; every set seen on the way goes to paSeen.
+    std::optional<Clock::time_point> WaitForSet(Session &paSession, int paSet,
+                                                Clock::time_point paDeadline,
+                                                std::vector<bool> *paSeen = nullptr) {
+        while (Clock::now() < paDeadline) {
+            const std::optional<int> set = ShownSet(paSession);
+            if (set && paSeen)
+                (*paSeen)[*set] = true;
+            if (set == paSet)
+                return Clock::now();
+            if (!paSession.program->Alive())
+                return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<int> ShownSet(Session &paSession) {
+        const std::optional<Rgb> colour = fServer.Probe(paSession.window);
+        return colour ? SetOfColour(*colour) : std::nullopt;
+    }
+
+    // Gives the window the focus, then goes to the second set and back to the first, untimed:
+    // the first keys after a start can wait behind work the program does once (the media backend
+    // loads after the first paint). False if the window does not answer.
+    bool Prepare(Session &paSession) {
+        fServer.Focus(paSession.window);
+        const bool answered = WaitForSet(paSession, 1, fServer.PressPageDown() + kStartDeadline) &&
+                              WaitForSet(paSession, 0, fServer.PressHome() + kStartDeadline);
+        if (!answered)
+            std::fprintf(stderr, "the window did not answer Page Down and Home\n");
+        return answered;
+    }
+
+    XServer &Server() { return fServer; }
+
+private:
+    XServer &fServer;
+    std::string fProgram;
+    std::vector<std::pair<std::string, std::string>> fEnvironment;
+};
+
+std::string SizeText(StillSize paSize) {
+    return std::to_string(paSize.width) + "x" + std::to_string(paSize.height);
+}
+
+// Page Down every kWalkInterval; a step that does not show in time counts as never.
+void Walk(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSize,
+          double paBaselineMs) {
+    Session session;
+    std::vector<double> steps;
+    int missed = 0;
+    if (paBench.Start(paFolder, session) && paBench.Prepare(session)) {
+        int current = 0;
+        for (int step = 0; step < kWalkSteps; ++step) {
+            const Clock::time_point pressed = paBench.Server().PressPageDown();
+            const auto shown = paBench.WaitForSet(session, current + 1, pressed + kStepDeadline);
+            if (shown) {
+                steps.push_back(Milliseconds(*shown - pressed));
+                ++current;
+            } else {
+                steps.push_back(kNever);
+                ++missed;
+                std::fprintf(stderr, "walk %s: step %d did not show set %d\n",
+                             SizeText(paSize).c_str(), step, current + 1);
+                // Carry on from whatever set is shown now.
+                current = paBench.ShownSet(session).value_or(current);
+            }
+            std::this_thread::sleep_until(pressed + kWalkInterval);
+        }
+    } else {
+        missed = kWalkSteps;
+    }
+    std::printf("walk size=%s steps=%d median_ms=%.1f p90_ms=%.1f max_ms=%.1f missed=%d "
+                "baseline_decode_ms=%.1f goal_p90_ms=%.1f goal_max_ms=%.0f\n",
+                SizeText(paSize).c_str(), kWalkSteps, Percentile(steps, 0.5),
+                Percentile(steps, 0.9), Percentile(steps, 1.0), missed, paBaselineMs, kGoalP90Ms,
+                kGoalMaxMs);
+    std::fflush(stdout);
+}
+
+// Page Down held from the first set: kHeldKeys presses at kHeldHz, the probe polled throughout.
+void Held(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSize,
+          double paBaselineMs) {
+    Session session;
+    int shown = 0;
+    double settleMs = kNever;
+    if (paBench.Start(paFolder, session) && paBench.Prepare(session)) {
+        std::vector<bool> seen(kSets, false);
+        const Clock::time_point first = Clock::now();
+        Clock::time_point pressed = first;
+        for (int key = 0; key < kHeldKeys; ++key) {
+            const Clock::time_point due =
+                first + std::chrono::duration_cast<Clock::duration>(key * 1s) / kHeldHz;
+            while (Clock::now() < due)
+                if (const std::optional<int> set = paBench.ShownSet(session))
+                    seen[*set] = true;
+            pressed = paBench.Server().PressPageDown();
+        }
+        const auto settled =
+            paBench.WaitForSet(session, kHeldKeys, pressed + kSettleDeadline, &seen);
+        if (settled)
+            settleMs = Milliseconds(*settled - pressed);
+        shown = static_cast<int>(std::count(seen.begin() + 1, seen.begin() + kHeldKeys + 1, true));
+    }
+    std::printf("held size=%s keys=%d hz=%d shown=%d settle_ms=%.1f baseline_decode_ms=%.1f "
+                "goal_shown=%d goal_settle_ms=%.0f\n",
+                SizeText(paSize).c_str(), kHeldKeys, kHeldHz, shown, settleMs, paBaselineMs,
+                kHeldKeys, kGoalSettleMs);
+    std::fflush(stdout);
+}
+
+// Several starts on a folder of sets: spawn to mapped, and spawn to the first set's still.
+void FirstStill(Bench &paBench, const std::filesystem::path &paFolder) {
+    std::vector<double> mapped;
+    std::vector<double> firstStill;
+    // One unmeasured start first, so the program's files are in the page cache.
+    for (int run = -1; run < kStartRuns; ++run) {
+        Session session;
+        const bool started = paBench.Start(paFolder, session);
+        std::fprintf(stderr, "first-still run %d: mapped %.1f ms, still %.1f ms\n", run,
+                     started ? session.mappedMs : kNever, started ? session.firstStillMs : kNever);
+        if (run >= 0) {
+            mapped.push_back(started ? session.mappedMs : kNever);
+            firstStill.push_back(started ? session.firstStillMs : kNever);
+        }
+    }
+    const double mappedMs = Percentile(mapped, 0.5);
+    const double firstStillMs = Percentile(firstStill, 0.5);
+    std::printf("first-still ms=%.1f window_mapped_ms=%.1f ratio=%.2f runs=%d goal_ratio=%.1f\n",
+                firstStillMs, mappedMs, firstStillMs / mappedMs, kStartRuns, kGoalFirstStillRatio);
+    std::fflush(stdout);
+}
+
+int Run(const std::string &paProgram) {
+    const std::optional<std::string> xvfb = FindInPath("Xvfb");
+    if (!xvfb) {
+        std::printf("bench_walk: no Xvfb here (package xvfb); nothing measured\n");
+        return 0;
+    }
+
+    TemporaryFolder folder;
+    const std::filesystem::path small = folder.Path() / "small";
+    const std::filesystem::path large = folder.Path() / "large";
+    std::fprintf(stderr, "writing %d sets of each size in %s\n", kSets, folder.Path().c_str());
+    WriteSets(small, kSmall);
+    WriteSets(large, kLarge);
+    const double smallDecodeMs = BaselineDecodeMs(small);
+    const double largeDecodeMs = BaselineDecodeMs(large);
+
+    XServer server;
+    if (!server.Start(*xvfb)) {
+        std::fprintf(stderr, "bench_walk: Xvfb did not start, or has no Page Down key\n");
+        return 1;
+    }
+    std::vector<std::pair<std::string, std::string>> environment = {{"DISPLAY", server.Display()},
+                                                                    {"QT_QPA_PLATFORM", "xcb"}};
+    SessionBus bus;
+    const std::optional<std::string> daemon = FindInPath("dbus-daemon");
+    const bool ownBus = daemon && bus.Start(*daemon);
+    if (ownBus)
+        environment.emplace_back("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+    std::fprintf(stderr, "Xvfb %s; session bus: %s\n", server.Display().c_str(),
+                 ownBus ? "a dbus-daemon of its own" : "none of its own (no dbus-daemon)");
+
+    Bench bench(server, paProgram, environment);
+    Walk(bench, small, kSmall, smallDecodeMs);
+    Walk(bench, large, kLarge, largeDecodeMs);
+    Held(bench, large, kLarge, largeDecodeMs);
+    FirstStill(bench, small);
+    std::fprintf(stderr, "probe: %ld reads of the pixel, %.0f us each on average\n",
+                 server.Probes(),
+                 1000 * Milliseconds(server.ProbeTime()) / std::max(1L, server.Probes()));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    struct sigaction interrupt {};
+    interrupt.sa_handler = [](int) { gInterrupted = 1; };
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(signal, &interrupt, nullptr);
+    // A closed output fails a write instead of ending the benchmark before it cleans up.
+    ::signal(SIGPIPE, SIG_IGN);
+    try {
+        return Run(argc > 1 ? argv[1] : ORVANTA_PROGRAM);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "bench_walk: %s\n", error.what());
+        return 1;
+    }
+}
