@@ -18,6 +18,8 @@ ORVANTA_PACKAGES=(
     # baseline decoder for the still benchmark and the JPEG reader's tests; the X connection the start-up benchmark watches
     # and the session bus it runs, as a desktop session has one
     libturbojpeg0-dev libxcb1-dev dbus-daemon
+    # the share that stalls on command in the tests, and its mounting helper for ordinary users
+    libfuse3-dev fuse3
     # the Debian package: library dependencies, and the checks of it and its desktop entry
     dpkg-dev lintian desktop-file-utils
 )

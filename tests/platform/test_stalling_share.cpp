@@ -19,11 +19,14 @@
 #include <string>
 #include <thread>
 
-namespace {
-
+// Skips the test, with the share's reason, where this machine cannot mount one.
 #define REQUIRE_MOUNTED(share)                                                                     \
-    if (!(share).Mounted())                                                                        \
-    QSKIP(qPrintable((share).Reason()))
+    do {                                                                                           \
+        if (!(share).Mounted())                                                                    \
+            QSKIP(qPrintable((share).Reason()));                                                   \
+    } while (false)
+
+namespace {
 
 // Runs a call on a thread of its own, so that the test waits for it with a deadline and fails
 // instead of hanging when the call never returns.
@@ -176,6 +179,8 @@ private slots:
         REQUIRE_MOUNTED(share);
         const QString backing = folder.Plain("c_1.xml");
         const std::u16string path = share.Path("c_1.xml").toStdU16String();
+        folder.Still("d_1.jpg", Qt::red);
+        QVERIFY(!ReadStill(share.Path("d_1.jpg")).isNull());
 
         share.HoldDeletions("c_1.xml");
         Background<int> deletion([path] { return DeleteFile(path); });
@@ -183,6 +188,13 @@ private slots:
         QVERIFY(QFileInfo::exists(backing));
         QVERIFY(!deletion.Finished());
         QCOMPARE(share.Deletions("c_1.xml"), 1);
+        // The kernel locks the folder while it deletes; only a name it has seen reads meanwhile.
+        Background<bool> other([path = share.Path("d_1.jpg")] {
+            return SameColour(ReadStill(path).pixel(0, 0), Qt::red);
+        });
+        QTRY_VERIFY(other.Finished());
+        QVERIFY(other.Value());
+        QVERIFY(!deletion.Finished());
 
         share.Release("c_1.xml");
         QTRY_VERIFY(deletion.Finished());

@@ -120,9 +120,9 @@ int ChangeAttributes(const ShareMirror &paMirror, fuse_ino_t paInode, const stru
     if (paFile == nullptr && !name)
         return paInode == FUSE_ROOT_ID ? EPERM : ENOENT;
     if (paChanges & FUSE_SET_ATTR_MODE) {
-        const int done = paFile != nullptr ? ::fchmod(static_cast<int>(paFile->fh), paWanted.st_mode)
-                                           : ::fchmodat(paMirror.Backing(), name->c_str(),
-                                                        paWanted.st_mode, 0);
+        const int done = paFile != nullptr
+                             ? ::fchmod(static_cast<int>(paFile->fh), paWanted.st_mode)
+                             : ::fchmodat(paMirror.Backing(), name->c_str(), paWanted.st_mode, 0);
         if (done != 0)
             return errno;
     }
@@ -140,13 +140,14 @@ int ChangeAttributes(const ShareMirror &paMirror, fuse_ino_t paInode, const stru
     if (paChanges & (FUSE_SET_ATTR_ATIME | FUSE_SET_ATTR_MTIME)) {
         timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_OMIT}};
         if (paChanges & FUSE_SET_ATTR_ATIME)
-            times[0] = paChanges & FUSE_SET_ATTR_ATIME_NOW ? timespec{0, UTIME_NOW} : paWanted.st_atim;
+            times[0] =
+                paChanges & FUSE_SET_ATTR_ATIME_NOW ? timespec{0, UTIME_NOW} : paWanted.st_atim;
         if (paChanges & FUSE_SET_ATTR_MTIME)
-            times[1] = paChanges & FUSE_SET_ATTR_MTIME_NOW ? timespec{0, UTIME_NOW} : paWanted.st_mtim;
-        const int done = paFile != nullptr
-                             ? ::futimens(static_cast<int>(paFile->fh), times)
-                             : ::utimensat(paMirror.Backing(), name->c_str(), times,
-                                           AT_SYMLINK_NOFOLLOW);
+            times[1] =
+                paChanges & FUSE_SET_ATTR_MTIME_NOW ? timespec{0, UTIME_NOW} : paWanted.st_mtim;
+        const int done = paFile != nullptr ? ::futimens(static_cast<int>(paFile->fh), times)
+                                           : ::utimensat(paMirror.Backing(), name->c_str(), times,
+                                                         AT_SYMLINK_NOFOLLOW);
         if (done != 0)
             return errno;
     }
@@ -155,7 +156,8 @@ int ChangeAttributes(const ShareMirror &paMirror, fuse_ino_t paInode, const stru
 
 void SetAttributes(fuse_req_t paRequest, fuse_ino_t paInode, struct stat *paWanted, int paChanges,
                    fuse_file_info *paFile) {
-    if (const int error = ChangeAttributes(MirrorOf(paRequest), paInode, *paWanted, paChanges, paFile);
+    if (const int error =
+            ChangeAttributes(MirrorOf(paRequest), paInode, *paWanted, paChanges, paFile);
         error != 0) {
         fuse_reply_err(paRequest, error);
         return;

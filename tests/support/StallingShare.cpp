@@ -46,8 +46,7 @@ QString MountBase() {
 
 } // namespace
 
-StallingShare::StallingShare(const QString &paBacking)
-    : fHolds(std::make_unique<ShareHolds>()) {
+StallingShare::StallingShare(const QString &paBacking) : fHolds(std::make_unique<ShareHolds>()) {
     if (!Mount(paBacking))
         Unmount();
 }
@@ -93,8 +92,8 @@ bool StallingShare::Mount(const QString &paBacking) {
     char names[] = "fsname=orvanta-share,subtype=orvanta-share";
     char *arguments[] = {program, option, names, nullptr};
     fuse_args parsed = FUSE_ARGS_INIT(3, arguments);
-    fuse_session *session =
-        fuse_session_new(&parsed, &ShareMirror::Operations(), sizeof(fuse_lowlevel_ops), fMirror.get());
+    fuse_session *session = fuse_session_new(&parsed, &ShareMirror::Operations(),
+                                             sizeof(fuse_lowlevel_ops), fMirror.get());
     fuse_opt_free_args(&parsed);
     if (session == nullptr) {
         fReason = QStringLiteral("libfuse refused to make a session (see the standard error)");

@@ -12,8 +12,10 @@ struct fuse_session;
 
 // A flat folder mirrored through a FUSE file system served on a thread of this process, whose
 // reads and deletions of chosen files wait until the test releases them: a network share that
-// hangs, on demand. A held request never stops the others. Files are named by their names in the
-// folder. Owns the mount, its folder and the serving thread.
+// hangs, on demand. A held request never stops the others, except where the kernel itself waits:
+// while a deletion is held it locks the folder, so only names it has already looked up resolve
+// meanwhile. Files are named by their names in the folder. Owns the mount, its folder and the
+// serving thread.
 class StallingShare {
 public:
     // Effects: mounts a mirror of the folder paBacking at a fresh empty folder. When that cannot
