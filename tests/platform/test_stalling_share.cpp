@@ -149,28 +149,29 @@ private slots:
         RecordingFolder folder;
         StallingShare share(folder.Root());
         REQUIRE_MOUNTED(share);
-        const QString held = folder.Still("a_1.jpg", Qt::red);
+        // Large enough for the kernel to read it in many requests.
+        const QString held = folder.Still("a_1.bmp", Qt::red);
         folder.Still("b_1.jpg", Qt::blue);
 
         std::shared_ptr<StillFile> opened;
         if (openedFirst)
-            opened = std::make_shared<StillFile>(share.Path("a_1.jpg"));
-        share.HoldReads("a_1.jpg");
-        Background<QByteArray> reader([opened, path = share.Path("a_1.jpg")] {
+            opened = std::make_shared<StillFile>(share.Path("a_1.bmp"));
+        share.HoldReads("a_1.bmp");
+        Background<QByteArray> reader([opened, path = share.Path("a_1.bmp")] {
             return (opened ? opened : std::make_shared<StillFile>(path))->ReadAll();
         });
-        QTRY_COMPARE(share.Waiting("a_1.jpg"), 1);
+        QTRY_COMPARE(share.Waiting("a_1.bmp"), 1);
 
         const QImage other = ReadJpegFile(share.Path("b_1.jpg"), PictureArea::Size);
         QVERIFY(SameColour(other.pixel(0, 0), Qt::blue));
         QVERIFY(!reader.Finished());
-        QCOMPARE(share.Waiting("a_1.jpg"), 1);
+        QCOMPARE(share.Waiting("a_1.bmp"), 1);
 
-        share.Release("a_1.jpg");
+        share.Release("a_1.bmp");
         QTRY_VERIFY(reader.Finished());
         QCOMPARE(reader.Error(), std::string());
         QCOMPARE(reader.Value(), Content(held));
-        QCOMPARE(share.Waiting("a_1.jpg"), 0);
+        QCOMPARE(share.Waiting("a_1.bmp"), 0);
     }
 
     void heldDeletionRemovesTheFileOnceReleased() {
