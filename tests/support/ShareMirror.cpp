@@ -165,7 +165,8 @@ void SetAttributes(fuse_req_t paRequest, fuse_ino_t paInode, struct stat *paWant
     GetAttributes(paRequest, paInode, paFile);
 }
 
-// A listing of the backing folder taken when the kernel opens it, served in parts from there.
+// A listing of the backing folder taken when the kernel opens it, served in parts from there;
+// owned by the kernel's handle of the open folder, deleted when that is released.
 struct Listing {
     std::vector<std::pair<std::string, mode_t>> Entries;
 };
