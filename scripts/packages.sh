@@ -21,6 +21,8 @@ ORVANTA_PACKAGES=(
     # the walk benchmark types Page Down through XTest, keysyms from the X protocol headers, and
     # runs the program on a virtual display (start-up and walk benchmarks, and the screenshot)
     libxcb-xtest0-dev x11proto-dev xvfb
+    # the share that stalls on command in the tests, and its mounting helper for ordinary users
+    libfuse3-dev fuse3
     # the Debian package: library dependencies, and the checks of it and its desktop entry
     dpkg-dev lintian desktop-file-utils
 )
