@@ -20,12 +20,6 @@
 #include <thread>
 
 // Skips the test, with the share's reason, where this machine cannot mount one.
-#define REQUIRE_MOUNTED(share)                                                                     \
-    do {                                                                                           \
-        if (!(share).Mounted())                                                                    \
-            QSKIP(qPrintable((share).Reason()));                                                   \
-    } while (false)
-
 namespace {
 
 // Runs a call on a thread of its own, so that the test waits for it with a deadline and fails

@@ -6,6 +6,13 @@
 #include <string>
 #include <thread>
 
+// In a Qt test: skips the test, saying why, when paShare could not be mounted.
+#define REQUIRE_MOUNTED(paShare)                                                                   \
+    do {                                                                                           \
+        if (!(paShare).Mounted())                                                                  \
+            QSKIP(qPrintable((paShare).Reason()));                                                 \
+    } while (false)
+
 class ShareHolds;
 class ShareMirror;
 struct fuse_session;

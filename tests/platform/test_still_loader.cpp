@@ -1,0 +1,191 @@
+// Reading stills off the calling thread: the wanted still, stills read ahead, kept stills and
+// stills whose reads stall.
+#include "JpegReader.h"
+#include "PictureArea.h"
+#include "Pixels.h"
+#include "PlatformError.h"
+#include "RecordingFolder.h"
+#include "StallingShare.h"
+#include "StillLoader.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(StillResult)
+
+namespace {
+using namespace std::chrono_literals;
+
+// Long enough for any local read on a busy machine; a test waits this long only when it fails.
+constexpr std::chrono::milliseconds Patience = 10s;
+constexpr int SignalDeadlineMs = 10000;
+
+StillKey Jpeg(const QString &paPath) {
+    return {paPath, StillFormat::Jpeg};
+}
+
+// The message of a failed read, or empty.
+QString FailureText(const StillResult &paResult) {
+    if (!paResult.Failure)
+        return {};
+    try {
+        std::rethrow_exception(paResult.Failure);
+    } catch (const PlatformError &error) {
+        return error.Message();
+    } catch (...) {
+        return QStringLiteral("unexpected failure");
+    }
+}
+} // namespace
+
+class StillLoaderTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<RecordingFolder> fFolder;
+    std::unique_ptr<StillLoader> fLoader;
+
+private slots:
+    void init() {
+        fFolder = std::make_unique<RecordingFolder>();
+        fLoader = std::make_unique<StillLoader>(PictureArea::Size);
+    }
+    void cleanup() {
+        fLoader.reset();
+        fFolder.reset();
+    }
+
+    // Both readers, cut to the area; the kept still is handed out again while its file stays as it
+    // was, and read afresh once it changes.
+    void wantedStillIsReadOnceUntilItsFileChanges() {
+        const QString jpeg = fFolder->Still("a_1_1.jpg", Qt::red, QSize(800, 600));
+        const QString bitmap = fFolder->Still("a_1_1.bmp", Qt::blue);
+
+        std::optional<StillResult> first = fLoader->Want(Jpeg(jpeg), Patience);
+        QVERIFY(first.has_value());
+        QVERIFY(!first->Failure);
+        QCOMPARE(first->Image.size(), QSize(720, 576));
+        QCOMPARE(first->Image, ReadJpegFile(jpeg, PictureArea::Size));
+        std::optional<StillResult> blue = fLoader->Want({bitmap, StillFormat::Bitmap}, Patience);
+        QVERIFY(blue.has_value());
+        QVERIFY(SameColour(blue->Image.pixel(10, 10), Qt::blue));
+        QCOMPARE(fLoader->FileReads(), 2);
+
+        std::optional<StillResult> again = fLoader->Want(Jpeg(jpeg), Patience);
+        QVERIFY(again.has_value());
+        QCOMPARE(again->Image, first->Image);
+        QCOMPARE(fLoader->FileReads(), 2);
+
+        fFolder->Still("a_1_1.jpg", Qt::green, QSize(800, 600));
+        std::optional<StillResult> changed = fLoader->Want(Jpeg(jpeg), Patience);
+        QVERIFY(changed.has_value());
+        QVERIFY(SameColour(changed->Image.pixel(10, 10), Qt::green));
+        QCOMPARE(fLoader->FileReads(), 3);
+    }
+
+    void failuresCarryTheReadersMessage() {
+        const QString missing = fFolder->Path("gone_1_1.jpg");
+        std::optional<StillResult> result = fLoader->Want(Jpeg(missing), Patience);
+        QVERIFY(result.has_value());
+        QVERIFY(result->Image.isNull());
+        QVERIFY2(FailureText(*result).startsWith("Cannot open file \"" + missing + '"'),
+                 qPrintable(FailureText(*result)));
+
+        // A failed read is not kept: the file written afterwards is read.
+        fFolder->Still("gone_1_1.jpg", Qt::red);
+        result = fLoader->Want(Jpeg(missing), Patience);
+        QVERIFY(result.has_value());
+        QVERIFY(!result->Failure);
+    }
+
+    // Stills read ahead are kept, up to the capacity, the most recently used last to go; forgetting
+    // drops them.
+    void stillsReadAheadAreKeptWithinTheCapacity() {
+        QStringList paths;
+        for (int index = 0; index <= StillLoader::Capacity; ++index)
+            paths << fFolder->Still(QStringLiteral("s_%1_1.jpg").arg(index), Qt::red);
+        std::vector<StillKey> ahead;
+        for (const QString &path : paths)
+            ahead.push_back(Jpeg(path));
+        fLoader->ReadAhead(ahead);
+        QTRY_COMPARE_WITH_TIMEOUT(fLoader->FileReads(), paths.size(), SignalDeadlineMs);
+
+        // The last Capacity are kept; the first has made room.
+        for (const QString &path : paths.mid(1))
+            QVERIFY(fLoader->Want(Jpeg(path), Patience).has_value());
+        QCOMPARE(fLoader->FileReads(), paths.size());
+        QVERIFY(fLoader->Want(Jpeg(paths.first()), Patience).has_value());
+        QCOMPARE(fLoader->FileReads(), paths.size() + 1);
+
+        fLoader->Forget({paths.at(3)});
+        QVERIFY(fLoader->Want(Jpeg(paths.at(4)), Patience).has_value());
+        QCOMPARE(fLoader->FileReads(), paths.size() + 1);
+        QVERIFY(fLoader->Want(Jpeg(paths.at(3)), Patience).has_value());
+        QCOMPARE(fLoader->FileReads(), paths.size() + 2);
+        fLoader->ForgetAll();
+        QVERIFY(fLoader->Want(Jpeg(paths.at(4)), Patience).has_value());
+        QCOMPARE(fLoader->FileReads(), paths.size() + 3);
+    }
+
+    // A still whose read stalls does not hold the caller: it arrives later through StillReady
+    // while it is still wanted, and is dropped once another is wanted; the other one's read does
+    // not wait behind the stalled one.
+    void stalledReadsArriveLaterOrAreDropped_data() {
+        QTest::addColumn<bool>("movesOn");
+        QTest::newRow("still wanted") << false;
+        QTest::newRow("moved on") << true;
+    }
+    void stalledReadsArriveLaterOrAreDropped() {
+        QFETCH(bool, movesOn);
+        fFolder->Still("a_1_1.jpg", Qt::green);
+        fFolder->Still("b_1_1.jpg", Qt::blue);
+        StallingShare share(fFolder->Root());
+        REQUIRE_MOUNTED(share);
+        share.HoldReads("a_1_1.jpg");
+        QSignalSpy ready(fLoader.get(), &StillLoader::StillReady);
+
+        QVERIFY(!fLoader->Want(Jpeg(share.Path("a_1_1.jpg")), 20ms).has_value());
+        QTRY_COMPARE_WITH_TIMEOUT(share.Waiting("a_1_1.jpg"), 1, SignalDeadlineMs);
+        if (movesOn) {
+            std::optional<StillResult> next =
+                fLoader->Want(Jpeg(share.Path("b_1_1.jpg")), Patience);
+            QVERIFY(next.has_value());
+            QVERIFY(SameColour(next->Image.pixel(5, 5), Qt::blue));
+        }
+        QCOMPARE(ready.size(), 0);
+        share.Release("a_1_1.jpg");
+        if (movesOn) {
+            // The stalled still is read and kept, but not handed back.
+            QTRY_COMPARE_WITH_TIMEOUT(fLoader->FileReads(), 2, SignalDeadlineMs);
+            QCoreApplication::processEvents();
+            QCOMPARE(ready.size(), 0);
+            const int reads = fLoader->FileReads();
+            QVERIFY(fLoader->Want(Jpeg(share.Path("a_1_1.jpg")), Patience).has_value());
+            QCOMPARE(fLoader->FileReads(), reads);
+        } else {
+            QVERIFY(ready.wait(SignalDeadlineMs));
+            QCOMPARE(ready.size(), 1);
+            const auto result = ready.at(0).at(0).value<StillResult>();
+            QCOMPARE(result.Still.Path, share.Path("a_1_1.jpg"));
+            QVERIFY(SameColour(result.Image.pixel(5, 5), Qt::green));
+        }
+    }
+
+    // Destroying the loader while a read is stalled neither waits for the read nor crashes when it
+    // ends afterwards.
+    void goingAwayDoesNotWaitForAStalledRead() {
+        fFolder->Still("a_1_1.jpg", Qt::green);
+        auto share = std::make_unique<StallingShare>(fFolder->Root());
+        REQUIRE_MOUNTED(*share);
+        share->HoldReads("a_1_1.jpg");
+        QVERIFY(!fLoader->Want(Jpeg(share->Path("a_1_1.jpg")), 1ms).has_value());
+        QTRY_COMPARE_WITH_TIMEOUT(share->Waiting("a_1_1.jpg"), 1, SignalDeadlineMs);
+        fLoader.reset();
+        share.reset();
+    }
+};
+
+QTEST_MAIN(StillLoaderTest)
+#include "test_still_loader.moc"
