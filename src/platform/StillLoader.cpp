@@ -43,12 +43,17 @@ Signature SignatureOf(const QString &paPath) {
     return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
 }
 
-QImage Read(const StillKey &paStill, QSize paArea) {
+QImage ReadStill(const StillKey &paStill, QSize paArea) {
     return paStill.Format == StillFormat::Jpeg ? ReadJpegFile(paStill.Path, paArea)
                                                : ReadBitmapFile(paStill.Path, paArea);
 }
 
 enum class Wanting { Waiting, Ready, Handed };
+
+struct UnderWay {
+    StillKey Still;
+    bool Ahead; // started ahead, and not wanted since
+};
 
 struct KeptStill {
     StillKey Still;
@@ -70,31 +75,49 @@ struct StillLoader::State {
     std::optional<StillResult> Result; // the wanted still's, until handed back
 
     std::deque<StillKey> Ahead;
-    std::vector<StillKey> Reading; // reads under way
-    int ReadsAhead = 0;
+    std::vector<UnderWay> Reading; // reads under way
+    int ReadsAhead = 0;        // of those, the ones still ahead
     std::deque<KeptStill> Kept; // the most recently used first
     quint64 Generation = 0;     // bumped by forgetting: reads begun before are not kept
     int FileReads = 0;
 
-    bool IsReading(const StillKey &paStill) const {
-        return std::find(Reading.begin(), Reading.end(), paStill) != Reading.end();
+    std::vector<UnderWay>::iterator FindRead(const StillKey &paStill) {
+        return std::find_if(Reading.begin(), Reading.end(),
+                            [&](const UnderWay &paRead) { return paRead.Still == paStill; });
+    }
+    bool IsReading(const StillKey &paStill) { return FindRead(paStill) != Reading.end(); }
+
+    // Effects: a read ahead of paStill under way becomes the wanted still's, so a read ahead that
+    // stalls does not keep the others from starting.
+    void PromoteRead(const StillKey &paStill) {
+        const auto read = FindRead(paStill);
+        if (read != Reading.end() && read->Ahead) {
+            read->Ahead = false;
+            --ReadsAhead;
+        }
+    }
+
+    // Effects: the read of paStill is over.
+    void EndRead(const StillKey &paStill) {
+        const auto read = FindRead(paStill);
+        if (read->Ahead)
+            --ReadsAhead;
+        Reading.erase(read);
     }
 
     // Effects: the next still to read, marked as under way, or none; the wanted one goes first.
-    std::optional<StillKey> TakeNext(bool &paForWanted) {
+    std::optional<StillKey> TakeNext() {
         if (Wanted && WantedState == Wanting::Waiting && !IsReading(*Wanted)) {
-            paForWanted = true;
-            Reading.push_back(*Wanted);
+            Reading.push_back({*Wanted, false});
             return Wanted;
         }
-        paForWanted = false;
         while (ReadsAhead < MaximumReadsAhead && !Ahead.empty()) {
             StillKey still = std::move(Ahead.front());
             Ahead.pop_front();
             if (IsReading(still))
                 continue;
             ++ReadsAhead;
-            Reading.push_back(still);
+            Reading.push_back({still, true});
             return still;
         }
         return std::nullopt;
@@ -145,6 +168,7 @@ std::optional<StillResult> StillLoader::Want(const StillKey &paStill,
     fState->Result.reset();
     auto &ahead = fState->Ahead;
     ahead.erase(std::remove(ahead.begin(), ahead.end(), paStill), ahead.end());
+    fState->PromoteRead(paStill);
     lock.unlock();
     fThreads.Post([state = fState] { Serve(state); });
     lock.lock();
@@ -202,8 +226,7 @@ int StillLoader::FileReads() const {
 void StillLoader::Serve(const std::shared_ptr<State> &paState) {
     State &state = *paState;
     std::unique_lock lock(state.Mutex);
-    bool forWanted = false;
-    while (std::optional<StillKey> still = state.TakeNext(forWanted)) {
+    while (std::optional<StillKey> still = state.TakeNext()) {
         const quint64 generation = state.Generation;
         const QSize area = state.Area;
         lock.unlock();
@@ -217,16 +240,14 @@ void StillLoader::Serve(const std::shared_ptr<State> &paState) {
         const bool fromDisk = image.isNull();
         if (fromDisk) {
             try {
-                image = Read(*still, area);
+                image = ReadStill(*still, area);
             } catch (...) {
                 failure = std::current_exception();
             }
         }
 
         lock.lock();
-        state.Reading.erase(std::find(state.Reading.begin(), state.Reading.end(), *still));
-        if (!forWanted)
-            --state.ReadsAhead;
+        state.EndRead(*still);
         if (fromDisk) {
             ++state.FileReads;
             if (!failure && file.Valid && generation == state.Generation)

@@ -37,6 +37,8 @@ inline QStringList Prefixes(const TForm1 &paForm) {
 }
 
 constexpr std::chrono::milliseconds TestFilePatience{10000};
+// How long a test waits for what a stalled file operation brings once it is let go.
+constexpr int ArrivalDeadlineMs = 10000;
 
 // Gives each test a fresh window, shown and active, with scripted dialogs and an empty folder.
 class WindowTestBase : public QObject {
