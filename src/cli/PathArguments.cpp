@@ -75,7 +75,7 @@ std::vector<std::u16string> FilesOfArguments(const std::vector<std::string> &paP
             files.push_back(absolute);
         } else if (S_ISDIR(status.st_mode)) {
             int error = 0;
-            std::vector<std::u16string> inFolder = FilesInFolder(absolute, error);
+            std::vector<std::u16string> inFolder = RecordingFilesInFolder(absolute, error);
             if (error != 0) {
                 paErrors.push_back(ErrorLine(path, std::strerror(error)));
                 continue;

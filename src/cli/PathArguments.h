@@ -8,8 +8,9 @@
 std::string AbsolutePath(const std::string &paPath, const std::string &paWorkingFolder);
 
 // Effects: the files that the PATH arguments stand for, in their order: a regular file (a
-// symbolic link followed) as its absolute path, a folder as the regular files directly in it in
-// byte order of their names (FilesInFolder). Each PATH that is missing, is neither a regular
-// file nor a folder, or cannot be listed adds one line "PATH: reason" to paErrors.
+// symbolic link followed) as its absolute path, a folder as the regular files directly in it that
+// are of one of the kinds, in byte order of their names (RecordingFilesInFolder). Each PATH that is
+// missing, is neither a regular file nor a folder, or cannot be listed adds one line "PATH: reason"
+// to paErrors.
 std::vector<std::u16string> FilesOfArguments(const std::vector<std::string> &paPaths,
                                              std::vector<std::string> &paErrors);

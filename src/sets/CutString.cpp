@@ -1,11 +1,10 @@
 #include "CutString.h"
 
 void CutString(const std::u16string &paString, std::u16string &sname, std::u16string &ssuffix) {
-    constexpr std::size_t suffixLength = 3;
-    if (paString.size() < suffixLength) {
+    if (paString.size() < SuffixLength) {
         ssuffix = paString;
     } else {
-        ssuffix.assign(paString, paString.size() - suffixLength, suffixLength);
+        ssuffix.assign(paString, paString.size() - SuffixLength, SuffixLength);
     }
 
     // Only the file name's underscores count: a folder's own would give every file in it one

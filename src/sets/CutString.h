@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+// The length of a kind suffix, in 16-bit units.
+inline constexpr std::size_t SuffixLength = 3;
 
 // Splits a path into the prefix that decides its set and its kind suffix. The prefix is the path
 // up to the second underscore of its file name (the part after the last '/'; a backslash is an

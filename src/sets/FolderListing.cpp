@@ -1,5 +1,7 @@
 #include "FolderListing.h"
 
+#include "Kind.h"
+
 #include "Utf16ToUtf8.h"
 #include "Utf8ToUtf16.h"
 
@@ -104,4 +106,13 @@ std::vector<std::u16string> FilesInFolder(const std::u16string &paFolder, int &p
         paths.push_back(std::move(path));
     }
     return paths;
+}
+
+std::vector<std::u16string> RecordingFilesInFolder(const std::u16string &paFolder, int &paError) {
+    std::vector<std::u16string> files = FilesInFolder(paFolder, paError);
+    files.erase(
+        std::remove_if(files.begin(), files.end(),
+                       [](const std::u16string &paPath) { return KindOfPath(paPath) == nullptr; }),
+        files.end());
+    return files;
 }

@@ -10,6 +10,10 @@
 // is then empty). Memory grows with the total length of the paths, time with n log n.
 std::vector<std::u16string> FilesInFolder(const std::u16string &paFolder, int &paError);
 
+// Effects: the files of FilesInFolder whose path is of one of the kinds (KindOfPath), in the same
+// order; a folder's other files (markers, notes) belong to no recording. paError as FilesInFolder.
+std::vector<std::u16string> RecordingFilesInFolder(const std::u16string &paFolder, int &paError);
+
 // Effects: whether the entry paName of the folder open as paFolderDescriptor is a regular file,
 // taken from paType (the entry's d_type) when the file system says it and otherwise from lstat.
 // paError becomes the errno value of a failed lstat (an entry that vanished meanwhile counts as

@@ -10,6 +10,11 @@ bool tGroup::IsComplete() const {
                        [this](const KindInfo &paKind) { return !(this->*paKind.Field).empty(); });
 }
 
+bool tGroup::HasNoFile() const {
+    return std::all_of(Kinds.begin(), Kinds.end(),
+                       [this](const KindInfo &paKind) { return (this->*paKind.Field).empty(); });
+}
+
 std::vector<UndeletedFile> tGroup::DeleteFiles() const {
     std::vector<UndeletedFile> remaining;
     for (const KindInfo &kind : Kinds) {

@@ -18,6 +18,8 @@ public:
 
     // Effects: true exactly when all four file fields are non-empty; the disk is not consulted.
     bool IsComplete() const;
+    // Effects: true exactly when all four file fields are empty.
+    bool HasNoFile() const;
 
     // Effects: deletes the clip, description, bitmap and JPEG files, in that order; a failure
     // does not stop the others. Returns the files that still exist afterwards with the reason, so

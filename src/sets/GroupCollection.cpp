@@ -60,6 +60,23 @@ std::u16string *GroupCollection::FieldToFill(const std::u16string &paPath, std::
     return kind == nullptr ? nullptr : &(group->*kind->Field);
 }
 
+ForgottenFile GroupCollection::ForgetFile(const std::u16string &paPath) {
+    const KindInfo *kind = KindOfPath(paPath);
+    if (kind == nullptr) {
+        return {};
+    }
+    std::u16string name;
+    std::u16string suffix;
+    CutString(paPath, name, suffix);
+    tGroup *group = GetGroup(name);
+    // The field may hold a later file of the same prefix and kind, which stays.
+    if (group == nullptr || group->*kind->Field != paPath) {
+        return {};
+    }
+    (group->*kind->Field).clear();
+    return {group, group->HasNoFile()};
+}
+
 bool GroupCollection::IsSomeGroupIncomplete() const {
     tGroup *head = Head();
     if (head == nullptr) {

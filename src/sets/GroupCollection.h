@@ -9,6 +9,13 @@
 #include <unordered_map>
 #include <vector>
 
+// What ForgetFile changed: the set that held the path (none when no set held it) and whether that
+// set now holds no file at all.
+struct ForgottenFile {
+    tGroup *Group = nullptr;
+    bool GroupHasNoFile = false;
+};
+
 // The ordered collection of sets filed from one batch of paths. It owns its sets: they leave only
 // through DeleteGroup/DeleteIncompleteGroups (files deleted), TakeGroup/TakeIncompleteGroups
 // (handed to the caller, files kept) or ClearList (files kept). Callers walk it with Head() and
@@ -36,6 +43,9 @@ public:
     void AddFilesToGroups(const std::vector<std::u16string> &paFiles);
     // The same, taking the paths over instead of copying them; paFiles is left unspecified.
     void AddFilesToGroups(std::vector<std::u16string> &&paFiles);
+    // Effects: empties the field that holds exactly paPath (a file that left the disk); no set
+    // leaves and no file is deleted. Returns that set, or none when no field holds paPath.
+    ForgottenFile ForgetFile(const std::u16string &paPath);
     // True when at least one set is incomplete.
     bool IsSomeGroupIncomplete() const;
     // Requires: paGroup in this collection. Takes it out, deletes its files and disposes of it.

@@ -1,5 +1,17 @@
 #include "Kind.h"
 
+#include "CutString.h"
+
+// KindOfPath judges a path by its last SuffixLength units.
+static_assert([] {
+    for (const KindInfo &kind : Kinds) {
+        if (kind.Suffix.size() != SuffixLength) {
+            return false;
+        }
+    }
+    return true;
+}());
+
 const KindInfo *KindOfSuffix(std::u16string_view paSuffix) {
     for (const KindInfo &kind : Kinds) {
         if (kind.Suffix == paSuffix) {
@@ -7,4 +19,10 @@ const KindInfo *KindOfSuffix(std::u16string_view paSuffix) {
         }
     }
     return nullptr;
+}
+
+const KindInfo *KindOfPath(std::u16string_view paPath) {
+    // A shorter path is its own suffix, which no kind's suffix equals.
+    return paPath.size() < SuffixLength ? nullptr
+                                        : KindOfSuffix(paPath.substr(paPath.size() - SuffixLength));
 }

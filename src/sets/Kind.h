@@ -37,3 +37,6 @@ static_assert([] {
 
 // Effects: the kind whose suffix equals paSuffix exactly (letter case counts), or none.
 const KindInfo *KindOfSuffix(std::u16string_view paSuffix);
+
+// Effects: the kind of paPath's suffix as CutString cuts it and KindOfSuffix compares it, or none.
+const KindInfo *KindOfPath(std::u16string_view paPath);

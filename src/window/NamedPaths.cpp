@@ -25,7 +25,7 @@ NamedFiles ExpandNamedPaths(const QStringList &paNames, const QString &paWorking
             named.Files.append(path);
         } else if (S_ISDIR(status.st_mode)) {
             int error = 0;
-            for (const std::u16string &file : FilesInFolder(path.toStdU16String(), error))
+            for (const std::u16string &file : RecordingFilesInFolder(path.toStdU16String(), error))
                 named.Files.append(ToQString(file));
             if (error != 0)
                 named.Refused.push_back({name, error});

@@ -17,6 +17,7 @@ struct NamedFiles {
 };
 
 // Effects: makes each name absolute against paWorkingFolder; a regular file (also through a
-// symbolic link) is kept, a folder stands for the regular files directly in it in byte order of
-// their names, anything else is refused with its reason. The order of the names is kept.
+// symbolic link) is kept, a folder stands for the regular files directly in it that are of one of
+// the kinds (RecordingFilesInFolder), in byte order of their names, anything else is refused with
+// its reason. The order of the names is kept.
 NamedFiles ExpandNamedPaths(const QStringList &paNames, const QString &paWorkingFolder);

@@ -416,7 +416,7 @@ protected:
             // Incomplete, and the earlier of two stills of one kind belongs to no set.
             "south_0301_2230.avi", "south_0301_2230.xml", "south_0301_2230_a.jpg",
             "south_0301_2230_b.jpg",
-            // Paths of no kind make sets of no file.
+            // Files of no kind in a folder belong to no set.
             "notes.txt", "Cam_1_2.JPG", "north_0301.jpeg",
             // Names that would break a line or a JSON string, or are not UTF-8.
             "night shift_1_2.jpg", "q\"uote 'x'_1_2.bmp", "tab\tname_1_2.avi", "new\nline_1_2.xml",
@@ -434,7 +434,7 @@ protected:
     // The collection's own filing of the recordings' folder, as the window files them.
     void FileRecordingsInto(GroupCollection &paCollection) const {
         int error = -1;
-        paCollection.AddFilesToGroups(FilesInFolder(Utf8ToUtf16(Recordings()), error));
+        paCollection.AddFilesToGroups(RecordingFilesInFolder(Utf8ToUtf16(Recordings()), error));
         ASSERT_EQ(error, 0);
     }
 
@@ -445,7 +445,7 @@ TEST_F(SetsProgramTest, ListsAFolderAsTheCollectionFilesIt) {
     MakeRecordings();
     GroupCollection collection;
     FileRecordingsInto(collection);
-    ASSERT_GT(collection.GetCount(), 15);
+    ASSERT_EQ(collection.GetCount(), 15);
 
     const Result text = RunSets({"list", Recordings()}, "/");
     EXPECT_EQ(text.status, 0) << text.err;
@@ -462,8 +462,8 @@ TEST_F(SetsProgramTest, ListsAFolderAsTheCollectionFilesIt) {
     const std::vector<std::string> lines = Lines(text.out);
     const std::set<std::string> textLines(lines.begin(), lines.end());
     for (const std::string &line :
-         {"complete\t" + at + "north_0301\tavi,xml,bmp,jpg", "incomplete\t" + at + "notes.txt\t",
-          "incomplete\t" + at + "Cam_1\t", "incomplete\t" + at + "south_0301\tavi,xml,jpg",
+         {"complete\t" + at + "north_0301\tavi,xml,bmp,jpg",
+          "incomplete\t" + at + "south_0301\tavi,xml,jpg",
           "incomplete\t" + at + "tab\\tname_1\tavi", "incomplete\t" + at + "new\\nline_1\txml",
           "incomplete\t" + at + "back\\\\slash_1\tjpg",
           "incomplete\t" + at + "raw\\xff\\xfe_1\tavi,jpg",
@@ -471,6 +471,9 @@ TEST_F(SetsProgramTest, ListsAFolderAsTheCollectionFilesIt) {
           "incomplete\t" + at + "del\\x7f_1\tavi", "incomplete\t" + at + "night shift_1\tjpg",
           "incomplete\t" + at + "z\xC3\xA1znam_1\tavi"}) {
         EXPECT_EQ(textLines.count(line), 1u) << testing::PrintToString(line);
+    }
+    for (const char *noKind : {"notes.txt", "Cam_1", "north_0301.jpeg"}) {
+        EXPECT_EQ(text.out.find(at + noKind), std::string::npos) << noKind;
     }
     for (const std::string &fragment :
          {"{\"prefix\": \"" + at + "raw\\udcff\\udcfe_1\", \"complete\": false, \"avi\": \"" + at +
@@ -558,8 +561,9 @@ TEST_F(SetsProgramTest, DeletesExactlyTheIncompleteSetsFiles) {
     EXPECT_EQ(folder.Listing(), expected);
     // What stays: the complete set, files of no kind, the still that lost its place, the
     // folder beneath and the link.
-    for (const char *kept : {"north_0301_2215.jpg", "north_0301_2215.AVI", "notes.txt",
-                             "south_0301_2230_a.jpg", "deeper/north_0301_2215.jpg"}) {
+    for (const char *kept :
+         {"north_0301_2215.jpg", "north_0301_2215.AVI", "notes.txt", "Cam_1_2.JPG",
+          "north_0301.jpeg", "south_0301_2230_a.jpg", "deeper/north_0301_2215.jpg"}) {
         EXPECT_EQ(expected.count("file site_a_2024/" + std::string(kept)), 1u) << kept;
     }
     EXPECT_EQ(expected.count("link site_a_2024/link_1_2.bmp"), 1u);

@@ -152,6 +152,40 @@ TEST_F(FolderListingTest, AFolderThatCannotBeListedGivesTheSystemsReason) {
     }
 }
 
+// Markers and notes beside the recordings are no part of any; files of a kind keep their order.
+TEST_F(FolderListingTest, RecordingFilesAreTheFilesOfAKind) {
+    struct Entry {
+        const char *name;
+        bool kept;
+    };
+    // In byte order of their names, as the listing gives them.
+    const Entry entries[] = {{".done", false},
+                             {"north_0301_2215.AVI", false},
+                             {"north_0301_2215.avi", true},
+                             {"north_0301_2215.bmp", true},
+                             {"north_0301_2215.jpeg", false},
+                             {"north_0301_2215.jpg", true},
+                             {"north_0301_2215.jpg.part", false},
+                             {"north_0301_2215.xml", true},
+                             {"notes.txt", false},
+                             {"raw_1_2.jp\xFF", false},
+                             {"raw\xFF_1_2.jpg", true}};
+    std::vector<std::u16string> expected;
+    for (const Entry &entry : entries) {
+        const std::string path = folder.MakeFile(entry.name);
+        if (entry.kept) {
+            expected.push_back(Utf8ToUtf16(path));
+        }
+    }
+    folder.MakeFile("sub.avi/inner_1_2.jpg");
+
+    int error = -1;
+    EXPECT_EQ(RecordingFilesInFolder(Utf8ToUtf16(folder.Path()), error), expected);
+    EXPECT_EQ(error, 0);
+    EXPECT_TRUE(RecordingFilesInFolder(Utf8ToUtf16(folder.Path() + "/missing.avi"), error).empty());
+    EXPECT_EQ(error, ENOENT);
+}
+
 // File systems that do not fill in d_type leave the answer to lstat.
 TEST_F(FolderListingTest, AnEntryOfUnknownTypeIsExamined) {
     folder.MakeFile("file");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <filesystem>
@@ -295,6 +296,86 @@ INSTANTIATE_TEST_SUITE_P(
                     IncompleteCase{"OnlySetIncomplete", {false}},
                     IncompleteCase{"Alternating", {false, true, false, true, false}},
                     IncompleteCase{"AllComplete", {true, true}}),
+    [](const auto &paInfo) { return std::string(paInfo.param.name); });
+
+struct ForgetCase {
+    const char *name;
+    std::u16string path;          // the file that left the disk
+    const char16_t *emptiedGroup; // the prefix of the set whose field empties, or none
+    bool groupHasNoFile;
+};
+
+std::ostream &operator<<(std::ostream &paStream, const ForgetCase &paCase) {
+    return paStream << paCase.name;
+}
+
+class ForgetFileTest : public GroupCollectionTest, public testing::WithParamInterface<ForgetCase> {
+protected:
+    // Every set's prefix and fields, in collection order.
+    std::vector<std::vector<std::u16string>> Snapshot() const {
+        std::vector<std::vector<std::u16string>> sets;
+        for (const tGroup *group : Walk(collection)) {
+            std::vector<std::u16string> fields{group->Prefix};
+            for (const KindInfo &kind : Kinds) {
+                fields.push_back(group->*kind.Field);
+            }
+            sets.push_back(fields);
+        }
+        return sets;
+    }
+};
+
+TEST_P(ForgetFileTest, EmptiesOnlyTheFieldHoldingExactlyThePath) {
+    const ForgetCase &forgetCase = GetParam();
+    collection.AddFilesToGroups({u"/rec/north_1_2.avi", u"/rec/north_1_2.jpg",
+                                 u"/rec/south_1_2.bmp", u"/rec/east_1_a.jpg", u"/rec/east_1_b.jpg",
+                                 u"/rec/notes.txt"});
+    std::vector<std::vector<std::u16string>> expected = Snapshot();
+    for (std::vector<std::u16string> &fields : expected) {
+        if (forgetCase.emptiedGroup != nullptr && fields[0] == forgetCase.emptiedGroup) {
+            std::replace(fields.begin() + 1, fields.end(), forgetCase.path, std::u16string());
+        }
+    }
+
+    const ForgottenFile forgotten = collection.ForgetFile(forgetCase.path);
+
+    if (forgetCase.emptiedGroup == nullptr) {
+        EXPECT_EQ(forgotten.Group, nullptr);
+    } else {
+        EXPECT_EQ(forgotten.Group, collection.GetGroup(forgetCase.emptiedGroup));
+    }
+    EXPECT_EQ(forgotten.GroupHasNoFile, forgetCase.groupHasNoFile);
+    EXPECT_EQ(Snapshot(), expected);
+    // Gone once is gone: the same path again finds nothing to empty.
+    const ForgottenFile again = collection.ForgetFile(forgetCase.path);
+    EXPECT_EQ(again.Group, nullptr);
+    EXPECT_FALSE(again.GroupHasNoFile);
+
+    // The caller takes a set that holds no file out; its prefix is then free again.
+    if (forgotten.GroupHasNoFile) {
+        const std::u16string prefix = forgotten.Group->Prefix;
+        EXPECT_EQ(collection.TakeGroup(forgotten.Group)->Prefix, prefix);
+        EXPECT_EQ(collection.GetGroup(prefix), nullptr);
+        EXPECT_EQ(collection.GetCount(), static_cast<int>(expected.size()) - 1);
+        collection.AddFilesToGroups({forgetCase.path});
+        EXPECT_EQ(collection.Last()->Prefix, prefix);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ForgetFileTest,
+    testing::Values(ForgetCase{"OneOfTwoFiles", u"/rec/north_1_2.avi", u"/rec/north_1", false},
+                    ForgetCase{"TheOnlyFile", u"/rec/south_1_2.bmp", u"/rec/south_1", true},
+                    // The earlier still of a kind belongs to no set; the later one stays.
+                    ForgetCase{"ReplacedFile", u"/rec/east_1_a.jpg", nullptr, false},
+                    ForgetCase{"ReplacingFile", u"/rec/east_1_b.jpg", u"/rec/east_1", true},
+                    ForgetCase{"SamePrefixAndKindOtherPath", u"/rec/north_1_3.avi", nullptr, false},
+                    ForgetCase{"KindTheSetLacks", u"/rec/north_1_2.xml", nullptr, false},
+                    ForgetCase{"OtherLetterCase", u"/rec/north_1_2.AVI", nullptr, false},
+                    ForgetCase{"UnknownPrefix", u"/rec/west_1_2.avi", nullptr, false},
+                    // A set made by a path of no kind holds no field to empty.
+                    ForgetCase{"NoKind", u"/rec/notes.txt", nullptr, false},
+                    ForgetCase{"Empty", u"", nullptr, false}),
     [](const auto &paInfo) { return std::string(paInfo.param.name); });
 
 TEST_F(GroupCollectionTest, FilesThatRemainAreReportedAndTheSetStillGoes) {

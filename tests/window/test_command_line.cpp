@@ -163,13 +163,16 @@ private slots:
         QVERIFY(fDialogs.Errors.isEmpty());
     }
 
-    // A folder stands for the regular files directly in it, in name order; a folder inside it is
-    // not entered.
+    // A folder stands for the regular files of a kind directly in it, in name order; a folder
+    // inside it is not entered, and the recorder's markers and notes beside the recordings make
+    // no set.
     void folderStandsForItsFiles() {
         QDir(fFolder->Root()).mkpath("rec/inner");
         fFolder->CompleteSet("rec/west_1_2", Qt::blue);
         fFolder->CompleteSet("rec/east_1_2", Qt::red);
         fFolder->CompleteSet("rec/inner/deep_1_2", Qt::green);
+        fFolder->Plain("rec/.done");
+        fFolder->Plain("rec/notes.txt");
         Start({"rec"});
         QVERIFY(fDialogs.Errors.isEmpty());
         QVERIFY(fDialogs.Questions.isEmpty());
