@@ -60,6 +60,10 @@ public:
                                              QString &paError) = 0;
 };
 
-// The module's one entry point: a backend whose media objects are children of paOwner.
+// The module's entry points. The first loads the libraries the device stands on and may run on
+// any thread; the second makes a backend whose media objects are children of paOwner, on paOwner's
+// thread.
+using LoadClipLibrariesFunction = void (*)();
+inline constexpr const char *LoadClipLibrariesSymbol = "OrvantaLoadClipLibraries";
 using CreateClipBackendFunction = ClipBackend *(*)(QObject *paOwner);
 inline constexpr const char *CreateClipBackendSymbol = "OrvantaCreateClipBackend";

@@ -4,11 +4,14 @@
 #include "PlatformError.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -46,6 +49,14 @@ QIcon PlayIcon() {
 
 } // namespace
 
+struct MediaPlayer::Loading {
+    std::mutex Mutex;
+    MediaPlayer *Owner = nullptr; // none once the player has gone
+    bool Done = false;
+    CreateClipBackendFunction Create = nullptr;
+    QString Error; // why the module could not be loaded
+};
+
 MediaPlayer::MediaPlayer(QWidget *parent) : QToolButton(parent) {
     setObjectName(QStringLiteral("PlayButton"));
     setIcon(PlayIcon());
@@ -56,6 +67,10 @@ MediaPlayer::MediaPlayer(QWidget *parent) : QToolButton(parent) {
 }
 
 MediaPlayer::~MediaPlayer() {
+    if (fLoading) {
+        std::lock_guard lock(fLoading->Mutex);
+        fLoading->Owner = nullptr;
+    }
     Close();
     fBackend.reset();
     delete fSurface.data();
@@ -67,17 +82,61 @@ void MediaPlayer::SetDisplay(QWidget *paDisplay) {
 }
 
 void MediaPlayer::Prepare() {
-    if (fBackend)
+    if (fLoading)
         return;
-    // Never unloaded: the device's objects live as long as the player.
-    QLibrary module(ClipModulePath());
-    const auto create =
-        reinterpret_cast<CreateClipBackendFunction>(module.resolve(CreateClipBackendSymbol));
-    if (create == nullptr) {
-        fPrepareError = tr("The media device could not be loaded: %1").arg(module.errorString());
+    fLoading = std::make_shared<Loading>();
+    fLoading->Owner = this;
+    fLoader.SetStopDeadline(std::chrono::milliseconds(LoadDeadlineMs));
+    fLoader.Post([loading = fLoading, path = ClipModulePath()] {
+        // Never unloaded: the device's objects live as long as the player.
+        QLibrary module(path);
+        const auto load =
+            reinterpret_cast<LoadClipLibrariesFunction>(module.resolve(LoadClipLibrariesSymbol));
+        const auto create =
+            reinterpret_cast<CreateClipBackendFunction>(module.resolve(CreateClipBackendSymbol));
+        if (load != nullptr)
+            load();
+        std::lock_guard lock(loading->Mutex);
+        loading->Done = true;
+        loading->Create = create;
+        if (create == nullptr)
+            loading->Error = module.errorString();
+        if (MediaPlayer *owner = loading->Owner)
+            QMetaObject::invokeMethod(owner, &MediaPlayer::FinishPreparing, Qt::QueuedConnection);
+    });
+}
+
+void MediaPlayer::FinishPreparing() {
+    if (fBackend || !fPrepareError.isEmpty())
         return;
+    CreateClipBackendFunction create = nullptr;
+    {
+        std::lock_guard lock(fLoading->Mutex);
+        if (!fLoading->Done)
+            return;
+        create = fLoading->Create;
+        if (create == nullptr)
+            fPrepareError = tr("The media device could not be loaded: %1").arg(fLoading->Error);
     }
-    fBackend.reset(create(this));
+    if (create != nullptr)
+        fBackend.reset(create(this));
+    emit Prepared();
+}
+
+void MediaPlayer::WaitUntilPrepared() {
+    FinishPreparing();
+    if (fBackend || !fPrepareError.isEmpty())
+        return;
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(this, &MediaPlayer::Prepared, &loop, &QEventLoop::quit);
+    deadline.start(LoadDeadlineMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!fBackend && fPrepareError.isEmpty())
+        fPrepareError =
+            tr("The media device did not load within %1 seconds").arg(LoadDeadlineMs / 1000);
 }
 
 void MediaPlayer::Open() {
@@ -88,16 +147,17 @@ void MediaPlayer::Open() {
         throw PlatformError(fErrorText);
     }
     Prepare();
+    WaitUntilPrepared();
     if (!fBackend) {
         fErrorText = fPrepareError;
         throw PlatformError(fErrorText);
     }
 
     // Notices still owed to earlier requests wait until Open has returned.
-    fLoading = true;
+    fOpening = true;
     QString error;
     std::unique_ptr<OpenedClip> clip = fBackend->Open(FileNameBytes(FileName), *this, error);
-    fLoading = false;
+    fOpening = false;
     if (fPendingNotices > 0)
         ScheduleNotice();
     if (!clip) {
@@ -189,7 +249,7 @@ void MediaPlayer::ScheduleNotice() {
 
 void MediaPlayer::DeliverNotice() {
     fDeliveryScheduled = false;
-    if (fLoading || fPendingNotices == 0)
+    if (fOpening || fPendingNotices == 0)
         return;
     --fPendingNotices;
     // One notice per turn of the event loop, like one window message each.

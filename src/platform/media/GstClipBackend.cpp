@@ -3,11 +3,15 @@
 
 #include <QAudioOutput>
 #include <QEventLoop>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -182,6 +186,24 @@ private:
 };
 
 } // namespace
+
+// What the first media object would load, loaded ahead on the caller's thread: Qt's GStreamer
+// plugin with GStreamer's libraries, and GStreamer's registry of plugins, which takes long the
+// first time. Qt later finds the plugin loaded and GStreamer ready. Another backend chosen in the
+// environment is left to Qt.
+extern "C" Q_DECL_EXPORT void OrvantaLoadClipLibraries() {
+    if (qgetenv("QT_MEDIA_BACKEND") != "gstreamer")
+        return;
+    const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                           QStringLiteral("/multimedia/libgstreamermediaplugin.so");
+    // Never closed: Qt loads the same plugin and keeps it.
+    void *handle = ::dlopen(QFile::encodeName(plugin).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr)
+        return;
+    using InitFunction = int (*)(int *, char ***, void **);
+    if (auto init = reinterpret_cast<InitFunction>(::dlsym(handle, "gst_init_check")))
+        init(nullptr, nullptr, nullptr);
+}
 
 extern "C" Q_DECL_EXPORT ClipBackend *OrvantaCreateClipBackend(QObject *paOwner) {
     return new GstClipBackend(paOwner);
