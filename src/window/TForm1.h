@@ -4,7 +4,7 @@
 #include "OpenDialog.h"
 
 #include <QList>
-#include <QPixmap>
+#include <QIcon>
 #include <QWidget>
 
 #include <functional>
@@ -62,7 +62,7 @@ public:
     QAction *NextGroup;
     QAction *LastGroup;
     QList<QAction *> ActionList1;
-    QList<QPixmap> ImageList1;
+    QList<QIcon> ImageList1;
 
     OpenDialog OpenDialog1;
 
