@@ -3,8 +3,8 @@
 #include "GroupCollection.h"
 #include "OpenDialog.h"
 
-#include <QList>
 #include <QIcon>
+#include <QList>
 #include <QWidget>
 
 #include <functional>
