@@ -2,8 +2,22 @@
 # Makes docs/screenshot.png from the real program: builds it if needed (in build/, as run.sh does),
 # makes three small recordings in a temporary folder, starts the program under a virtual display
 # with that folder on its command line, and captures its window.
+#   bash scripts/screenshot.sh [SCALE]
+# SCALE is the display scale as Qt's QT_SCALE_FACTOR takes it (1.25, 1.5, 2, ...); at any other
+# than 1 the picture is docs/screenshot-<percent>.png, 200 for 2.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+scale=${1:-1}
+percent=$(awk -v scale="$scale" 'BEGIN { if (scale !~ /^[0-9]+([.][0-9]+)?$/ || scale <= 0) exit 1;
+                                         printf "%d", scale * 100 + 0.5 }') || {
+    echo "usage: screenshot.sh [SCALE], SCALE a number such as 1.5" >&2
+    exit 2
+}
+if ((percent == 100)); then
+    picture=screenshot.png
+else
+    picture=screenshot-$percent.png
+fi
 
 bash "$root/scripts/packages.sh" --screenshot
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -50,7 +64,8 @@ done
 
 # A virtual display of its own; -displayfd tells which number it took.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp &
+# Room for the window at twice its size.
+Xvfb -displayfd 3 -screen 0 2048x1536x24 -nolisten tcp &
 pids+=($!)
 exec 3>&-
 for _ in $(seq 100); do
@@ -59,7 +74,7 @@ for _ in $(seq 100); do
 done
 display=:$(cat "$work/display")
 
-DISPLAY=$display QT_QPA_PLATFORM=xcb "$root/build/src/window/orvanta" "$recordings" &
+DISPLAY=$display QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale "$root/build/src/window/orvanta" "$recordings" &
 pids+=($!)
 window=
 for _ in $(seq 100); do
@@ -76,5 +91,5 @@ sleep 2
 import -display "$display" -window "$window" "$work/window.png"
 mkdir -p "$root/docs"
 # No time stamps in the file, so that an unchanged window gives an unchanged file.
-convert "$work/window.png" -strip "$root/docs/screenshot.png"
-echo "wrote docs/screenshot.png"
+convert "$work/window.png" -strip "$root/docs/$picture"
+echo "wrote docs/$picture"

@@ -9,10 +9,10 @@ ActionButton::ActionButton(QAction *paAction, QWidget *paParent)
     FollowAction();
 }
 
-void ActionButton::SetGlyph(const QPixmap &paGlyph) {
+void ActionButton::SetGlyph(const QIcon &paGlyph, const QSize &paSize) {
     fOwnGlyph = true;
-    setIcon(QIcon(paGlyph));
-    setIconSize(paGlyph.size());
+    setIcon(paGlyph);
+    setIconSize(paSize);
 }
 
 void ActionButton::FollowAction() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPixmap>
+#include <QIcon>
 #include <QPushButton>
 
 class QAction;
@@ -15,7 +15,9 @@ public:
     ActionButton(QAction *paAction, QWidget *paParent = nullptr);
 
     QAction *Action() const { return fAction; }
-    void SetGlyph(const QPixmap &paGlyph);
+    // Effects: the button shows paGlyph at paSize logical pixels from now on, whatever its action's
+    // image.
+    void SetGlyph(const QIcon &paGlyph, const QSize &paSize);
 
 private:
     void FollowAction();

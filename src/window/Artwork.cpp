@@ -1,13 +1,10 @@
 #include "Artwork.h"
 
-#include "ArtworkPixels.h"
+#include "PrerenderedIcon.h"
 
-#include <QDir>
 #include <QImage>
-#include <QResource>
 
 #include <array>
-#include <utility>
 
 // The resources live in a static library, where nothing else would pull them into the program.
 // Q_INIT_RESOURCE must be used outside any namespace.
@@ -17,15 +14,15 @@ static void LoadArtworkResources() {
 
 namespace {
 
-constexpr std::array<const char *, ImageListCount> ImageListFiles{
-    ":/orvanta/image_list/avi_letters.argb",    ":/orvanta/image_list/bmp_letters.argb",
-    ":/orvanta/image_list/lettering.argb",      ":/orvanta/image_list/lettering_brown.argb",
-    ":/orvanta/image_list/arrow_left.argb",     ":/orvanta/image_list/cross.argb",
-    ":/orvanta/image_list/arrow_right.argb",    ":/orvanta/image_list/open_folder.argb",
-    ":/orvanta/image_list/arrow_left_bar.argb", ":/orvanta/image_list/arrow_right_bar.argb",
+// Resource folders, each holding one picture at every size and scale the build rendered.
+constexpr std::array<const char *, ImageListCount> ImageListFolders{
+    ":/orvanta/image_list/avi_letters",    ":/orvanta/image_list/bmp_letters",
+    ":/orvanta/image_list/lettering",      ":/orvanta/image_list/lettering_brown",
+    ":/orvanta/image_list/arrow_left",     ":/orvanta/image_list/cross",
+    ":/orvanta/image_list/arrow_right",    ":/orvanta/image_list/open_folder",
+    ":/orvanta/image_list/arrow_left_bar", ":/orvanta/image_list/arrow_right_bar",
 };
-constexpr const char *LastGlyphFile = ":/orvanta/last_glyph.argb";
-// Every file in it is one size of the main icon.
+constexpr const char *LastGlyphFolder = ":/orvanta/last_glyph";
 constexpr const char *MainIconFolder = ":/orvanta/icon";
 
 // An image list keeps a one-bit mask: alpha at or above this counts as opaque.
@@ -34,17 +31,6 @@ constexpr int OpaqueThreshold = 128;
 void EnsureArtworkResources() {
     static const bool loaded = (LoadArtworkResources(), true);
     Q_UNUSED(loaded);
-}
-
-// The picture the build rendered into paFile; null when it is missing or damaged.
-QImage Prerendered(const QString &paFile) {
-    EnsureArtworkResources();
-    const QResource resource(paFile);
-    if (!resource.isValid())
-        return {};
-    // Stored uncompressed, so this is the resource's own memory, not a copy.
-    const QByteArray data = resource.uncompressedData();
-    return ArtworkPixelsImage(reinterpret_cast<const uchar *>(data.constData()), data.size());
 }
 
 // Every pixel becomes fully opaque in its own colour or fully transparent.
@@ -74,35 +60,26 @@ void ClearBottomLeftColour(QImage &paImage) {
 
 } // namespace
 
-QPixmap ImageListImage(int paIndex) {
+QIcon ImageListIcon(int paIndex) {
     if (paIndex < 0 || paIndex >= ImageListCount) {
         return {};
     }
-    QImage image = Prerendered(QLatin1String(ImageListFiles[static_cast<std::size_t>(paIndex)]));
-    if (image.isNull()) {
-        return {};
-    }
-    ThresholdAlpha(image);
-    return QPixmap::fromImage(std::move(image));
+    EnsureArtworkResources();
+    return QIcon(new PrerenderedIconEngine(
+        QLatin1String(ImageListFolders[static_cast<std::size_t>(paIndex)]), {ImageListSize},
+        ThresholdAlpha));
 }
 
-QPixmap LastGlyph() {
-    QImage image = Prerendered(QLatin1String(LastGlyphFile));
-    if (image.isNull()) {
-        return {};
-    }
-    ClearBottomLeftColour(image);
-    return QPixmap::fromImage(std::move(image));
+QIcon LastGlyphIcon() {
+    EnsureArtworkResources();
+    return QIcon(new PrerenderedIconEngine(QLatin1String(LastGlyphFolder), {LastGlyphSize},
+                                           ClearBottomLeftColour));
 }
 
 QIcon MainIcon() {
     EnsureArtworkResources();
-    QIcon icon;
-    const QDir folder{QString::fromLatin1(MainIconFolder)};
-    for (const QString &name : folder.entryList(QDir::Files)) {
-        QImage image = Prerendered(folder.filePath(name));
-        if (!image.isNull())
-            icon.addPixmap(QPixmap::fromImage(std::move(image)));
-    }
-    return icon;
+    QList<QSize> sizes;
+    for (const int size : WindowIconSizes)
+        sizes.append(QSize(size, size));
+    return QIcon(new PrerenderedIconEngine(QLatin1String(MainIconFolder), sizes, {}));
 }

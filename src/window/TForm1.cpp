@@ -70,7 +70,7 @@ void TForm1::CreateComponents() {
     setAcceptDrops(true);
 
     for (int index = 0; index < 10; ++index)
-        ImageList1.append(ImageListImage(index));
+        ImageList1.append(ImageListIcon(index));
     CreateActions();
 
     BitBtn4 = new ActionButton(OpenFiles, this);
@@ -85,7 +85,7 @@ void TForm1::CreateComponents() {
     BitBtn1->setGeometry(401, 8, 92, 25);
     BitBtn6 = new ActionButton(LastGroup, this);
     BitBtn6->setGeometry(498, 8, 92, 25);
-    BitBtn6->SetGlyph(LastGlyph());
+    BitBtn6->SetGlyph(LastGlyphIcon(), LastGlyphSize);
 
     MediaPlayer1 = new MediaPlayer(this);
     MediaPlayer1->setGeometry(595, 8, 29, 25);

@@ -3,8 +3,8 @@
 #include "GroupCollection.h"
 #include "OpenDialog.h"
 
+#include <QIcon>
 #include <QList>
-#include <QPixmap>
 #include <QWidget>
 
 #include <chrono>
@@ -66,7 +66,7 @@ public:
     QAction *NextGroup;
     QAction *LastGroup;
     QList<QAction *> ActionList1;
-    QList<QPixmap> ImageList1;
+    QList<QIcon> ImageList1;
 
     OpenDialog OpenDialog1;
 

@@ -3,6 +3,9 @@
 #include "Pixels.h"
 
 #include <QBitmap>
+#include <QPainter>
+#include <QSet>
+#include <QSvgRenderer>
 #include <QtTest>
 
 #include <algorithm>
@@ -23,8 +26,10 @@ const QColor Transparent(Qt::transparent);
 
 using PixelTest = std::function<bool(const QColor &)>;
 
-QImage ImageOf(const QPixmap &paPixmap) {
-    return paPixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+// What the icon draws at its own size on a screen at paScale, in pixels.
+QImage ImageOf(const QIcon &paIcon, qreal paScale = 1) {
+    const QSize size = paIcon.availableSizes().value(0);
+    return paIcon.pixmap(size, paScale).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 bool IsOpaqueIn(const QColor &paPixel, const QColor &paColour) {
@@ -107,6 +112,8 @@ private slots:
     void mainIconShowsWindowWithTenTiles();
     void rawPixelFileIsCheckedBeforeUse_data();
     void rawPixelFileIsCheckedBeforeUse();
+    void everyScaleIsTheSvgRenderedAtItsSize_data();
+    void everyScaleIsTheSvgRenderedAtItsSize();
 };
 
 void TestArtwork::imageListPictureIsMasked_data() {
@@ -118,12 +125,12 @@ void TestArtwork::imageListPictureIsMasked_data() {
 
 void TestArtwork::imageListPictureIsMasked() {
     QFETCH(int, index);
-    const QPixmap picture = ImageListImage(index);
+    const QPixmap picture = ImageListIcon(index).pixmap(ImageListSize, 1.0);
     QCOMPARE(picture.size(), QSize(16, 16));
     QVERIFY(picture.hasAlphaChannel());
     QVERIFY(!picture.mask().isNull());
 
-    const QImage image = ImageOf(picture);
+    const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
     const int partlyTransparent = Count(
         image, [](const QColor &pixel) { return pixel.alpha() != 0 && pixel.alpha() != 255; });
     QCOMPARE(partlyTransparent, 0);
@@ -171,7 +178,7 @@ void TestArtwork::imageListColours() {
     QFETCH(QColor, colour);
     QFETCH(QList<QPoint>, points);
 
-    const QImage image = ImageOf(ImageListImage(index));
+    const QImage image = ImageOf(ImageListIcon(index));
     QCOMPARE(image.size(), QSize(16, 16));
     for (const QPoint point : points) {
         const QColor pixel = image.pixelColor(point);
@@ -191,7 +198,7 @@ void TestArtwork::indexOutsideTheListGivesNoPicture_data() {
 
 void TestArtwork::indexOutsideTheListGivesNoPicture() {
     QFETCH(int, index);
-    QVERIFY(ImageListImage(index).isNull());
+    QVERIFY(ImageListIcon(index).isNull());
 }
 
 // An arrow ends in a point at its tip and in the square end of its shaft at the other side, so
@@ -200,11 +207,11 @@ void TestArtwork::arrowPointsItsWay_data() {
     QTest::addColumn<QImage>("image");
     QTest::addColumn<QList<int>>("barColumns");
     QTest::addColumn<bool>("pointsLeft");
-    QTest::newRow("previous") << ImageOf(ImageListImage(4)) << QList<int>{} << true;
-    QTest::newRow("next") << ImageOf(ImageListImage(6)) << QList<int>{} << false;
-    QTest::newRow("first") << ImageOf(ImageListImage(8)) << QList<int>{1, 2} << true;
-    QTest::newRow("last") << ImageOf(ImageListImage(9)) << QList<int>{13, 14} << false;
-    QTest::newRow("Last button glyph") << ImageOf(LastGlyph()) << QList<int>{12, 13} << false;
+    QTest::newRow("previous") << ImageOf(ImageListIcon(4)) << QList<int>{} << true;
+    QTest::newRow("next") << ImageOf(ImageListIcon(6)) << QList<int>{} << false;
+    QTest::newRow("first") << ImageOf(ImageListIcon(8)) << QList<int>{1, 2} << true;
+    QTest::newRow("last") << ImageOf(ImageListIcon(9)) << QList<int>{13, 14} << false;
+    QTest::newRow("Last button glyph") << ImageOf(LastGlyphIcon()) << QList<int>{12, 13} << false;
 }
 
 void TestArtwork::arrowPointsItsWay() {
@@ -243,9 +250,10 @@ void TestArtwork::arrowTipTouchesItsBar_data() {
     QTest::addColumn<int>("barTop");
     QTest::addColumn<int>("barBottom");
     QTest::addColumn<QList<int>>("tipRows");
-    QTest::newRow("first") << ImageOf(ImageListImage(8)) << 1 << 1 << 14 << QList<int>{7, 8};
-    QTest::newRow("last") << ImageOf(ImageListImage(9)) << 14 << 1 << 14 << QList<int>{7, 8};
-    QTest::newRow("Last button glyph") << ImageOf(LastGlyph()) << 13 << 1 << 13 << QList<int>{7};
+    QTest::newRow("first") << ImageOf(ImageListIcon(8)) << 1 << 1 << 14 << QList<int>{7, 8};
+    QTest::newRow("last") << ImageOf(ImageListIcon(9)) << 14 << 1 << 14 << QList<int>{7, 8};
+    QTest::newRow("Last button glyph")
+        << ImageOf(LastGlyphIcon()) << 13 << 1 << 13 << QList<int>{7};
 }
 
 void TestArtwork::arrowTipTouchesItsBar() {
@@ -297,7 +305,7 @@ void TestArtwork::illegibleLetteringHasFringes() {
     QFETCH(PixelTest, isLettering);
     QFETCH(PixelTest, isFringe);
 
-    const QImage image = ImageOf(ImageListImage(index));
+    const QImage image = ImageOf(ImageListIcon(index));
     const auto opaque = [](const PixelTest &test) {
         return [test](const QColor &pixel) { return pixel.alpha() == 255 && test(pixel); };
     };
@@ -310,7 +318,7 @@ void TestArtwork::illegibleLetteringHasFringes() {
 }
 
 void TestArtwork::folderIsOutlinedInDarkerYellow() {
-    const QImage image = ImageOf(ImageListImage(7));
+    const QImage image = ImageOf(ImageListIcon(7));
     const QColor fill = FolderYellow;
     int outline = 0;
     for (int y = 0; y < image.height(); ++y) {
@@ -329,11 +337,11 @@ void TestArtwork::folderIsOutlinedInDarkerYellow() {
 }
 
 void TestArtwork::lastGlyphHasItsGreyTransparent() {
-    const QPixmap glyph = LastGlyph();
+    const QPixmap glyph = LastGlyphIcon().pixmap(LastGlyphSize, 1.0);
     QCOMPARE(glyph.size(), QSize(15, 15));
     QVERIFY(glyph.hasAlphaChannel());
 
-    const QImage image = ImageOf(glyph);
+    const QImage image = glyph.toImage().convertToFormat(QImage::Format_ARGB32);
     for (const QPoint corner : {QPoint(0, 14), QPoint(0, 0), QPoint(14, 0), QPoint(14, 14)}) {
         QCOMPARE(image.pixelColor(corner).alpha(), 0);
     }
@@ -388,7 +396,8 @@ void TestArtwork::windowIconHasTheSizesWindowManagersDraw() {
     QCOMPARE(sizes, (QList<int>{16, 24, 32, 48, 64}));
 
     for (const int size : sizes) {
-        const QImage picture = ImageOf(icon.pixmap(QSize(size, size)));
+        const QImage picture =
+            icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
         CheckIconPicture(picture, size);
         // The same pixels as the icon theme's file of that size, up to premultiplied rounding.
         QVERIFY(PremultipliedAlike(picture, IconThemePicture(size), 1));
@@ -471,6 +480,109 @@ void TestArtwork::rawPixelFileIsCheckedBeforeUse() {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             QCOMPARE(reinterpret_cast<const QRgb *>(image.constScanLine(y))[x], pixels.at(index++));
+}
+
+// The display scales the build renders for, in percent.
+const QList<int> ArtworkScales{ORVANTA_ARTWORK_SCALES};
+
+// The SVG as QSvgRenderer draws it into paSize pixels, with its colour paClear made transparent.
+QImage RenderedSvg(const QString &paFile, int paSize, const QColor &paClear) {
+    QSvgRenderer renderer(QStringLiteral(ORVANTA_ARTWORK_SOURCE_DIR "/") + paFile);
+    QImage image(paSize, paSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(0, 0, paSize, paSize));
+    painter.end();
+    image.convertTo(QImage::Format_ARGB32);
+    if (paClear.isValid()) {
+        for (int y = 0; y < paSize; ++y)
+            for (int x = 0; x < paSize; ++x)
+                if (image.pixel(x, y) == paClear.rgba())
+                    image.setPixel(x, y, 0u);
+    }
+    return image;
+}
+
+QSet<QRgb> Colours(const QImage &paImage) {
+    QSet<QRgb> colours;
+    for (int y = 0; y < paImage.height(); ++y)
+        for (int x = 0; x < paImage.width(); ++x)
+            colours.insert(paImage.pixelColor(x, y).alpha() == 0 ? 0u : paImage.pixel(x, y));
+    return colours;
+}
+
+void TestArtwork::everyScaleIsTheSvgRenderedAtItsSize_data() {
+    QTest::addColumn<QIcon>("icon");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("svg");
+    QTest::addColumn<QColor>("clear");
+    QTest::addColumn<bool>("pixelGrid");
+    QTest::addColumn<int>("percent");
+    const QStringList imageList{
+        "avi_letters", "bmp_letters", "lettering",   "lettering_brown", "arrow_left",
+        "cross",       "arrow_right", "open_folder", "arrow_left_bar",  "arrow_right_bar"};
+    for (const int percent : ArtworkScales) {
+        for (int index = 0; index < ImageListCount; ++index)
+            QTest::addRow("%s at %d %%", qPrintable(imageList.at(index)), percent)
+                << ImageListIcon(index) << ImageListSize.width()
+                << QStringLiteral("image_list/%1.svg").arg(imageList.at(index)) << QColor() << true
+                << percent;
+        QTest::addRow("Last glyph at %d %%", percent)
+            << LastGlyphIcon() << LastGlyphSize.width() << QStringLiteral("last_glyph.svg")
+            << GlyphGrey << true << percent;
+        for (const int size : WindowIconSizes)
+            QTest::addRow("window icon %d at %d %%", size, percent)
+                << MainIcon() << size << QStringLiteral("orvanta.svg") << QColor() << false
+                << percent;
+    }
+}
+
+// At whole scales a picture is the SVG rendered at its size in pixels. At the others a picture
+// drawn on whole pixels keeps its edges sharp: it has no colour its SVG lacks, and wherever a
+// smoothed rendering has one of those colours, it has the same.
+void TestArtwork::everyScaleIsTheSvgRenderedAtItsSize() {
+    QFETCH(QIcon, icon);
+    QFETCH(int, size);
+    QFETCH(QString, svg);
+    QFETCH(QColor, clear);
+    QFETCH(bool, pixelGrid);
+    QFETCH(int, percent);
+
+    const qreal scale = percent / 100.0;
+    const QPixmap pixmap = icon.pixmap(QSize(size, size), scale);
+    const int pixels = qRound(size * scale);
+    QCOMPARE(pixmap.size(), QSize(pixels, pixels));
+    QCOMPARE(pixmap.devicePixelRatio(), scale);
+
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage expected = RenderedSvg(svg, pixels, clear);
+    if (!pixelGrid || percent % 100 == 0) {
+        QVERIFY(PremultipliedAlike(image, expected, 1));
+        return;
+    }
+    const QSet<QRgb> ownColours = Colours(RenderedSvg(svg, size, clear));
+    const QSet<QRgb> colours = Colours(image);
+    QVERIFY2(ownColours.contains(colours),
+             qPrintable(QStringLiteral("%1 colours, %2 of them its own")
+                            .arg(colours.size())
+                            .arg(QSet<QRgb>(colours).intersect(ownColours).size())));
+    int pure = 0;
+    for (int y = 0; y < pixels; ++y) {
+        for (int x = 0; x < pixels; ++x) {
+            const QRgb wanted = expected.pixelColor(x, y).alpha() == 0 ? 0u : expected.pixel(x, y);
+            if (!ownColours.contains(wanted))
+                continue;
+            ++pure;
+            const QRgb actual = image.pixelColor(x, y).alpha() == 0 ? 0u : image.pixel(x, y);
+            QVERIFY2(actual == wanted, qPrintable(QStringLiteral("(%1, %2): %3 instead of %4")
+                                                      .arg(x)
+                                                      .arg(y)
+                                                      .arg(Describe(QColor::fromRgba(actual)),
+                                                           Describe(QColor::fromRgba(wanted)))));
+        }
+    }
+    // Most of the picture lies inside its edges.
+    QVERIFY2(pure * 2 > pixels * pixels, qPrintable(QString::number(pure)));
 }
 
 QTEST_MAIN(TestArtwork)

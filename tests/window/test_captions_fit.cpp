@@ -1,5 +1,6 @@
 // Every caption and fixed status text stands whole in the room its control gives it, measured
-// with the control's own font and style, on the fonts this machine has.
+// with the control's own font and style, on the fonts this machine has. The build runs it at every
+// display scale the artwork is made for (QT_SCALE_FACTOR), as the text is laid out anew for each.
 #include "ActionButton.h"
 #include "RadioGroup.h"
 #include "StatusBar.h"
@@ -132,7 +133,7 @@ private slots:
             placement = InStatusPanel(fForm->StatusBar1->Panel(control.back().digitValue()), grip);
 
         QVERIFY2(placement.Room.contains(placement.Needed),
-                 qPrintable(QStringLiteral("text needs %1,%2 %3x%4, has %5,%6 %7x%8 in %9")
+                 qPrintable(QStringLiteral("text needs %1,%2 %3x%4, has %5,%6 %7x%8 in %9 at %10")
                                 .arg(placement.Needed.x())
                                 .arg(placement.Needed.y())
                                 .arg(placement.Needed.width())
@@ -141,7 +142,8 @@ private slots:
                                 .arg(placement.Room.y())
                                 .arg(placement.Room.width())
                                 .arg(placement.Room.height())
-                                .arg(placement.Font)));
+                                .arg(placement.Font)
+                                .arg(fForm->devicePixelRatio())));
     }
 };
 

@@ -146,7 +146,7 @@ private slots:
         TForm1 form(&fDialogs);
         QCOMPARE(form.BitBtn6->iconSize(), QSize(15, 15));
         const QImage glyph = form.BitBtn6->icon().pixmap(15, 15).toImage();
-        const QImage listImage = form.ImageList1.at(9).toImage();
+        const QImage listImage = form.ImageList1.at(9).pixmap(16, 16).toImage();
         QCOMPARE(glyph.size(), QSize(15, 15));
         QVERIFY(glyph != listImage.scaled(15, 15));
         QCOMPARE(form.BitBtn5->iconSize(), QSize(16, 16));

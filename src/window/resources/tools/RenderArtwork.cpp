@@ -1,7 +1,10 @@
 // Build tool: renders one SVG into square pictures, as PNG files for the desktop icon theme or as
 // raw pixel files that the program uses as they stand, with no decoding at start-up.
-// Usage: orvanta_render_artwork <input.svg> <size> <output> [<size> <output> ...]
+// Usage: orvanta_render_artwork [--pixel-grid] <input.svg> <size> <output> [<size> <output> ...]
 // An output named *.png gets a PNG file; any other gets the raw layout of ArtworkPixels.h.
+// --pixel-grid is for pictures drawn on a grid of whole pixels: every pixel takes the colour of
+// the picture at its centre, so at sizes that are not whole multiples of the grid the edges stay
+// sharp and no colour appears that the picture does not have.
 // Only shapes are drawn, so no window system (QGuiApplication) is needed.
 
 #include "ArtworkPixels.h"
@@ -22,6 +25,25 @@ QImage RenderSquare(QSvgRenderer &paRenderer, int paSize) {
     image.fill(Qt::transparent);
     QPainter painter(&image);
     paRenderer.render(&painter, QRectF(0, 0, paSize, paSize));
+    return image;
+}
+
+// Samples a rendering at this many times the picture's own size, where a pixel grid's edges
+// fall between whole pixels and so blend nothing.
+constexpr int GridSampling = 4;
+
+QImage RenderPixelGrid(QSvgRenderer &paRenderer, int paSize) {
+    const QSize grid = paRenderer.viewBox().size();
+    const QImage fine = RenderSquare(paRenderer, grid.width() * GridSampling);
+    QImage image(paSize, paSize, ArtworkPixelFormat);
+    const double step = double(fine.width()) / paSize;
+    for (int y = 0; y < paSize; ++y) {
+        const auto *from =
+            reinterpret_cast<const QRgb *>(fine.constScanLine(int((y + 0.5) * step)));
+        auto *to = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < paSize; ++x)
+            to[x] = from[int((x + 0.5) * step)];
+    }
     return image;
 }
 
@@ -51,14 +73,20 @@ int Fail(const QString &paMessage) {
 
 int main(int argc, char **argv) {
     QCoreApplication application(argc, argv);
-    const QStringList arguments = application.arguments();
+    QStringList arguments = application.arguments();
+    const bool pixelGrid = arguments.size() > 1 && arguments.at(1) == QLatin1String("--pixel-grid");
+    if (pixelGrid)
+        arguments.removeAt(1);
     if (arguments.size() < 4 || arguments.size() % 2 != 0) {
-        return Fail("usage: orvanta_render_artwork <input.svg> <size> <output> ...");
+        return Fail("usage: orvanta_render_artwork [--pixel-grid] <input.svg> <size> <output> ...");
     }
 
     QSvgRenderer renderer(arguments.at(1));
     if (!renderer.isValid()) {
         return Fail("cannot read " + arguments.at(1));
+    }
+    if (pixelGrid && renderer.viewBox().width() != renderer.viewBox().height()) {
+        return Fail("not square: " + arguments.at(1));
     }
 
     for (int argument = 2; argument < arguments.size(); argument += 2) {
@@ -71,7 +99,8 @@ int main(int argc, char **argv) {
         if (!QDir().mkpath(QFileInfo(output).absolutePath())) {
             return Fail("cannot create the folder of " + output);
         }
-        const QImage image = RenderSquare(renderer, size);
+        const QImage image =
+            pixelGrid ? RenderPixelGrid(renderer, size) : RenderSquare(renderer, size);
         const bool saved = output.endsWith(QLatin1String(".png")) ? image.save(output, "PNG")
                                                                   : SavePixels(image, output);
         if (!saved) {
