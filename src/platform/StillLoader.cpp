@@ -15,6 +15,8 @@ namespace {
 // Reads of the wanted still never wait behind reads ahead: these take at most one thread.
 constexpr int MaximumThreads = 4;
 constexpr int MaximumReadsAhead = 1;
+// A wanted still whose file keeps changing while it is read is handed back after this many reads.
+constexpr int MaximumRereads = 3;
 // Going away waits this long for reads under way; a read stalled in the file system is left.
 constexpr std::chrono::milliseconds StopDeadline(200);
 
@@ -72,13 +74,14 @@ struct StillLoader::State {
     std::optional<StillKey> Wanted;
     quint64 Serial = 0; // counts the wanted stills, so a late result finds whether it still is
     Wanting WantedState = Wanting::Handed;
+    int Rereads = 0;                   // of the wanted still
     std::optional<StillResult> Result; // the wanted still's, until handed back
 
     std::deque<StillKey> Ahead;
     std::vector<UnderWay> Reading; // reads under way
-    int ReadsAhead = 0;        // of those, the ones still ahead
-    std::deque<KeptStill> Kept; // the most recently used first
-    quint64 Generation = 0;     // bumped by forgetting: reads begun before are not kept
+    int ReadsAhead = 0;            // of those, the ones still ahead
+    std::deque<KeptStill> Kept;    // the most recently used first
+    quint64 Generation = 0;        // bumped by forgetting: reads begun before are not kept
     int FileReads = 0;
 
     std::vector<UnderWay>::iterator FindRead(const StillKey &paStill) {
@@ -165,6 +168,7 @@ std::optional<StillResult> StillLoader::Want(const StillKey &paStill,
     const quint64 serial = ++fState->Serial;
     fState->Wanted = paStill;
     fState->WantedState = Wanting::Waiting;
+    fState->Rereads = 0;
     fState->Result.reset();
     auto &ahead = fState->Ahead;
     ahead.erase(std::remove(ahead.begin(), ahead.end(), paStill), ahead.end());
@@ -246,14 +250,22 @@ void StillLoader::Serve(const std::shared_ptr<State> &paState) {
             }
         }
 
+        // A file that changed while it was read may have been read half old, half new: it is not
+        // kept, and the wanted still is read again.
+        const bool changed = !SignatureOf(still->Path).Matches(file);
+
         lock.lock();
         state.EndRead(*still);
         if (fromDisk) {
             ++state.FileReads;
-            if (!failure && file.Valid && generation == state.Generation)
+            if (!failure && !changed && generation == state.Generation)
                 state.Keep(*still, file, image);
         }
         if (state.Wanted == still && state.WantedState == Wanting::Waiting) {
+            if (changed && state.Rereads < MaximumRereads) {
+                ++state.Rereads;
+                continue;
+            }
             state.WantedState = Wanting::Ready;
             state.Result = StillResult{std::move(*still), std::move(image), std::move(failure)};
             state.Arrived.notify_all();
