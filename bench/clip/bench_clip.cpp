@@ -2,9 +2,12 @@
 // the first frame drawn on the video surface, and from the clip's last frame drawn to the window
 // back in idle (commands restored, still shown, device closed). The window starts as the program
 // starts it; the first Play of the session, pressed once the window has settled on the screen, is
-// printed on a line of its own, and the median of the runs after it on another.
+// printed on a line of its own, and the median of the runs after it on another. With --at-start
+// the first Play is pressed right after the window's first paint, while the media device still
+// loads. Either way the longest the window's thread went without turning its event loop, from
+// showing the window to the first frame, is printed too: a load on that thread shows there.
 //
-//   bench_clip [clip.avi] [runs]
+//   bench_clip [--at-start] [clip.avi] [runs]
 
 #include "ActionButton.h"
 #include "MediaBackend.h"
@@ -25,6 +28,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <algorithm>
 #include <cstdio>
@@ -48,6 +52,29 @@ double Median(std::vector<double> paValues) {
 double Milliseconds(qint64 paNanoseconds) {
     return paNanoseconds / 1e6;
 }
+
+// The longest time between two turns of the event loop, seen by a timer that fires every turn.
+class StallWatch : public QObject {
+public:
+    StallWatch() {
+        fTimer.setInterval(0);
+        connect(&fTimer, &QTimer::timeout, this, [this] {
+            const qint64 now = fClock.nsecsElapsed();
+            fLongest = std::max(fLongest, now - fLast);
+            fLast = now;
+        });
+        fClock.start();
+        fTimer.start();
+    }
+    void Stop() { fTimer.stop(); }
+    double LongestMs() const { return Milliseconds(fLongest); }
+
+private:
+    QTimer fTimer;
+    QElapsedTimer fClock;
+    qint64 fLast = 0;
+    qint64 fLongest = 0;
+};
 
 // One press of the window's Play button, run until the window is back in idle.
 bool PlayOnce(TForm1 &paForm, Run &paRun) {
@@ -99,9 +126,12 @@ int main(int argc, char **argv) {
     UseMediaBackend();
     QApplication application(argc, argv);
 
-    const QString clip = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                  : QStringLiteral(ORVANTA_FIXTURES_DIR "/clips/surface.avi");
-    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 10;
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    const bool atStart = arguments.removeAll(QStringLiteral("--at-start")) > 0;
+    const QString clip = !arguments.isEmpty()
+                             ? arguments.at(0)
+                             : QStringLiteral(ORVANTA_FIXTURES_DIR "/clips/surface.avi");
+    const int runs = arguments.size() > 1 ? std::max(1, arguments.at(1).toInt()) : 10;
     if (!QFileInfo::exists(clip)) {
         std::fprintf(stderr, "no clip at %s\n", qPrintable(clip));
         return 1;
@@ -119,16 +149,28 @@ int main(int argc, char **argv) {
     dialogs.QuestionAnswers = {mrNo};
     // Started as the program starts, the first Play measures what a user meets first.
     TForm1 form(&dialogs);
+    form.OpenFiles->trigger();
     PrepareMediaAfterFirstPaint(form);
     QElapsedTimer sinceShown;
     sinceShown.start();
+    StallWatch stalls;
     form.show();
-    // A user's first press comes once the window stands on the screen, after it has settled.
-    while (!form.MediaPlayer1->IsPrepared() && sinceShown.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    std::fprintf(stderr, "media backend prepared %.1f ms after show\n",
-                 Milliseconds(sinceShown.nsecsElapsed()));
-    form.OpenFiles->trigger();
+    if (atStart) {
+        // Pressed as soon as the window has painted once and the load has begun.
+        if (!QTest::qWaitForWindowExposed(&form, 10000)) {
+            std::fprintf(stderr, "the window did not show\n");
+            return 1;
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    } else {
+        // A user's first press comes once the window stands on the screen, after it has settled.
+        while (!form.MediaPlayer1->IsPrepared() && sinceShown.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    std::fprintf(stderr, "first Play pressed %.1f ms after show, media backend %s\n",
+                 Milliseconds(sinceShown.nsecsElapsed()),
+                 form.MediaPlayer1->IsPrepared() ? "prepared" : "still loading");
     if (!form.MediaPlayer1->isEnabled()) {
         std::fprintf(stderr, "the set with the clip is not shown\n");
         return 1;
@@ -155,14 +197,16 @@ int main(int argc, char **argv) {
                      run.frames);
         if (index == 0) {
             firstPlayMs = run.firstFrameMs;
+            stalls.Stop();
             continue;
         }
         firstFrame.push_back(run.firstFrameMs);
         backToIdle.push_back(run.backToIdleMs);
     }
     const QString name = QFileInfo(clip).fileName();
-    std::printf("clip file=%s first_play_after_start_first_frame_ms=%.1f\n", qPrintable(name),
-                firstPlayMs);
+    std::printf("clip file=%s %s_first_frame_ms=%.1f longest_stall_from_show_ms=%.1f\n",
+                qPrintable(name), atStart ? "first_play_at_start" : "first_play_after_start",
+                firstPlayMs, stalls.LongestMs());
     std::printf("clip file=%s first_frame_ms=%.1f back_to_idle_ms=%.1f\n", qPrintable(name),
                 Median(firstFrame), Median(backToIdle));
     return 0;

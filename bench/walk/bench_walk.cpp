@@ -81,6 +81,7 @@ static_assert(kWalkSteps < kSets && kHeldKeys < kSets, "every key must lead to a
 constexpr auto kStartDeadline = 30s;
 constexpr auto kStepDeadline = 3s;
 constexpr auto kSettleDeadline = 30s;
+constexpr auto kRestBeforeMemory = 1s;
 
 // The figures the window is meant to reach.
 constexpr double kGoalP90Ms = 16.7;
@@ -306,6 +307,8 @@ public:
     ~Child() { Stop(); }
     Child(const Child &) = delete;
     Child &operator=(const Child &) = delete;
+
+    pid_t Pid() const { return fPid; }
 
     bool Alive() {
         int status = 0;
@@ -650,13 +653,27 @@ void Walk(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSiz
     std::fflush(stdout);
 }
 
+// A field of the program's /proc status in megabytes: VmRSS now, VmHWM its peak; 0 if unknown.
+double StatusMegabytes(pid_t paPid, const std::string &paField) {
+    std::ifstream status("/proc/" + std::to_string(paPid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(paField + ":", 0) == 0)
+            return std::atof(line.c_str() + paField.size() + 1) / 1024;
+    return 0;
+}
+
 // Page Down held from the first set: kHeldKeys presses at kHeldHz, the probe polled throughout.
 void Held(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSize,
           double paBaselineMs) {
     Session session;
     int shown = 0;
     double settleMs = kNever;
+    double startMegabytes = 0;
+    double restMegabytes = 0;
+    double peakMegabytes = 0;
     if (paBench.Start(paFolder, session) && paBench.Prepare(session)) {
+        startMegabytes = StatusMegabytes(session.program->Pid(), "VmRSS");
         std::vector<bool> seen(kSets, false);
         const Clock::time_point first = Clock::now();
         Clock::time_point pressed = first;
@@ -673,11 +690,20 @@ void Held(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSiz
         if (settled)
             settleMs = Milliseconds(*settled - pressed);
         shown = static_cast<int>(std::count(seen.begin() + 1, seen.begin() + kHeldKeys + 1, true));
+        // At rest: reads ahead have ended and what they freed has gone back.
+        std::this_thread::sleep_for(kRestBeforeMemory);
+        restMegabytes = StatusMegabytes(session.program->Pid(), "VmRSS");
+        peakMegabytes = StatusMegabytes(session.program->Pid(), "VmHWM");
     }
     std::printf("held size=%s keys=%d hz=%d shown=%d settle_ms=%.1f baseline_decode_ms=%.1f "
                 "goal_shown=%d goal_settle_ms=%.0f\n",
                 SizeText(paSize).c_str(), kHeldKeys, kHeldHz, shown, settleMs, paBaselineMs,
                 kHeldKeys, kGoalSettleMs);
+    // The baseline is the same program at rest on its first set, before the walk.
+    std::printf("memory size=%s rss_after_walk_mb=%.1f rss_before_walk_mb=%.1f growth_mb=%.1f "
+                "peak_mb=%.1f\n",
+                SizeText(paSize).c_str(), restMegabytes, startMegabytes,
+                restMegabytes - startMegabytes, peakMegabytes);
     std::fflush(stdout);
 }
 
