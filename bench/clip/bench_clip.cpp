@@ -28,7 +28,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtTest/QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -157,10 +157,9 @@ int main(int argc, char **argv) {
     form.show();
     if (atStart) {
         // Pressed as soon as the window has painted once and the load has begun.
-        if (!QTest::qWaitForWindowExposed(&form, 10000)) {
-            std::fprintf(stderr, "the window did not show\n");
-            return 1;
-        }
+        while (!(form.windowHandle() && form.windowHandle()->isExposed()) &&
+               sinceShown.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     } else {

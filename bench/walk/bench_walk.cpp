@@ -542,6 +542,8 @@ struct Session {
     xcb_window_t window = 0;
     double mappedMs = 0;
     double firstStillMs = 0;
+    // No picture but the still's came between the unpainted window and the still.
+    bool firstFrameHeldStill = false;
 };
 
 class Bench {
@@ -564,13 +566,22 @@ public:
         }
         paSession.window = mapped->second;
         paSession.mappedMs = Milliseconds(mapped->first - start);
-        const auto shown = WaitForSet(paSession, 0, Clock::now() + kStartDeadline);
-        if (!shown) {
-            std::fprintf(stderr, "the first set's still did not show\n");
-            return false;
+        const std::optional<Rgb> unpainted = fServer.Probe(paSession.window);
+        paSession.firstFrameHeldStill = true;
+        const Clock::time_point deadline = Clock::now() + kStartDeadline;
+        while (Clock::now() < deadline && paSession.program->Alive()) {
+            const std::optional<Rgb> colour = fServer.Probe(paSession.window);
+            if (!colour)
+                continue;
+            if (SetOfColour(*colour) == 0) {
+                paSession.firstStillMs = Milliseconds(Clock::now() - start);
+                return true;
+            }
+            if (unpainted && !Near(*colour, *unpainted))
+                paSession.firstFrameHeldStill = false;
         }
-        paSession.firstStillMs = Milliseconds(*shown - start);
-        return true;
+        std::fprintf(stderr, "the first set's still did not show\n");
+        return false;
     }
 
     // Polls the probe until it shows paSet's colour; every set seen on the way goes to paSeen.
@@ -711,6 +722,7 @@ void Held(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSiz
 void FirstStill(Bench &paBench, const std::filesystem::path &paFolder) {
     std::vector<double> mapped;
     std::vector<double> firstStill;
+    int heldStill = 0;
     // One unmeasured start first, so the program's files are in the page cache.
     for (int run = -1; run < kStartRuns; ++run) {
         Session session;
@@ -720,12 +732,15 @@ void FirstStill(Bench &paBench, const std::filesystem::path &paFolder) {
         if (run >= 0) {
             mapped.push_back(started ? session.mappedMs : kNever);
             firstStill.push_back(started ? session.firstStillMs : kNever);
+            heldStill += started && session.firstFrameHeldStill ? 1 : 0;
         }
     }
     const double mappedMs = Percentile(mapped, 0.5);
     const double firstStillMs = Percentile(firstStill, 0.5);
-    std::printf("first-still ms=%.1f window_mapped_ms=%.1f ratio=%.2f runs=%d goal_ratio=%.1f\n",
-                firstStillMs, mappedMs, firstStillMs / mappedMs, kStartRuns, kGoalFirstStillRatio);
+    std::printf("first-still ms=%.1f window_mapped_ms=%.1f ratio=%.2f runs=%d goal_ratio=%.1f "
+                "first_frame_held_still=%d/%d\n",
+                firstStillMs, mappedMs, firstStillMs / mappedMs, kStartRuns, kGoalFirstStillRatio,
+                heldStill, kStartRuns);
     std::fflush(stdout);
 }
 

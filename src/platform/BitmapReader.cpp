@@ -92,12 +92,6 @@ RowBlock ReadShownRows(StillFile &paFile, const BitmapLayout &paLayout, QSize pa
 } // namespace
 
 QImage ReadBitmapFile(const QString &paPath, QSize paArea) {
-    QImage image;
-    ReadBitmapFileInto(paPath, paArea, image);
-    return image;
-}
-
-void ReadBitmapFileInto(const QString &paPath, QSize paArea, QImage &paTarget) {
     Q_ASSERT(!paArea.isEmpty());
     StillFile file(paPath);
     // A file no larger than an uncompressed 32-bit still of the area's size holds little that the
@@ -120,20 +114,15 @@ void ReadBitmapFileInto(const QString &paPath, QSize paArea, QImage &paTarget) {
         // Where a run-length row starts is known only once the rows before it are decoded.
         const QImage whole = DecodeBitmap(readWhole ? data : file.ReadAll());
         const QSize shown = ShownSize(whole.size(), paArea);
-        paTarget = shown == whole.size() ? whole : whole.copy(QRect(QPoint(0, 0), shown));
-        return;
+        return shown == whole.size() ? whole : whole.copy(QRect(QPoint(0, 0), shown));
     }
     const QSize shown = ShownSize(QSize(layout.Width, layout.Height), paArea);
     const RowBlock rows =
         readWhole ? ShownRowsIn(data, layout, shown) : ReadShownRows(file, layout, shown);
-    // The rows are all in memory, so decoding cannot fail halfway and leave the target half old,
-    // half new.
-    if (!paTarget.isDetached() || paTarget.format() != QImage::Format_RGB32 ||
-        paTarget.size() != shown) {
-        paTarget = NewImage(shown);
-    }
+    QImage image = NewImage(shown);
     const PixelRows top = InFileOrder(rows.First, rows.Stride, shown.height(), layout.TopDown);
-    DecodePlainRows(top.Top, top.Downward, layout, paTarget);
+    DecodePlainRows(top.Top, top.Downward, layout, image);
+    return image;
 }
 
 QImage DecodeBitmap(const QByteArray &paData) {

@@ -16,11 +16,6 @@
 // read, "Bitmap image is not valid" when its content is not a bitmap this reader accepts.
 QImage ReadBitmapFile(const QString &paPath, QSize paArea);
 
-// As ReadBitmapFile, but into paTarget: when it already has the size to show and nothing shares
-// its pixels, they are overwritten in place (no new allocation); otherwise it becomes a new
-// image. When reading fails, paTarget is left as it was.
-void ReadBitmapFileInto(const QString &paPath, QSize paArea, QImage &paTarget);
-
 // Decodes a whole bitmap file in memory. Throws PlatformError("Bitmap image is not valid") for
 // content this reader does not accept.
 QImage DecodeBitmap(const QByteArray &paData);

@@ -1,7 +1,5 @@
 #include "Image.h"
 
-#include "BitmapReader.h"
-#include "PictureArea.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -16,13 +14,6 @@ void Image::AssignBitmap(const QImage &paBitmap) {
     fBitmap = paBitmap.format() == QImage::Format_RGB32 || paBitmap.isNull()
                   ? paBitmap
                   : paBitmap.convertToFormat(QImage::Format_RGB32);
-    update();
-}
-
-void Image::LoadBitmapFromFile(const QString &paPath) {
-    // Read into the shown bitmap itself: a still of the same size reuses its pixels. Nothing
-    // beyond the picture area can be seen, so nothing beyond it is read.
-    ReadBitmapFileInto(paPath, PictureArea::Size, fBitmap);
     update();
 }
 

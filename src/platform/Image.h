@@ -25,10 +25,6 @@ public:
     // changes them, so the giver may drop its image at once.
     void AssignBitmap(const QImage &paBitmap);
 
-    // Reads a Windows BMP file and shows it, cut to the picture area. When reading fails it
-    // throws PlatformError and the shown bitmap stays as it was.
-    void LoadBitmapFromFile(const QString &paPath);
-
     // When there is no bitmap yet, first makes a white one of the widget's size.
     Canvas &GetCanvas();
 

@@ -51,8 +51,14 @@ int main(int argc, char *argv[]) {
     PrepareMediaAfterFirstPaint(Form1);
     // Opened before the window is shown, so that its first frame already holds the first still;
     // a question or an error box shows the window first and stands over it.
-    if (!request.Paths.isEmpty())
+    if (!request.Paths.isEmpty()) {
         Form1.OpenNamedPaths(request.Paths, QDir::currentPath());
+        // Painted once off the screen: the glyphs and style pixmaps a first paint makes are then
+        // ready, and the first frame, still and all, follows the map at once instead of half a
+        // first paint later. A start without files shows nothing that waits, and skips it.
+        if (!Form1.isVisible())
+            Form1.grab();
+    }
     Form1.show();
     return application.exec();
 }

@@ -132,10 +132,6 @@ private slots:
     void paintsTheBitmapFromTheTopLeftCutAtItsSize();
     void repaintsAfterEveryChange_data();
     void repaintsAfterEveryChange();
-    void loadsABitmapFile();
-    void failedLoadKeepsTheShownBitmap_data();
-    void failedLoadKeepsTheShownBitmap();
-    void reloadReusesThePixelsUnlessTheReadFails();
 };
 
 void TestImage::canvasOfAnEmptyImageMakesAWhiteBitmapOfItsSize() {
@@ -484,15 +480,10 @@ void TestImage::repaintsAfterEveryChange_data() {
     QTest::newRow("bitmap assigned") << 1;
     QTest::newRow("line drawn") << 2;
     QTest::newRow("rectangle drawn") << 3;
-    QTest::newRow("bitmap file loaded") << 4;
 }
 
 void TestImage::repaintsAfterEveryChange() {
     QFETCH(int, change);
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString bitmapPath = folder.filePath("still.bmp");
-    QVERIFY(Patterned(QSize(50, 40)).save(bitmapPath, "BMP"));
 
     Image image;
     image.resize(kAreaSize);
@@ -516,89 +507,12 @@ void TestImage::repaintsAfterEveryChange() {
     case 2:
         image.GetCanvas().LineTo(300, 300);
         break;
-    case 3:
-        image.GetCanvas().Rectangle(10, 10, 100, 100);
-        break;
     default:
-        image.LoadBitmapFromFile(bitmapPath);
+        image.GetCanvas().Rectangle(10, 10, 100, 100);
         break;
     }
 
     QTRY_VERIFY(counter.fCount > 0);
-}
-
-void TestImage::loadsABitmapFile() {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString path = folder.filePath("still.bmp");
-    const QImage written = Patterned(QSize(300, 260)).convertToFormat(QImage::Format_RGB888);
-    QVERIFY(written.save(path, "BMP"));
-    Image image;
-    image.resize(kAreaSize);
-    image.GetCanvas();
-
-    image.LoadBitmapFromFile(path);
-
-    QCOMPARE(image.Bitmap().size(), written.size());
-    QCOMPARE(image.Bitmap().format(), QImage::Format_RGB32);
-    QCOMPARE(FirstMismatch(image.Bitmap(), [&](int x, int y) { return written.pixel(x, y); }),
-             QString());
-}
-
-void TestImage::failedLoadKeepsTheShownBitmap_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("content"); // null: the file does not exist
-    QTest::newRow("missing file") << "missing.bmp" << QByteArray();
-    QTest::newRow("not a bitmap") << "text.bmp" << QByteArray("not a bitmap at all\n");
-}
-
-void TestImage::failedLoadKeepsTheShownBitmap() {
-    QFETCH(QString, name);
-    QFETCH(QByteArray, content);
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString path = folder.filePath(name);
-    if (!content.isNull()) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(content), content.size());
-    }
-    Image image;
-    const QImage shown = Patterned(QSize(64, 48));
-    image.AssignBitmap(shown);
-
-    QVERIFY_THROWS_EXCEPTION(PlatformError, image.LoadBitmapFromFile(path));
-
-    QCOMPARE(image.Bitmap(), shown);
-}
-
-// A still of the shown bitmap's size is read into its pixels; a truncated one changes nothing.
-void TestImage::reloadReusesThePixelsUnlessTheReadFails() {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QImage first = Patterned(QSize(300, 260)).convertToFormat(QImage::Format_RGB888);
-    const QImage second = first.mirrored(true, false);
-    QVERIFY(first.save(folder.filePath("first.bmp"), "BMP"));
-    QVERIFY(second.save(folder.filePath("second.bmp"), "BMP"));
-    QFile whole(folder.filePath("second.bmp"));
-    QVERIFY(whole.open(QIODevice::ReadOnly));
-    QFile cut(folder.filePath("cut.bmp"));
-    QVERIFY(cut.open(QIODevice::WriteOnly));
-    cut.write(whole.readAll().chopped(700));
-    cut.close();
-    Image image;
-    image.resize(kAreaSize);
-
-    image.LoadBitmapFromFile(folder.filePath("first.bmp"));
-    const uchar *pixels = image.Bitmap().constBits();
-    image.LoadBitmapFromFile(folder.filePath("second.bmp"));
-    QCOMPARE(image.Bitmap().constBits(), pixels);
-    QCOMPARE(FirstMismatch(image.Bitmap(), [&](int x, int y) { return second.pixel(x, y); }),
-             QString());
-
-    QVERIFY_THROWS_EXCEPTION(PlatformError, image.LoadBitmapFromFile(folder.filePath("cut.bmp")));
-    QCOMPARE(FirstMismatch(image.Bitmap(), [&](int x, int y) { return second.pixel(x, y); }),
-             QString());
 }
 
 QTEST_MAIN(TestImage)
