@@ -49,17 +49,18 @@ std::vector<std::u16string> FilesInFolders(const GroupCollection &paRing,
 TForm1::ShownSet TForm1::NoteShownSet() const {
     if (ActiveGroup == nullptr)
         return {nullptr, {}};
-    return {ActiveGroup,
-            {ActiveGroup->AviFile, ActiveGroup->XmlFile, ActiveGroup->BmpFile,
-             ActiveGroup->JpgFile}};
+    return {
+        ActiveGroup,
+        {ActiveGroup->AviFile, ActiveGroup->XmlFile, ActiveGroup->BmpFile, ActiveGroup->JpgFile}};
 }
 
 void TForm1::WatchFolders(const std::vector<std::u16string> &paFolders) {
     const std::vector<UnwatchedFolder> unwatched = Watcher->Watch(paFolders);
     fWatchedFolders.clear();
     for (const std::u16string &folder : paFolders)
-        if (std::none_of(unwatched.begin(), unwatched.end(),
-                         [&folder](const UnwatchedFolder &paOne) { return paOne.Folder == folder; }))
+        if (std::none_of(
+                unwatched.begin(), unwatched.end(),
+                [&folder](const UnwatchedFolder &paOne) { return paOne.Folder == folder; }))
             fWatchedFolders.push_back(folder);
     if (!unwatched.empty())
         fDialogs->ShowError(this, ErrorBoxTitle(), UnwatchedFoldersText(unwatched));

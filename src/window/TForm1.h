@@ -202,5 +202,6 @@ private:
     bool fStillPending = false;
     int fTravel = 1; // the direction of the last walk: 1 towards the last set, -1 towards the first
     bool fClosing = false; // asked to close, waiting for deletions to end
-    std::vector<std::u16string> fWatchedFolders; // the named folders watched now, as Watcher has them
+    std::vector<std::u16string>
+        fWatchedFolders; // the named folders watched now, as Watcher has them
 };
