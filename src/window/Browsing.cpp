@@ -22,6 +22,8 @@ void Append(UndeletedFiles &paFiles, const UndeletedFiles &paMore) {
 
 void TForm1::OpenFilesExecute(QObject *, UndeletedFiles &paUndeleted) {
     ForgetGroups();
+    // The operator chose exactly these files.
+    WatchFolders({});
     const bool chosen = OpenDialog1.Execute();
     OpenChosenFiles(chosen ? OpenDialog1.Files() : QStringList(), paUndeleted);
 }
@@ -90,22 +92,27 @@ void TForm1::DelGroupExecute(QObject *, UndeletedFiles &paUndeleted) {
     tGroup *group = ActiveGroup;
     if (group == nullptr)
         return;
-    // Chosen while the set is still in the ring: the next one, or the one before the last; a
-    // head is followed by the next one, or by none when it was the only set.
-    tGroup *next = GroupCollection::Succ(group);
-    fTravel = 1;
-    if (group == ListOfGroups->Head()) {
-        if (next == group)
-            next = nullptr;
-    } else if (next == ListOfGroups->Head()) {
-        next = GroupCollection::Pred(group);
-        fTravel = -1;
-    }
+    tGroup *next = SetAfterLeaving(group);
     std::vector<std::unique_ptr<tGroup>> taken;
     taken.push_back(ListOfGroups->TakeGroup(group));
     const quint64 batch = DeleteSets(std::move(taken));
     ActiveGroup = next;
     ShowActiveGroupAfterDeleting(batch, paUndeleted);
+}
+
+// Chosen while the set is still in the ring: the next one, or the one before the last; a head is
+// followed by the next one, or by none when it was the only set.
+tGroup *TForm1::SetAfterLeaving(tGroup *paGroup) {
+    tGroup *next = GroupCollection::Succ(paGroup);
+    fTravel = 1;
+    if (paGroup == ListOfGroups->Head()) {
+        if (next == paGroup)
+            next = nullptr;
+    } else if (next == ListOfGroups->Head()) {
+        next = GroupCollection::Pred(paGroup);
+        fTravel = -1;
+    }
+    return next;
 }
 
 quint64 TForm1::DeleteSets(std::vector<std::unique_ptr<tGroup>> paSets) {

@@ -34,6 +34,11 @@ void TForm1::MediaPlayer1Notify(QObject *) {
         throw PlatformError(error);
 }
 
+// Open files stays enabled except while a clip plays (and while the window closes).
+bool TForm1::IsLockedOut() const {
+    return !BitBtn4->isEnabled();
+}
+
 void TForm1::LeaveLockOut() {
     UpdateLastAndFirstComponent();
     BitBtn4->setEnabled(true);

@@ -1,8 +1,6 @@
 // Files dropped onto the window, opened as if chosen in the open dialog.
 #include "TForm1.h"
 
-#include "ActionButton.h"
-
 #include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
@@ -22,7 +20,7 @@ QStringList LocalFiles(const QMimeData *paData) {
 // Taken as a copy, never a move: the source must keep its files. Refused during the lock-out
 // (Open files is disabled while a clip plays) and when nothing dropped is a local file.
 bool TForm1::TakesDrop(const QDropEvent *paEvent) const {
-    return BitBtn4->isEnabled() && (paEvent->possibleActions() & Qt::CopyAction) &&
+    return !IsLockedOut() && (paEvent->possibleActions() & Qt::CopyAction) &&
            !LocalFiles(paEvent->mimeData()).isEmpty();
 }
 
@@ -44,7 +42,7 @@ void TForm1::dropEvent(QDropEvent *paEvent) {
     paEvent->accept();
     // Opened once the drop is over: the question box must not hold the drag's source waiting.
     QTimer::singleShot(0, this, [this, files = LocalFiles(paEvent->mimeData())] {
-        if (BitBtn4->isEnabled())
+        if (!IsLockedOut())
             OpenNamedPaths(files, QDir::currentPath());
     });
 }

@@ -47,3 +47,13 @@ QString RefusedPathsText(const std::vector<RefusedPath> &paRefused) {
                                     : QString::fromLocal8Bit(std::strerror(refused.Error)));
     return text;
 }
+
+QString UnwatchedFoldersText(const std::vector<UnwatchedFolder> &paFolders) {
+    QString text = paFolders.size() == 1
+                       ? QStringLiteral("This folder is open but not watched for new files:")
+                       : QStringLiteral("These folders are open but not watched for new files:");
+    for (const UnwatchedFolder &folder : paFolders)
+        text += u'\n' + DisplayPath(folder.Folder) + QStringLiteral(": ") +
+                QString::fromLocal8Bit(std::strerror(folder.Error));
+    return text;
+}

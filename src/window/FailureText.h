@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileDeletion.h"
+#include "FolderWatcher.h"
 #include "NamedPaths.h"
 
 #include <QString>
@@ -24,3 +25,6 @@ QString UnresolvedNamesText(const QStringList &paNames);
 // The report of paths named on the command line or dropped that are not opened, each with its
 // reason.
 QString RefusedPathsText(const std::vector<RefusedPath> &paRefused);
+// The report of named folders whose sets are open but whose new files will not be seen, each with
+// its reason.
+QString UnwatchedFoldersText(const std::vector<UnwatchedFolder> &paFolders);

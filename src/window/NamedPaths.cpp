@@ -9,8 +9,22 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-NamedFiles ExpandNamedPaths(const QStringList &paNames, const QString &paWorkingFolder) {
-    NamedFiles named;
+namespace {
+// A name as looked up: a regular file or a folder to open, or refused with its reason.
+struct NamedEntry {
+    enum class Type { File, Folder, Refused };
+    Type What;
+    QString Name; // as named
+    QString Path; // full
+    int Error = 0;
+};
+} // namespace
+
+NamedFiles ExpandNamedPaths(const QStringList &paNames, const QString &paWorkingFolder,
+                            const BeforeListing &paBeforeListing) {
+    using Type = NamedEntry::Type;
+    std::vector<NamedEntry> entries;
+    std::vector<std::u16string> folders;
     for (const QString &name : paNames) {
         // "." and ".." leave the text, so the window shows a plain full path; symbolic links stay
         // as named.
@@ -18,19 +32,36 @@ NamedFiles ExpandNamedPaths(const QStringList &paNames, const QString &paWorking
         struct stat status {};
         if (name.isEmpty()) {
             // An empty name would otherwise stand for the working folder.
-            named.Refused.push_back({name, ENOENT});
+            entries.push_back({Type::Refused, name, path, ENOENT});
         } else if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
-            named.Refused.push_back({name, errno});
+            entries.push_back({Type::Refused, name, path, errno});
         } else if (S_ISREG(status.st_mode)) {
-            named.Files.append(path);
+            entries.push_back({Type::File, name, path});
         } else if (S_ISDIR(status.st_mode)) {
+            entries.push_back({Type::Folder, name, path});
+            folders.push_back(path.toStdU16String());
+        } else {
+            entries.push_back({Type::Refused, name, path, 0});
+        }
+    }
+    if (paBeforeListing)
+        paBeforeListing(folders);
+
+    NamedFiles named;
+    for (const NamedEntry &entry : entries) {
+        if (entry.What == Type::File) {
+            named.Files.append(entry.Path);
+        } else if (entry.What == Type::Refused) {
+            named.Refused.push_back({entry.Name, entry.Error});
+        } else {
             int error = 0;
-            for (const std::u16string &file : RecordingFilesInFolder(path.toStdU16String(), error))
+            std::u16string folder = entry.Path.toStdU16String();
+            for (const std::u16string &file : RecordingFilesInFolder(folder, error))
                 named.Files.append(ToQString(file));
             if (error != 0)
-                named.Refused.push_back({name, error});
-        } else {
-            named.Refused.push_back({name, 0});
+                named.Refused.push_back({entry.Name, error});
+            else
+                named.Folders.push_back(std::move(folder));
         }
     }
     return named;

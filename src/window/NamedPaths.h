@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 // A path named on the command line or dropped that is not opened, and why.
@@ -12,12 +14,17 @@ struct RefusedPath {
 };
 
 struct NamedFiles {
-    QStringList Files;                // full paths to open, in order
-    std::vector<RefusedPath> Refused; // in the order named
+    QStringList Files;                   // full paths to open, in order
+    std::vector<std::u16string> Folders; // full paths of the folders listed, in the order named
+    std::vector<RefusedPath> Refused;    // in the order named
 };
+
+// Called with the full paths of the folders named, before any of them is listed.
+using BeforeListing = std::function<void(const std::vector<std::u16string> &paFolders)>;
 
 // Effects: makes each name absolute against paWorkingFolder; a regular file (also through a
 // symbolic link) is kept, a folder stands for the regular files directly in it that are of one of
 // the kinds (RecordingFilesInFolder), in byte order of their names, anything else is refused with
-// its reason. The order of the names is kept.
-NamedFiles ExpandNamedPaths(const QStringList &paNames, const QString &paWorkingFolder);
+// its reason. The order of the names is kept. paBeforeListing, when given, is called once first.
+NamedFiles ExpandNamedPaths(const QStringList &paNames, const QString &paWorkingFolder,
+                            const BeforeListing &paBeforeListing = nullptr);

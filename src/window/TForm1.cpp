@@ -4,6 +4,7 @@
 #include "Artwork.h"
 #include "Dialogs.h"
 #include "FailureText.h"
+#include "FolderWatcher.h"
 #include "Image.h"
 #include "MediaPlayer.h"
 #include "NamedPaths.h"
@@ -55,6 +56,7 @@ TForm1::~TForm1() {
     MediaPlayer1->disconnect(this);
     Stills->disconnect(this);
     Deleter->disconnect(this);
+    Watcher->disconnect(this);
     FormDestroy(this);
 }
 
@@ -113,6 +115,7 @@ void TForm1::CreateComponents() {
 
     Stills = new StillLoader(PictureArea::Size, this);
     Deleter = new SetDeleter(this);
+    Watcher = new FolderWatcher(this);
 
     StatusBar1 = new StatusBar({110, 485, 50}, this);
     StatusBar1->SetPanelText(2, QString::fromUtf8(StatusBarFixedText));
@@ -139,6 +142,18 @@ void TForm1::CreateComponents() {
     });
     connect(Deleter, &SetDeleter::Deleted, this, [this](const UndeletedFiles &paLeft) {
         RunCommand([&paLeft](UndeletedFiles &paUndeleted) { paUndeleted = paLeft; });
+    });
+    using Paths = std::vector<std::u16string>;
+    connect(Watcher, &FolderWatcher::FilesArrived, this, [this](const Paths &paPaths) {
+        RunCommand([this, &paPaths](UndeletedFiles &) { FolderFilesArrived(paPaths); });
+    });
+    connect(Watcher, &FolderWatcher::FilesLeft, this, [this](const Paths &paPaths) {
+        RunCommand([this, &paPaths](UndeletedFiles &) { FolderFilesLeft(paPaths); });
+    });
+    connect(Watcher, &FolderWatcher::EventsLost, this,
+            [this] { RunCommand([this](UndeletedFiles &) { FolderEventsLost(); }); });
+    connect(Watcher, &FolderWatcher::FolderGone, this, [this](const std::u16string &paFolder) {
+        RunCommand([this, &paFolder](UndeletedFiles &) { WatchedFolderGone(paFolder); });
     });
 }
 
@@ -268,8 +283,19 @@ void TForm1::HoldSizeIfAsked() {
 }
 
 void TForm1::OpenNamedPaths(const QStringList &paNames, const QString &paWorkingFolder) {
-    const NamedFiles named = ExpandNamedPaths(paNames, paWorkingFolder);
-    if (!named.Files.isEmpty())
+    bool watchedEarly = false;
+    // Watched before they are listed, so that a file completed in between is not missed.
+    const NamedFiles named =
+        ExpandNamedPaths(paNames, paWorkingFolder, [this, &watchedEarly](const auto &paFolders) {
+            watchedEarly = !paFolders.empty();
+            if (watchedEarly)
+                Watcher->Watch(paFolders);
+        });
+    // A folder opens even when it holds no recording yet: its sets are the ones still to come.
+    const bool opens = !named.Files.isEmpty() || !named.Folders.empty();
+    if (opens || watchedEarly)
+        WatchFolders(opens ? named.Folders : fWatchedFolders);
+    if (opens)
         RunCommand([this, &named](UndeletedFiles &paUndeleted) {
             OpenGivenFiles(named.Files, paUndeleted);
         });

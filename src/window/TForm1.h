@@ -7,6 +7,7 @@
 #include <QList>
 #include <QWidget>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 
 class ActionButton;
 class Dialogs;
+class FolderWatcher;
 class Image;
 class MediaPlayer;
 class Notebook;
@@ -73,6 +75,9 @@ public:
     // Reads stills and deletes files off the window's thread; owned by the window.
     StillLoader *Stills;
     SetDeleter *Deleter;
+    // Watches the folders named on the command line or dropped while their sets are open; owned
+    // by the window.
+    FolderWatcher *Watcher;
     // How long a command waits for a still or a deletion before it goes on without it: a file on
     // a local disk is there well within it, one on a stalled share is shown or reported later.
     static constexpr std::chrono::milliseconds DefaultFilePatience{50};
@@ -129,6 +134,8 @@ private:
     void OpenGivenFiles(const QStringList &paFiles, UndeletedFiles &paUndeleted);
     void OpenChosenFiles(const QStringList &paFiles, UndeletedFiles &paUndeleted);
     bool TakesDrop(const QDropEvent *paEvent) const;
+    // True while a clip plays: every command is locked until it ends.
+    bool IsLockedOut() const;
     void PlaceStatusBar();
     void HoldSizeIfAsked();
     void LeaveLockOut();
@@ -156,6 +163,36 @@ private:
     void ShowActiveGroupAfterDeleting(quint64 paBatch, UndeletedFiles &paUndeleted);
     // Effects: the window closes once the last deletion has ended and been reported.
     void CloseAfterDeletions();
+    // Requires: paGroup in the ring. Returns the set to show once paGroup leaves it, as after
+    // Delete: the next one, or the one before when paGroup is the last; none when it is the only
+    // one. Effects: fTravel follows that choice.
+    tGroup *SetAfterLeaving(tGroup *paGroup);
+
+    // Live folders (LiveFolders.cpp).
+    // The shown set and its files, to tell whether the disk changed what is shown.
+    struct ShownSet {
+        const tGroup *Group;
+        std::array<std::u16string, 4> Files;
+        bool Rewritten = false; // a file of it was written again: its still may have changed
+    };
+    ShownSet NoteShownSet() const;
+    // Effects: paFolders are watched from now on, and the folders that cannot be are reported.
+    void WatchFolders(const std::vector<std::u16string> &paFolders);
+    // Effects: files complete in a watched folder are filed as an opening would file them.
+    void FolderFilesArrived(const std::vector<std::u16string> &paPaths);
+    // Effects: files gone from a watched folder empty their fields; emptied sets leave the ring.
+    void FolderFilesLeft(const std::vector<std::u16string> &paPaths);
+    // Effects: the ring follows a new listing of every watched folder.
+    void FolderEventsLost();
+    // Effects: paFolder is watched no more, and its files leave their sets.
+    void WatchedFolderGone(const std::u16string &paFolder);
+    // Effects: the fields that hold paPaths are emptied and sets left with no file leave the ring,
+    // the shown one followed by SetAfterLeaving; no file is deleted.
+    void ForgetFiles(const std::vector<std::u16string> &paPaths);
+    // Effects: the shown set is shown again when the disk changed it, or the first set when none
+    // was shown; the walking controls follow the ring, unless a clip plays.
+    void FollowDisk(const ShownSet &paBefore);
+
     // Runs one command, giving it a list for the files its deletions leave on disk; those
     // files, and a failure it raises, end in error boxes instead of leaving the handler.
     template <class Command> void RunCommand(Command &&paCommand);
@@ -165,4 +202,6 @@ private:
     bool fStillPending = false;
     int fTravel = 1; // the direction of the last walk: 1 towards the last set, -1 towards the first
     bool fClosing = false; // asked to close, waiting for deletions to end
+    std::vector<std::u16string>
+        fWatchedFolders; // the named folders watched now, as Watcher has them
 };
