@@ -147,13 +147,22 @@ void TForm1::FollowDisk(const ShownSet &paBefore) {
     const ShownSet now = NoteShownSet();
     const bool shownChanged =
         paBefore.Rewritten || now.Group != paBefore.Group || now.Files != paBefore.Files;
-    // The controls stay locked while a clip plays; its end enables them by the ring as it is then.
-    if (IsLockedOut()) {
-        if (shownChanged)
-            ShowImage(ActiveGroup);
-    } else if (shownChanged) {
-        ShowActiveGroup();
-    } else {
-        UpdateLastAndFirstComponent();
+    // A still the disk changed may be caught between two writes: one that cannot be read is
+    // drawn as such, without a box; the writer's next close brings it again.
+    fFollowingDisk = true;
+    try {
+        // The controls stay locked while a clip plays; its end enables them by the ring as it is
+        // then.
+        if (IsLockedOut()) {
+            if (shownChanged)
+                ShowImage(ActiveGroup);
+        } else if (shownChanged) {
+            ShowActiveGroup();
+        } else {
+            UpdateLastAndFirstComponent();
+        }
+    } catch (const std::exception &) {
+        ShowUnreadable();
     }
+    fFollowingDisk = false;
 }

@@ -96,6 +96,7 @@ void TForm1::ShowStill(tGroup *paGroup, const StillResult &paResult) {
 
 void TForm1::ShowReading(tGroup *paGroup, const std::u16string &paFile) {
     fStillPending = true;
+    fPendingQuietly = fFollowingDisk;
     StatusBar1->SetPanelText(1, DisplayPath(paFile));
     FillStatusBar(paGroup);
     Image1->AssignBitmap(ReadingPicture(font()));
@@ -106,14 +107,28 @@ void TForm1::ShowReading(tGroup *paGroup, const std::u16string &paFile) {
 void TForm1::StillArrived(const StillResult &paResult) {
     if (!fStillPending || ActiveGroup == nullptr)
         return;
+    const bool quiet = fPendingQuietly;
     try {
         ShowStill(ActiveGroup, paResult);
     } catch (...) {
         // Nothing is being read any more; the error box says why there is no still.
-        NoPicture();
-        StatusBar1->SetPanelText(1, DisplayPath(paResult.Still.Path.toStdU16String()));
-        throw;
+        ShowUnreadable();
+        if (!quiet)
+            throw;
     }
+}
+
+void TForm1::ShowUnreadable() {
+    fStillPending = false;
+    NoPicture();
+    if (ActiveGroup == nullptr)
+        return;
+    const std::u16string &file = StillOf(*ActiveGroup, *RadioGroup1);
+    if (!file.empty())
+        StatusBar1->SetPanelText(1, DisplayPath(file));
+    FillStatusBar(ActiveGroup);
+    if (!ActiveGroup->IsComplete())
+        DrawIncompleteFrame();
 }
 
 void TForm1::ReadAheadAround(const tGroup *paGroup) {

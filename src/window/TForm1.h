@@ -147,6 +147,9 @@ private:
     // Effects: the picture area and status bar say that paGroup's still paFile is being read.
     void ShowReading(tGroup *paGroup, const std::u16string &paFile);
     void DrawIncompleteFrame();
+    // Effects: the crossed placeholder, with the shown set's still named as one that could not be
+    // read.
+    void ShowUnreadable();
     // Effects: the stills of the sets next to paGroup, in the direction of travel first, are read
     // ahead.
     void ReadAheadAround(const tGroup *paGroup);
@@ -200,6 +203,8 @@ private:
     bool fSizeHeld = false;
     QSize fHeldSize;
     bool fStillPending = false;
+    bool fFollowingDisk = false;  // showing what the disk changed, not what a command asked for
+    bool fPendingQuietly = false; // the pending still was asked for by the disk
     int fTravel = 1; // the direction of the last walk: 1 towards the last set, -1 towards the first
     bool fClosing = false; // asked to close, waiting for deletions to end
     std::vector<std::u16string>

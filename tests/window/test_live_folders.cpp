@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QRadioButton>
 
 #include <algorithm>
 #include <fstream>
@@ -108,6 +109,33 @@ private slots:
         QTest::mouseClick(fForm->BitBtn1, Qt::LeftButton);
         QCOMPARE(Shown(), fFolder->Path("cam_b_1200.jpg"));
         QCOMPARE(Controls(*fForm), QString("1100111"));
+    }
+
+    // A writer that closes the still once before its content (as some image tools do) leaves it
+    // unreadable for a moment: that is drawn, not reported in a box, and the still follows once
+    // the writer closes it again.
+    void stillClosedEmptyFirstIsNotReported() {
+        fFolder->Plain("cam_a_1200.avi");
+        fFolder->Plain("cam_a_1200.xml");
+        fFolder->Still("cam_a_1200.bmp", Qt::green);
+        fDialogs.QuestionAnswers = {mrNo};
+        OpenRoot();
+
+        fFolder->Plain("cam_a_1200.jpg", QByteArray());
+        QTRY_COMPARE_WITH_TIMEOUT(Shown(), fFolder->Path("cam_a_1200.jpg"), Deadline);
+        QVERIFY(!fForm->IsStillPending());
+        QCOMPARE(Note(), QString());
+        QVERIFY(fDialogs.Errors.isEmpty());
+
+        fFolder->Plain("cam_a_1200.jpg", JpegBytes(Qt::red));
+        QTRY_VERIFY_WITH_TIMEOUT(SameColour(Middle(), Qt::red), Deadline);
+        QVERIFY(fDialogs.Errors.isEmpty());
+
+        // The same still chosen by the operator is reported as ever.
+        fFolder->Plain("cam_a_1200.jpg", "not a JPEG");
+        QTest::mouseClick(fForm->RadioGroup1->Button(PictureArea::BitmapKind), Qt::LeftButton);
+        QTest::mouseClick(fForm->RadioGroup1->Button(PictureArea::JpegKind), Qt::LeftButton);
+        QCOMPARE(fDialogs.Errors.size(), 1);
     }
 
     // Files deleted by someone else empty their fields; a set left with no file leaves the ring,
