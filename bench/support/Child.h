@@ -11,7 +11,7 @@
 struct ChildSetup {
     std::vector<std::pair<std::string, std::string>> set; // environment variables given the child
     std::vector<std::string> unset;                       // and those taken from it
-    int output = -1; // the child's standard output; -1 sends it to /dev/null with its errors
+    int output = -1; // the child's standard output, kept by the caller; -1: /dev/null, as errors
     // The child gets SIGTERM when the benchmark ends, even killed outright (PR_SET_PDEATHSIG).
     bool endWithBenchmark = false;
 };
