@@ -10,19 +10,19 @@
 //
 //   bench_walk [program]
 
+#include "Child.h"
+#include "FindInPath.h"
 #include "PictureArea.h"
+#include "SessionBus.h"
+#include "TemporaryFolder.h"
+#include "XServer.h"
 
 #include <X11/keysym.h>
 #include <turbojpeg.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -236,214 +236,31 @@ double BaselineDecodeMs(const std::filesystem::path &paFolder) {
     return Percentile(times, 0.5);
 }
 
-// A temporary folder, removed with everything in it.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "bench-walk-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot make a temporary folder");
-        fPath = pattern;
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(fPath, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder &) = delete;
-    TemporaryFolder &operator=(const TemporaryFolder &) = delete;
-
-    const std::filesystem::path &Path() const { return fPath; }
-
-private:
-    std::filesystem::path fPath;
-};
-
-// --- processes ---
-
-std::optional<std::string> FindInPath(const std::string &paName) {
-    const char *path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        const std::size_t end = std::min(folders.find(':', start), folders.size());
-        const std::string candidate = folders.substr(start, end - start) + "/" + paName;
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        start = end + 1;
-    }
-    return std::nullopt;
-}
-
-// A child process, stopped when this goes; its output goes nowhere unless paOutput is given.
-class Child {
-public:
-    Child(const std::string &paProgram, const std::vector<std::string> &paArguments,
-          const std::vector<std::pair<std::string, std::string>> &paSet, int paOutput = -1) {
-        const pid_t parent = ::getpid();
-        fPid = ::fork();
-        if (fPid != 0)
-            return;
-        // Ends with the benchmark even when that is killed outright.
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent)
-            ::_exit(127);
-        ::signal(SIGPIPE, SIG_DFL);
-        for (const auto &[name, value] : paSet)
-            ::setenv(name.c_str(), value.c_str(), 1);
-        ::unsetenv("WAYLAND_DISPLAY");
-        const int nowhere = ::open("/dev/null", O_RDWR);
-        ::dup2(nowhere, STDIN_FILENO);
-        ::dup2(paOutput >= 0 ? paOutput : nowhere, STDOUT_FILENO);
-        ::dup2(nowhere, STDERR_FILENO);
-        std::vector<char *> argv;
-        argv.push_back(const_cast<char *>(paProgram.c_str()));
-        for (const std::string &argument : paArguments)
-            argv.push_back(const_cast<char *>(argument.c_str()));
-        argv.push_back(nullptr);
-        ::execv(paProgram.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ~Child() { Stop(); }
-    Child(const Child &) = delete;
-    Child &operator=(const Child &) = delete;
-
-    pid_t Pid() const { return fPid; }
-
-    bool Alive() {
-        int status = 0;
-        if (fPid > 0 && ::waitpid(fPid, &status, WNOHANG) == fPid)
-            fPid = 0;
-        return fPid > 0;
-    }
-
-    void Stop() {
-        if (fPid <= 0)
-            return;
-        ::kill(fPid, SIGTERM);
-        int status = 0;
-        const Clock::time_point deadline = Clock::now() + 5s;
-        while (::waitpid(fPid, &status, WNOHANG) == 0) {
-            if (Clock::now() > deadline) {
-                ::kill(fPid, SIGKILL);
-                ::waitpid(fPid, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(2ms);
-        }
-        fPid = 0;
-    }
-
-private:
-    pid_t fPid = 0;
-};
-
-// A session bus of the benchmark's own, as every desktop session has one.
-class SessionBus {
-public:
-    bool Start(const std::string &paDaemon) {
-        int pipeEnds[2];
-        if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
-            return false;
-        fDaemon.emplace(paDaemon,
-                        std::vector<std::string>{"--session", "--nofork", "--print-address=1"},
-                        std::vector<std::pair<std::string, std::string>>{}, pipeEnds[1]);
-        ::close(pipeEnds[1]);
-        // The daemon prints its address once, on one line, when it is ready.
-        pollfd readable{pipeEnds[0], POLLIN, 0};
-        std::string printed;
-        char buffer[512];
-        while (printed.find('\n') == std::string::npos && ::poll(&readable, 1, 10000) > 0) {
-            const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
-            if (got <= 0)
-                break;
-            printed.append(buffer, static_cast<std::size_t>(got));
-        }
-        ::close(pipeEnds[0]);
-        fAddress = printed.substr(0, printed.find('\n'));
-        return printed.find('\n') != std::string::npos && !fAddress.empty();
-    }
-
-    const std::string &Address() const { return fAddress; }
-
-private:
-    std::optional<Child> fDaemon; // the dbus-daemon, stopped with this
-    std::string fAddress;
-};
-
 // --- the X server ---
 
-// An Xvfb of the benchmark's own and one connection that watches windows map, reads the probe
-// pixel and types through XTest.
-class XServer {
+// The benchmark's Xvfb as the walk uses it: windows map, the probe pixel is read and keys are
+// typed through XTest.
+class Screen {
 public:
-    ~XServer() {
-        if (fConnection)
-            xcb_disconnect(fConnection);
-    }
-
     bool Start(const std::string &paXvfb) {
-        for (int number = 90; number < 190 && fDisplay.empty(); ++number) {
-            const std::string name = std::to_string(number);
-            if (::access(("/tmp/.X" + name + "-lock").c_str(), F_OK) != 0 &&
-                ::access(("/tmp/.X11-unix/X" + name).c_str(), F_OK) != 0)
-                fDisplay = ":" + name;
-        }
-        if (fDisplay.empty())
+        if (!fServer.Start(paXvfb))
             return false;
-        fServer.emplace(
-            paXvfb,
-            std::vector<std::string>{fDisplay, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-            std::vector<std::pair<std::string, std::string>>{});
-        const Clock::time_point deadline = Clock::now() + 15s;
-        while (!fConnection && Clock::now() < deadline && fServer->Alive()) {
-            xcb_connection_t *connection = xcb_connect(fDisplay.c_str(), nullptr);
-            if (!xcb_connection_has_error(connection))
-                fConnection = connection;
-            else
-                xcb_disconnect(connection);
-            std::this_thread::sleep_for(20ms);
-        }
-        if (!fConnection)
-            return false;
+        fConnection = fServer.Connection();
+        fRoot = fServer.Root();
         const xcb_setup_t *setup = xcb_get_setup(fConnection);
         fLsbFirst = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
-        fRoot = xcb_setup_roots_iterator(setup).data->root;
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(fConnection, fRoot, XCB_CW_EVENT_MASK, &mask);
         fPageDown = FindKey(XK_Next);
         fHome = FindKey(XK_Home);
         return fPageDown != 0 && fHome != 0;
     }
 
-    const std::string &Display() const { return fDisplay; }
+    const std::string &Display() const { return fServer.Display(); }
 
-    void Drain() {
-        xcb_flush(fConnection);
-        while (xcb_generic_event_t *event = xcb_poll_for_event(fConnection))
-            std::free(event);
-    }
+    void Drain() { fServer.Drain(); }
 
-    // The first top-level window mapped before the deadline, and when; none if paProgram ends.
+    // The first top-level window mapped in time, and when; none if paProgram ends first.
     std::optional<std::pair<Clock::time_point, xcb_window_t>> WaitForMap(Child &paProgram) {
-        const Clock::time_point deadline = Clock::now() + kStartDeadline;
-        pollfd watched{xcb_get_file_descriptor(fConnection), POLLIN, 0};
-        while (Clock::now() < deadline) {
-            CheckInterrupted();
-            while (xcb_generic_event_t *event = xcb_poll_for_event(fConnection)) {
-                const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
-                const bool mapped =
-                    (event->response_type & 0x7f) == XCB_MAP_NOTIFY && !map->override_redirect;
-                const xcb_window_t window = map->window;
-                std::free(event);
-                if (mapped)
-                    return std::make_pair(Clock::now(), window);
-            }
-            if (xcb_connection_has_error(fConnection) || !paProgram.Alive())
-                return std::nullopt;
-            ::poll(&watched, 1, 20);
-        }
-        return std::nullopt;
+        return fServer.WaitForMap(paProgram, Clock::now() + kStartDeadline, CheckInterrupted);
     }
 
     // The probe pixel of paWindow, none while the window cannot be read.
@@ -523,9 +340,8 @@ private:
         return found;
     }
 
-    std::optional<Child> fServer; // the Xvfb, stopped after the connection closes
-    std::string fDisplay;
-    xcb_connection_t *fConnection = nullptr;
+    XServer fServer;                         // owned
+    xcb_connection_t *fConnection = nullptr; // owned by fServer
     xcb_window_t fRoot = 0;
     xcb_keycode_t fPageDown = 0;
     xcb_keycode_t fHome = 0;
@@ -548,17 +364,14 @@ struct Session {
 
 class Bench {
 public:
-    Bench(XServer &paServer, std::string paProgram,
-          std::vector<std::pair<std::string, std::string>> paEnvironment)
-        : fServer(paServer), fProgram(std::move(paProgram)),
-          fEnvironment(std::move(paEnvironment)) {}
+    Bench(Screen &paServer, std::string paProgram, ChildSetup paSetup)
+        : fServer(paServer), fProgram(std::move(paProgram)), fSetup(std::move(paSetup)) {}
 
     // Spawns the program on paFolder; false if its window or first still did not show in time.
     bool Start(const std::filesystem::path &paFolder, Session &paSession) {
         fServer.Drain();
         const Clock::time_point start = Clock::now();
-        paSession.program.emplace(fProgram, std::vector<std::string>{paFolder.string()},
-                                  fEnvironment);
+        paSession.program.emplace(fProgram, std::vector<std::string>{paFolder.string()}, fSetup);
         const auto mapped = fServer.WaitForMap(*paSession.program);
         if (!mapped) {
             std::fprintf(stderr, "the window did not map\n");
@@ -617,12 +430,12 @@ public:
         return answered;
     }
 
-    XServer &Server() { return fServer; }
+    Screen &Server() { return fServer; }
 
 private:
-    XServer &fServer;
+    Screen &fServer;
     std::string fProgram;
-    std::vector<std::pair<std::string, std::string>> fEnvironment;
+    ChildSetup fSetup;
 };
 
 std::string SizeText(StillSize paSize) {
@@ -751,31 +564,29 @@ int Run(const std::string &paProgram) {
         return 0;
     }
 
-    TemporaryFolder folder;
-    const std::filesystem::path small = folder.Path() / "small";
-    const std::filesystem::path large = folder.Path() / "large";
+    const TemporaryFolder folder;
+    const std::filesystem::path small = std::filesystem::path(folder.Path()) / "small";
+    const std::filesystem::path large = std::filesystem::path(folder.Path()) / "large";
     std::fprintf(stderr, "writing %d sets of each size in %s\n", kSets, folder.Path().c_str());
     WriteSets(small, kSmall);
     WriteSets(large, kLarge);
     const double smallDecodeMs = BaselineDecodeMs(small);
     const double largeDecodeMs = BaselineDecodeMs(large);
 
-    XServer server;
+    Screen server;
     if (!server.Start(*xvfb)) {
         std::fprintf(stderr, "bench_walk: Xvfb did not start, or has no Page Down key\n");
         return 1;
     }
-    std::vector<std::pair<std::string, std::string>> environment = {{"DISPLAY", server.Display()},
-                                                                    {"QT_QPA_PLATFORM", "xcb"}};
+    ChildSetup setup;
+    setup.set = {{"DISPLAY", server.Display()}, {"QT_QPA_PLATFORM", "xcb"}};
+    setup.unset = {"WAYLAND_DISPLAY"};
+    setup.endWithBenchmark = true;
     SessionBus bus;
-    const std::optional<std::string> daemon = FindInPath("dbus-daemon");
-    const bool ownBus = daemon && bus.Start(*daemon);
-    if (ownBus)
-        environment.emplace_back("DBUS_SESSION_BUS_ADDRESS", bus.Address());
-    std::fprintf(stderr, "Xvfb %s; session bus: %s\n", server.Display().c_str(),
-                 ownBus ? "a dbus-daemon of its own" : "none of its own (no dbus-daemon)");
+    bus.Start(setup);
+    std::fprintf(stderr, "Xvfb %s; session bus: %s\n", server.Display().c_str(), bus.Summary());
 
-    Bench bench(server, paProgram, environment);
+    Bench bench(server, paProgram, setup);
     Walk(bench, small, kSmall, smallDecodeMs);
     Walk(bench, large, kLarge, largeDecodeMs);
     Held(bench, large, kLarge, largeDecodeMs);
@@ -793,8 +604,11 @@ int main(int argc, char **argv) {
     interrupt.sa_handler = [](int) { gInterrupted = 1; };
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
         ::sigaction(signal, &interrupt, nullptr);
-    // A closed output fails a write instead of ending the benchmark before it cleans up.
-    ::signal(SIGPIPE, SIG_IGN);
+    // A closed output fails a write instead of ending the benchmark before it cleans up. Caught,
+    // not ignored: exec gives a caught signal its default action back, so the children get it.
+    struct sigaction brokenPipe {};
+    brokenPipe.sa_handler = [](int) {};
+    ::sigaction(SIGPIPE, &brokenPipe, nullptr);
     try {
         return Run(argc > 1 ? argv[1] : ORVANTA_PROGRAM);
     } catch (const std::exception &error) {
