@@ -227,6 +227,11 @@ int StillLoader::FileReads() const {
     return fState->FileReads;
 }
 
+int StillLoader::ReadsUnderWay() const {
+    std::lock_guard lock(fState->Mutex);
+    return static_cast<int>(fState->Reading.size());
+}
+
 void StillLoader::Serve(const std::shared_ptr<State> &paState) {
     State &state = *paState;
     std::unique_lock lock(state.Mutex);

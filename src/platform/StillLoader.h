@@ -62,6 +62,8 @@ public:
     static constexpr int Capacity = 6;
     // The number of files the loader has read from disk so far (kept stills taken not counted).
     int FileReads() const;
+    // The number of reads under way; once it is 0, whatever they hand back is queued.
+    int ReadsUnderWay() const;
 
 signals:
     // The wanted still has arrived after Want stopped waiting for it.

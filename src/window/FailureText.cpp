@@ -17,14 +17,25 @@ QString ErrorBoxText(const QString &paMessage) {
     return paMessage;
 }
 
-QString UndeletedFilesText(const std::vector<UndeletedFile> &paFiles) {
-    QString text = paFiles.size() == 1
-                       ? QStringLiteral("This file could not be deleted and is still on disk:")
-                       : QStringLiteral("These files could not be deleted and are still on disk:");
-    for (const UndeletedFile &file : paFiles)
-        text += u'\n' + DisplayPath(file.Path) + QStringLiteral(": ") +
-                QString::fromLocal8Bit(std::strerror(file.Error));
+namespace {
+// The heading, then each path with the system's reason, a line each.
+template <class Item>
+QString PathsWithReasons(const QString &paHeading, const std::vector<Item> &paItems,
+                         std::u16string Item::*paPath) {
+    QString text = paHeading;
+    for (const Item &item : paItems)
+        text += u'\n' + DisplayPath(item.*paPath) + QStringLiteral(": ") +
+                QString::fromLocal8Bit(std::strerror(item.Error));
     return text;
+}
+} // namespace
+
+QString UndeletedFilesText(const std::vector<UndeletedFile> &paFiles) {
+    return PathsWithReasons(
+        paFiles.size() == 1
+            ? QStringLiteral("This file could not be deleted and is still on disk:")
+            : QStringLiteral("These files could not be deleted and are still on disk:"),
+        paFiles, &UndeletedFile::Path);
 }
 
 QString UnresolvedNamesText(const QStringList &paNames) {
@@ -49,11 +60,9 @@ QString RefusedPathsText(const std::vector<RefusedPath> &paRefused) {
 }
 
 QString UnwatchedFoldersText(const std::vector<UnwatchedFolder> &paFolders) {
-    QString text = paFolders.size() == 1
-                       ? QStringLiteral("This folder is open but not watched for new files:")
-                       : QStringLiteral("These folders are open but not watched for new files:");
-    for (const UnwatchedFolder &folder : paFolders)
-        text += u'\n' + DisplayPath(folder.Folder) + QStringLiteral(": ") +
-                QString::fromLocal8Bit(std::strerror(folder.Error));
-    return text;
+    return PathsWithReasons(
+        paFolders.size() == 1
+            ? QStringLiteral("This folder is open but not watched for new files:")
+            : QStringLiteral("These folders are open but not watched for new files:"),
+        paFolders, &UnwatchedFolder::Folder);
 }

@@ -70,6 +70,14 @@ int StatusOf(const ShareMirror &paMirror, const std::string &paName, struct stat
                : errno;
 }
 
+// Effects: paEntry names paName's inode, to be looked up afresh every time.
+void NameEntry(ShareMirror &paMirror, const std::string &paName, fuse_entry_param &paEntry) {
+    paEntry.ino = paMirror.InodeOf(paName);
+    paEntry.attr.st_ino = paEntry.ino;
+    paEntry.attr_timeout = NoCaching;
+    paEntry.entry_timeout = NoCaching;
+}
+
 void ReplyEntry(fuse_req_t paRequest, const std::string &paName) {
     ShareMirror &mirror = MirrorOf(paRequest);
     fuse_entry_param entry{};
@@ -77,10 +85,7 @@ void ReplyEntry(fuse_req_t paRequest, const std::string &paName) {
         fuse_reply_err(paRequest, error);
         return;
     }
-    entry.ino = mirror.InodeOf(paName);
-    entry.attr.st_ino = entry.ino;
-    entry.attr_timeout = NoCaching;
-    entry.entry_timeout = NoCaching;
+    NameEntry(mirror, paName, entry);
     fuse_reply_entry(paRequest, &entry);
 }
 
@@ -306,10 +311,7 @@ void Create(fuse_req_t paRequest, fuse_ino_t paParent, const char *paName, mode_
         fuse_reply_err(paRequest, error);
         return;
     }
-    entry.ino = mirror.InodeOf(paName);
-    entry.attr.st_ino = entry.ino;
-    entry.attr_timeout = NoCaching;
-    entry.entry_timeout = NoCaching;
+    NameEntry(mirror, paName, entry);
     ReplyOpened(paRequest, *paFile, descriptor, &entry);
 }
 

@@ -17,6 +17,14 @@
 #include <cstring>
 #include <memory>
 
+// Skips when the share cannot be mounted; fails when the sets do not open on it.
+#define REQUIRE_OPENED()                                                                           \
+    do {                                                                                           \
+        const bool opened = OpenThroughShare();                                                    \
+        REQUIRE_MOUNTED(*fShare);                                                                  \
+        QVERIFY(opened);                                                                           \
+    } while (false)
+
 class StalledShareTest : public WindowTestBase {
     Q_OBJECT
 
@@ -35,7 +43,12 @@ class StalledShareTest : public WindowTestBase {
             files << fShare->Path(QFileInfo(file).fileName());
         fDialogs.OpenAnswers = {files};
         QTest::mouseClick(fForm->BitBtn4, Qt::LeftButton);
-        return true;
+        // The shown still and the two read ahead: a hold set from now on meets no read under way.
+        const bool settled =
+            QTest::qWaitFor([this] { return fForm->Stills->FileReads() == 3; }, ArrivalDeadlineMs);
+        if (!settled)
+            qWarning("the stills read ahead did not arrive");
+        return settled;
     }
     QString Still(char paSet) const {
         return fShare->Path(QStringLiteral("cam_%1_1200.jpg").arg(paSet));
@@ -66,8 +79,7 @@ private slots:
     // Walking onto a set whose still stalls: the set is named at once, the area says its still is
     // being read, and every command works; moving on drops the late still, coming back shows it.
     void aStalledStillLeavesEveryCommandWorking() {
-        if (!OpenThroughShare())
-            QSKIP(qPrintable(fShare->Reason()));
+        REQUIRE_OPENED();
         QVERIFY(Shows(Qt::red));
         fShare->HoldReads("cam_b_1200.jpg");
         fForm->Stills->ForgetAll();
@@ -80,13 +92,15 @@ private slots:
 
         PressKey(Qt::Key_PageDown);
         QCOMPARE(Panel(1), Still('c'));
-        QVERIFY(Shows(Qt::blue));
+        QTRY_VERIFY_WITH_TIMEOUT(Shows(Qt::blue), ArrivalDeadlineMs);
         QTest::mouseClick(fForm->RadioGroup1->Button(PictureArea::BitmapKind), Qt::LeftButton);
-        QVERIFY(Shows(Qt::blue));
+        QTRY_VERIFY_WITH_TIMEOUT(Shows(Qt::blue), ArrivalDeadlineMs);
         QTest::mouseClick(fForm->RadioGroup1->Button(PictureArea::JpegKind), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(Shows(Qt::blue), ArrivalDeadlineMs);
 
+        // Once the stalled read has ended, whatever it would hand back is already queued.
         fShare->Release("cam_b_1200.jpg");
-        QTRY_COMPARE_WITH_TIMEOUT(fShare->Waiting("cam_b_1200.jpg"), 0, ArrivalDeadlineMs);
+        QTRY_COMPARE_WITH_TIMEOUT(fForm->Stills->ReadsUnderWay(), 0, ArrivalDeadlineMs);
         QCoreApplication::processEvents();
         QCOMPARE(Panel(1), Still('c'));
         QVERIFY(Shows(Qt::blue));
@@ -106,8 +120,7 @@ private slots:
     }
     void aLateStillIsShownOrReported() {
         QFETCH(bool, readable);
-        if (!OpenThroughShare())
-            QSKIP(qPrintable(fShare->Reason()));
+        REQUIRE_OPENED();
         if (!readable)
             fFolder->Plain("cam_b_1200.jpg", "not a JPEG");
         fShare->HoldReads("cam_b_1200.jpg");
@@ -139,8 +152,7 @@ private slots:
     }
     void aStalledDeletionDoesNotHoldTheWindow() {
         QFETCH(bool, leavesAFile);
-        if (!OpenThroughShare())
-            QSKIP(qPrintable(fShare->Reason()));
+        REQUIRE_OPENED();
         if (leavesAFile) {
             QVERIFY(QFile::remove(fFolder->Path("cam_a_1200.xml")));
             QVERIFY(QDir(fFolder->Root()).mkdir("cam_a_1200.xml"));
@@ -150,7 +162,7 @@ private slots:
         PressKey(Qt::Key_Delete);
         QCOMPARE(Prefixes(*fForm).size(), 2);
         QCOMPARE(Panel(1), Still('b'));
-        QVERIFY(Shows(Qt::green));
+        QTRY_VERIFY_WITH_TIMEOUT(Shows(Qt::green), ArrivalDeadlineMs);
         QCOMPARE(Controls(*fForm), QString("0011111"));
         QVERIFY(fForm->Deleter->IsBusy());
         QTRY_COMPARE_WITH_TIMEOUT(fShare->Waiting("cam_a_1200.jpg"), 1, ArrivalDeadlineMs);
@@ -176,8 +188,7 @@ private slots:
     // Closing while a deletion stalls keeps the window, locked and saying why, until the deletion
     // has ended; then it closes by itself.
     void closingWaitsForStalledDeletions() {
-        if (!OpenThroughShare())
-            QSKIP(qPrintable(fShare->Reason()));
+        REQUIRE_OPENED();
         fShare->HoldDeletions("cam_a_1200.jpg");
         PressKey(Qt::Key_Delete);
         QTRY_COMPARE_WITH_TIMEOUT(fShare->Waiting("cam_a_1200.jpg"), 1, ArrivalDeadlineMs);
