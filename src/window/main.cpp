@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "FirstFrame.h"
 #include "MediaBackend.h"
 #include "TForm1.h"
 #include "WindowFont.h"
@@ -53,11 +54,10 @@ int main(int argc, char *argv[]) {
     // a question or an error box shows the window first and stands over it.
     if (!request.Paths.isEmpty()) {
         Form1.OpenNamedPaths(request.Paths, QDir::currentPath());
-        // Painted once off the screen: the glyphs and style pixmaps a first paint makes are then
-        // ready, and the first frame, still and all, follows the map at once instead of half a
-        // first paint later. A start without files shows nothing that waits, and skips it.
+        // The first frame, still and all, then follows the map at once. A start without files
+        // shows nothing that waits, and skips it.
         if (!Form1.isVisible())
-            Form1.grab();
+            PaintBeforeShowing(Form1);
     }
     Form1.show();
     return application.exec();
