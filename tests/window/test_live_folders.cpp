@@ -8,6 +8,7 @@
 #include "WindowTestSupport.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QRadioButton>
 
@@ -215,6 +216,35 @@ private slots:
         QCOMPARE(Controls(*fForm), QString("0000101"));
         QVERIFY(fDialogs.Questions.isEmpty());
         QVERIFY(fDialogs.Errors.isEmpty());
+    }
+
+    // A watched folder moved away takes its sets out of the ring, the shown one too, which gives
+    // way as after Delete; its files stay where they went, and the other folder's sets stay.
+    void watchedFolderMovedAway() {
+        QVERIFY(QDir(fFolder->Root()).mkdir("one"));
+        QVERIFY(QDir(fFolder->Root()).mkdir("two"));
+        fFolder->CompleteSet("one/cam_a_1200", Qt::red);
+        fFolder->CompleteSet("two/cam_b_1200", Qt::blue);
+        fForm->OpenNamedPaths({fFolder->Path("one"), fFolder->Path("two")}, fFolder->Root());
+        QCOMPARE(Shown(), fFolder->Path("one/cam_a_1200.jpg"));
+        const QStringList before = QDir(fFolder->Path("one")).entryList(QDir::Files);
+
+        QVERIFY(QDir(fFolder->Root()).rename("one", "moved"));
+        QTRY_COMPARE_WITH_TIMEOUT(Prefixes(*fForm), QStringList({fFolder->Path("two/cam_b")}),
+                                  Deadline);
+        QCOMPARE(Shown(), fFolder->Path("two/cam_b_1200.jpg"));
+        QVERIFY(SameColour(Middle(), Qt::blue));
+        QCOMPARE(Controls(*fForm), QString("0000111"));
+        QVERIFY(fDialogs.Errors.isEmpty());
+        QCOMPARE(QDir(fFolder->Path("moved")).entryList(QDir::Files), before);
+        QCOMPARE(QDir(fFolder->Path("two")).entryList(QDir::Files).size(), 4);
+
+        // Files written into the folder's new place are not watched.
+        fFolder->CompleteSet("moved/cam_c_1200", Qt::green);
+        fFolder->Plain("two/cam_d_1200.avi");
+        QTRY_COMPARE_WITH_TIMEOUT(fForm->ListOfGroups->GetCount(), 2, Deadline);
+        QCOMPARE(QString::fromStdU16String(fForm->ListOfGroups->Last()->Prefix),
+                 fFolder->Path("two/cam_d"));
     }
 
     // 2,500 recordings arriving at once, copied and moved in, last name first: the ring holds
