@@ -16,12 +16,12 @@
 #include "PictureArea.h"
 #include "ScriptedDialogs.h"
 #include "StatusBar.h"
+#include "StillBytes.h"
 #include "TForm1.h"
 #include "TemporaryFolder.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
@@ -120,16 +120,6 @@ double Max(const std::vector<double> &paValues) {
     return *std::max_element(paValues.begin(), paValues.end());
 }
 
-QByteArray JpegBytes() {
-    QImage image(PictureArea::Size, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 90);
-    return bytes;
-}
-
 void Write(const std::string &paPath, const QByteArray &paBytes) {
     std::ofstream(paPath, std::ios::binary).write(paBytes.constData(), paBytes.size());
 }
@@ -147,7 +137,7 @@ void Latency(int paRuns) {
     form.show();
     TemporaryFolder folder;
     const std::string root = folder.Path();
-    const QByteArray jpeg = JpegBytes();
+    const QByteArray jpeg = EncodedStill(Qt::darkCyan);
     // The shown set lacks its JPEG still, which each run writes and removes.
     for (const char *kind : {".avi", ".xml", ".bmp"})
         std::ofstream(root + "/aaa_1_0" + kind) << kind;

@@ -5,9 +5,9 @@
 #include "Image.h"
 #include "Notebook.h"
 #include "StatusBar.h"
+#include "StillBytes.h"
 #include "WindowTestSupport.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QRadioButton>
@@ -21,17 +21,6 @@ namespace {
 constexpr int Deadline = 30000;
 const QString NoPicture = QStringLiteral("No picture found.");
 const QString Incomplete = QStringLiteral("Set is not complete.");
-
-// A JPEG still of one colour, as bytes.
-QByteArray JpegBytes(const QColor &paColour) {
-    QImage image(PictureArea::Size, QImage::Format_RGB32);
-    image.fill(paColour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 95);
-    return bytes;
-}
 
 // Copies as cp does: the copy is made, written and closed under its own name. (QFile::copy writes
 // an unnamed file and links it in, which the kernel reports only as made.)
@@ -81,7 +70,7 @@ private slots:
 
         QFile still(fFolder->Path("cam_a_1200.jpg"));
         QVERIFY(still.open(QIODevice::WriteOnly));
-        const QByteArray bytes = JpegBytes(Qt::red);
+        const QByteArray bytes = EncodedStill(Qt::red);
         QVERIFY(still.write(bytes.left(bytes.size() / 2)) > 0);
         QVERIFY(still.flush());
         // Written after the open still, and reported in the kernel's order: once it is in the
@@ -128,7 +117,7 @@ private slots:
         QCOMPARE(Note(), QString());
         QVERIFY(fDialogs.Errors.isEmpty());
 
-        fFolder->Plain("cam_a_1200.jpg", JpegBytes(Qt::red));
+        fFolder->Plain("cam_a_1200.jpg", EncodedStill(Qt::red));
         QTRY_VERIFY_WITH_TIMEOUT(SameColour(Middle(), Qt::red), Deadline);
         QVERIFY(fDialogs.Errors.isEmpty());
 

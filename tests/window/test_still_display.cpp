@@ -6,10 +6,10 @@
 #include "PlatformError.h"
 #include "RadioGroup.h"
 #include "StatusBar.h"
+#include "StillBytes.h"
 #include "TForm1.h"
 #include "WindowTestSupport.h"
 
-#include <QBuffer>
 #include <QRadioButton>
 
 namespace {
@@ -44,14 +44,6 @@ private:
     bool Placeholder() const {
         return QColor(Pixel(360, 100)) == QColor(Qt::white) && QColor(Pixel(360, 288)) == Grey &&
                QColor(Pixel(100, 80)) == Grey && QColor(Pixel(620, 80)) == Grey;
-    }
-    static QByteArray Encoded(const QImage &paImage, const char *paFormat) {
-        QByteArray data;
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::WriteOnly);
-        if (!paImage.save(&buffer, paFormat, 90))
-            qFatal("cannot encode a %s still", paFormat);
-        return data;
     }
     void Choose(int paIndex) {
         QTest::mouseClick(fForm->RadioGroup1->Button(paIndex), Qt::LeftButton);
@@ -228,10 +220,11 @@ private slots:
             for (int x = 0; x < picture.width(); ++x)
                 picture.setPixel(x, y, qRgb((x * 7) & 255, (y * 5) & 255, ((x ^ y) * 3) & 255));
         const bool jpeg = kind == "jpg";
-        const QByteArray still = Encoded(picture, jpeg ? "JPEG" : "BMP");
+        const QByteArray still = EncodedImage(picture, jpeg ? "JPEG" : "BMP");
         // What the still holds within the area, by a decode of all of it, kept losslessly.
         const QImage whole = jpeg ? DecodeJpeg(still, picture.size()) : picture;
-        const QByteArray part = Encoded(whole.copy(QRect(QPoint(0, 0), PictureArea::Size)), "BMP");
+        const QByteArray part =
+            EncodedImage(whole.copy(QRect(QPoint(0, 0), PictureArea::Size)), "BMP");
 
         QList<bool> framesShown;
         const auto show = [&](const QString &paKind, const QByteArray &paContent) {
@@ -260,12 +253,7 @@ private slots:
     }
 
     void truncatedJpegIsShownAsFarAsItDecodes() {
-        QImage image(PictureArea::Size, QImage::Format_RGB32);
-        image.fill(Qt::blue);
-        QByteArray data;
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::WriteOnly);
-        QVERIFY(image.save(&buffer, "JPEG", 90));
+        const QByteArray data = EncodedStill(Qt::blue);
         fFolder->Plain("cut_1_2.jpg", data.left(data.size() / 2));
         Load({fFolder->Path("cut_1_2.jpg")});
         QCOMPARE(fForm->Image1->Bitmap().size(), PictureArea::Size);
