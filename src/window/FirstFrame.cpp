@@ -1,10 +1,12 @@
 #include "FirstFrame.h"
+#include "PictureAtMap.h"
 
 #include <QBackingStore>
+#include <QImage>
 #include <QWidget>
+#include <QWindow>
 
 void PaintBeforeShowing(QWidget &paWindow) {
-    paWindow.grab();
     // The native window comes with the backing store; the window system sees neither until shown.
     paWindow.winId();
     QBackingStore *store = paWindow.backingStore();
@@ -15,4 +17,7 @@ void PaintBeforeShowing(QWidget &paWindow) {
     store->beginPaint(whole);
     paWindow.render(store->paintDevice());
     store->endPaint();
+    // Where the store paints into an image in memory, the server gets a copy of it.
+    if (const auto *frame = dynamic_cast<const QImage *>(store->paintDevice()))
+        ShowAtMap(*paWindow.windowHandle(), *frame);
 }

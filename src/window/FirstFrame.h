@@ -3,7 +3,7 @@
 class QWidget;
 
 // Requires: paWindow is a top-level window not yet shown.
-// Effects: paints it once off the screen and once into its own backing store, so that its first
-// frame follows the map at once: the glyphs and style pixmaps a first paint makes are ready, and
-// the frame's buffer is allocated and touched, before the window appears.
+// Effects: paints it once into its own backing store and hands that picture to the window system
+// to show as it maps the window, so that its first frame is there at the map; the window's own
+// first paint then finds its glyphs, style pixmaps and buffer ready.
 void PaintBeforeShowing(QWidget &paWindow);
