@@ -15,9 +15,12 @@ ORVANTA_PACKAGES=(
     libjpeg62-turbo-dev
     # the Tahoma the window's captions are laid out for; fontconfig, read ahead of Qt at start-up
     fonts-wine libfontconfig-dev
-    # baseline decoder for the still benchmark and the JPEG reader's tests; the X connection the start-up benchmark watches
-    # and the session bus it runs, as a desktop session has one
-    libturbojpeg0-dev libxcb1-dev dbus-daemon
+    # baseline decoder for the still benchmark and the JPEG reader's tests; the session bus the
+    # start-up benchmark runs, as a desktop session has one
+    libturbojpeg0-dev dbus-daemon
+    # the X connection the window hands its first frame on, in memory shared with the server, and
+    # the benchmarks watch windows on
+    libxcb1-dev libxcb-shm0-dev
     # the walk benchmark types Page Down through XTest, keysyms from the X protocol headers, and
     # runs the program on a virtual display (start-up and walk benchmarks, and the screenshot)
     libxcb-xtest0-dev x11proto-dev xvfb

@@ -1,4 +1,5 @@
 #include "PictureAtMap.h"
+#include "ServerPicture.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -9,7 +10,6 @@
 
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -20,9 +20,6 @@ struct FreeReply {
     void operator()(void *paReply) const { std::free(paReply); }
 };
 template <typename Reply> using ReplyPointer = std::unique_ptr<Reply, FreeReply>;
-
-// The bytes of a PutImage request before its pixels.
-constexpr std::uint32_t kPutImageHeaderBytes = 24;
 
 const xcb_visualtype_t *FindVisual(const xcb_setup_t &paSetup, xcb_visualid_t paVisual) {
     for (auto screen = xcb_setup_roots_iterator(&paSetup); screen.rem; xcb_screen_next(&screen))
@@ -64,41 +61,16 @@ QImage AsWords(const QImage &paFrame) {
     return paFrame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-// Effects: paImage's rows into paPixmap, in as few requests as the server takes.
-void PutRows(xcb_connection_t *paConnection, xcb_pixmap_t paPixmap, std::uint8_t paDepth,
-             const QImage &paImage) {
-    const xcb_gcontext_t context = xcb_generate_id(paConnection);
-    xcb_create_gc(paConnection, context, paPixmap, 0, nullptr);
-    const std::uint64_t requestBytes =
-        std::uint64_t{xcb_get_maximum_request_length(paConnection)} * 4;
-    const auto stride = static_cast<std::uint64_t>(paImage.bytesPerLine());
-    const int rowsEach = static_cast<int>(std::clamp<std::uint64_t>(
-        (requestBytes - std::min(requestBytes, std::uint64_t{kPutImageHeaderBytes})) / stride, 1,
-        static_cast<std::uint64_t>(paImage.height())));
-    for (int row = 0; row < paImage.height(); row += rowsEach) {
-        const int rows = std::min(rowsEach, paImage.height() - row);
-        xcb_put_image(paConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, paPixmap, context,
-                      static_cast<std::uint16_t>(paImage.width()), static_cast<std::uint16_t>(rows),
-                      0, static_cast<std::int16_t>(row), 0, paDepth,
-                      static_cast<std::uint32_t>(stride) * static_cast<std::uint32_t>(rows),
-                      paImage.constScanLine(row));
-    }
-    xcb_free_gc(paConnection, context);
-}
-
 // Lets the server's picture go once the window is exposed: from then on the window paints itself,
 // and the picture would only show again where a resize uncovers the window.
 class PictureRelease : public QObject {
 public:
     // Owned by paWindow, as a child.
-    PictureRelease(QWindow &paWindow, xcb_connection_t *paConnection, xcb_pixmap_t paPixmap)
-        : QObject(&paWindow), fWindow(paWindow), fConnection(paConnection), fPixmap(paPixmap) {
+    PictureRelease(QWindow &paWindow, xcb_connection_t *paConnection,
+                   std::unique_ptr<ServerPicture> paPicture)
+        : QObject(&paWindow), fWindow(paWindow), fConnection(paConnection),
+          fPicture(std::move(paPicture)) {
         paWindow.installEventFilter(this);
-    }
-    // By now the window system's window may be gone with its picture; the pixmap is ours.
-    ~PictureRelease() override {
-        if (fPixmap != XCB_PIXMAP_NONE && qGuiApp != nullptr)
-            xcb_free_pixmap(fConnection, fPixmap);
     }
 
     bool eventFilter(QObject *paWatched, QEvent *paEvent) override {
@@ -115,48 +87,49 @@ private:
         const std::uint32_t none = XCB_BACK_PIXMAP_NONE;
         xcb_change_window_attributes(fConnection, static_cast<xcb_window_t>(fWindow.winId()),
                                      XCB_CW_BACK_PIXMAP, &none);
-        xcb_free_pixmap(fConnection, fPixmap);
+        fPicture.reset();
         xcb_flush(fConnection);
-        fPixmap = XCB_PIXMAP_NONE;
         deleteLater();
     }
 
     QWindow &fWindow;
-    xcb_connection_t *fConnection; // Qt's
-    xcb_pixmap_t fPixmap;          // ours, on the server
+    xcb_connection_t *fConnection;           // Qt's
+    std::unique_ptr<ServerPicture> fPicture; // owned; gone with the window system's window too
     bool fReleasing = false;
 };
 
 } // namespace
 
-bool ShowAtMap(QWindow &paWindow, const QImage &paFrame) {
+HeldPicture ShowAtMap(QWindow &paWindow, const QImage &paFrame) {
     const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr || paWindow.handle() == nullptr || paFrame.isNull())
-        return false;
+        return HeldPicture::None;
     xcb_connection_t *connection = x11->connection();
     const auto window = static_cast<xcb_window_t>(paWindow.winId());
-    // Both asked before either answer is awaited: one round trip.
+    // All asked before any answer is awaited: one round trip.
     const xcb_get_geometry_cookie_t askedGeometry = xcb_get_geometry(connection, window);
     const xcb_get_window_attributes_cookie_t askedAttributes =
         xcb_get_window_attributes(connection, window);
+    SharingQuestion sharing(connection);
     const ReplyPointer<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection, askedGeometry, nullptr));
     const ReplyPointer<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(connection, askedAttributes, nullptr));
+    const bool shared = sharing.Answer();
     if (!geometry || !attributes || geometry->width != paFrame.width() ||
         geometry->height != paFrame.height())
-        return false;
+        return HeldPicture::None;
     const xcb_setup_t &setup = *xcb_get_setup(connection);
     const xcb_visualtype_t *visual = FindVisual(setup, attributes->visual);
     if (visual == nullptr || !TakesQtWords(setup, geometry->depth, *visual))
-        return false;
+        return HeldPicture::None;
 
-    const xcb_pixmap_t pixmap = xcb_generate_id(connection);
-    xcb_create_pixmap(connection, geometry->depth, pixmap, window, geometry->width,
-                      geometry->height);
-    PutRows(connection, pixmap, geometry->depth, AsWords(paFrame));
+    auto picture = std::make_unique<ServerPicture>(connection, window, geometry->depth,
+                                                   AsWords(paFrame), shared);
+    const xcb_pixmap_t pixmap = picture->Pixmap();
+    const HeldPicture held = picture->Shared() ? HeldPicture::SharedMemory : HeldPicture::Sent;
     xcb_change_window_attributes(connection, window, XCB_CW_BACK_PIXMAP, &pixmap);
     xcb_flush(connection);
-    new PictureRelease(paWindow, connection, pixmap);
-    return true;
+    new PictureRelease(paWindow, connection, std::move(picture));
+    return held;
 }

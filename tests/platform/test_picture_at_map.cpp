@@ -27,8 +27,18 @@ const QColor kPictureTop(200, 0, 0);
 const QColor kPictureBottom(0, 0, 200);
 constexpr int kDeadlineMs = 15000;
 
+// Set for a second run on a display that shares no memory with its clients, where the pixels
+// must be sent.
+constexpr char kWithoutSharedMemory[] = "ORVANTA_TEST_DISPLAY_WITHOUT_SHARED_MEMORY";
+
 // The display the tests run on; null until main has started it.
 VirtualDisplay *TestDisplay = nullptr;
+
+// How the server is expected to hold a picture on the test's display.
+HeldPicture ExpectedHold() {
+    return qEnvironmentVariableIsSet(kWithoutSharedMemory) ? HeldPicture::Sent
+                                                           : HeldPicture::SharedMemory;
+}
 
 struct FreeReply {
     void operator()(void *paReply) const { std::free(paReply); }
@@ -142,7 +152,7 @@ private slots:
         Observer observer;
         QVERIFY(observer.Connected());
         const std::unique_ptr<QWidget> window = PaintedWindow();
-        QVERIFY(ShowAtMap(*window->windowHandle(), TwoColourPicture(kWindowSize)));
+        QCOMPARE(ShowAtMap(*window->windowHandle(), TwoColourPicture(kWindowSize)), ExpectedHold());
 
         // Shown, but the program's event loop never turns: whatever the window shows is the
         // server's doing.
@@ -163,7 +173,7 @@ private slots:
         Observer observer;
         QVERIFY(observer.Connected());
         const std::unique_ptr<QWidget> window = PaintedWindow();
-        QVERIFY(ShowAtMap(*window->windowHandle(), TwoColourPicture(kWindowSize)));
+        QCOMPARE(ShowAtMap(*window->windowHandle(), TwoColourPicture(kWindowSize)), ExpectedHold());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get(), kDeadlineMs));
 
@@ -184,12 +194,12 @@ private slots:
         const std::unique_ptr<QWidget> window = PaintedWindow();
         for (const QImage &picture : {TwoColourPicture(kWindowSize + QSize(1, 0)),
                                       TwoColourPicture(kWindowSize - QSize(0, 1)), QImage()})
-            QVERIFY(!ShowAtMap(*window->windowHandle(), picture));
+            QCOMPARE(ShowAtMap(*window->windowHandle(), picture), HeldPicture::None);
     }
 };
 
 int main(int argc, char *argv[]) {
-    VirtualDisplay display;
+    VirtualDisplay display(!qEnvironmentVariableIsSet(kWithoutSharedMemory));
     TestDisplay = &display;
     if (!display.Name().empty()) {
         qputenv("DISPLAY", QByteArray::fromStdString(display.Name()));

@@ -21,7 +21,7 @@ constexpr std::chrono::seconds kStopDeadline{5};
 
 } // namespace
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(bool paSharedMemory) {
     // Xvfb writes the number of the display it took to this pipe once it takes connections.
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
@@ -34,6 +34,10 @@ VirtualDisplay::VirtualDisplay() {
     const std::string written = std::to_string(writing);
     std::vector<std::string> words{"Xvfb",       "-displayfd", written, "-screen", "0",
                                    "640x480x24", "-nolisten",  "tcp",   "-noreset"};
+    if (!paSharedMemory) {
+        words.emplace_back("-extension");
+        words.emplace_back("MIT-SHM");
+    }
     std::vector<char *> arguments;
     for (std::string &word : words)
         arguments.push_back(word.data());

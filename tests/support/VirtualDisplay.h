@@ -7,9 +7,10 @@
 // a real X server rather than the offscreen platform.
 class VirtualDisplay {
 public:
-    // Effects: starts Xvfb with one 640 x 480 screen of depth 24 and waits up to 15 s until it
-    // takes connections; Name() stays empty and Problem() says why where it does not.
-    VirtualDisplay();
+    // Effects: starts Xvfb with one 640 x 480 screen of depth 24, with or without the extension
+    // that shares memory with clients, and waits up to 15 s until it takes connections; Name()
+    // stays empty and Problem() says why where it does not.
+    explicit VirtualDisplay(bool paSharedMemory = true);
     // Effects: stops the server and waits for it.
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay &) = delete;
