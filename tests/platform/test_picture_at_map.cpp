@@ -147,55 +147,63 @@ class PictureAtMapTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void theWindowMapsWithThePicture() {
+    // Each test starts with a window not shown yet that has handed its picture to the server.
+    void init() {
         REQUIRE_DISPLAY();
-        Observer observer;
-        QVERIFY(observer.Connected());
-        const std::unique_ptr<QWidget> window = PaintedWindow();
-        QCOMPARE(ShowAtMap(*window->windowHandle(), TwoColourPicture(kWindowSize)), ExpectedHold());
+        fObserver = std::make_unique<Observer>();
+        QVERIFY(fObserver->Connected());
+        fWindow = PaintedWindow();
+        QCOMPARE(ShowAtMap(*fWindow->windowHandle(), TwoColourPicture(kWindowSize)),
+                 ExpectedHold());
+    }
 
+    void cleanup() {
+        fWindow.reset();
+        fObserver.reset();
+    }
+
+    void theWindowMapsWithThePicture() {
         // Shown, but the program's event loop never turns: whatever the window shows is the
         // server's doing.
-        window->show();
+        fWindow->show();
         xcb_flush(QtConnection());
-        QVERIFY(observer.WaitUntilViewable(NativeOf(*window)));
-        QCOMPARE(observer.ColourAt(NativeOf(*window), kInTop), std::optional<QColor>(kPictureTop));
-        QCOMPARE(observer.ColourAt(NativeOf(*window), kInBottom),
+        QVERIFY(fObserver->WaitUntilViewable(NativeOf(*fWindow)));
+        QCOMPARE(fObserver->ColourAt(NativeOf(*fWindow), kInTop),
+                 std::optional<QColor>(kPictureTop));
+        QCOMPARE(fObserver->ColourAt(NativeOf(*fWindow), kInBottom),
                  std::optional<QColor>(kPictureBottom));
 
         // Then the program paints as usual.
-        QTRY_COMPARE_WITH_TIMEOUT(observer.ColourAt(NativeOf(*window), kInTop),
+        QTRY_COMPARE_WITH_TIMEOUT(fObserver->ColourAt(NativeOf(*fWindow), kInTop),
                                   std::optional<QColor>(kPainted), kDeadlineMs);
     }
 
     void thePictureIsLetGoOnceTheWindowHasPainted() {
-        REQUIRE_DISPLAY();
-        Observer observer;
-        QVERIFY(observer.Connected());
-        const std::unique_ptr<QWidget> window = PaintedWindow();
-        QCOMPARE(ShowAtMap(*window->windowHandle(), TwoColourPicture(kWindowSize)), ExpectedHold());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get(), kDeadlineMs));
+        fWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fWindow.get(), kDeadlineMs));
 
         // While the server holds the picture, clearing the window brings it back; once let go,
         // the window keeps what the program painted.
         const auto keepsItsPaint = [&] {
-            window->repaint();
+            fWindow->repaint();
             RoundTrip();
-            observer.ClearToBackground(NativeOf(*window));
-            return observer.ColourAt(NativeOf(*window), kInBottom) ==
+            fObserver->ClearToBackground(NativeOf(*fWindow));
+            return fObserver->ColourAt(NativeOf(*fWindow), kInBottom) ==
                    std::optional<QColor>(kPainted);
         };
         QTRY_VERIFY_WITH_TIMEOUT(keepsItsPaint(), kDeadlineMs);
     }
 
     void aPictureOfAnotherSizeIsRefused() {
-        REQUIRE_DISPLAY();
         const std::unique_ptr<QWidget> window = PaintedWindow();
         for (const QImage &picture : {TwoColourPicture(kWindowSize + QSize(1, 0)),
                                       TwoColourPicture(kWindowSize - QSize(0, 1)), QImage()})
             QCOMPARE(ShowAtMap(*window->windowHandle(), picture), HeldPicture::None);
     }
+
+private:
+    std::unique_ptr<Observer> fObserver; // owned, one a test
+    std::unique_ptr<QWidget> fWindow;    // owned, one a test
 };
 
 int main(int argc, char *argv[]) {
