@@ -10,6 +10,7 @@
 #include "StillLoader.h"
 
 #include <QPainter>
+#include <QTimer>
 
 namespace {
 const QColor White(255, 255, 255);
@@ -143,7 +144,21 @@ void TForm1::ReadAheadAround(const tGroup *paGroup) {
         if (!file.empty())
             stills.push_back(KeyOf(file, *RadioGroup1));
     }
-    Stills->ReadAhead(stills);
+    if (isVisible()) {
+        fReadAheadPosted = false;
+        Stills->ReadAhead(stills);
+        return;
+    }
+    // Not shown yet: the first frame has the processor to itself, and the reads ahead follow.
+    fReadAheadLater = std::move(stills);
+    if (!fReadAheadPosted) {
+        fReadAheadPosted = true;
+        QTimer::singleShot(0, this, [this] {
+            if (fReadAheadPosted)
+                Stills->ReadAhead(fReadAheadLater);
+            fReadAheadPosted = false;
+        });
+    }
 }
 
 void TForm1::DrawIncompleteFrame() {

@@ -27,6 +27,7 @@ class RadioGroup;
 class SetDeleter;
 class StatusBar;
 class StillLoader;
+struct StillKey;
 struct StillResult;
 enum class TMPModes;
 
@@ -151,7 +152,7 @@ private:
     // read.
     void ShowUnreadable();
     // Effects: the stills of the sets next to paGroup, in the direction of travel first, are read
-    // ahead.
+    // ahead; while the window has not been shown, from the event loop.
     void ReadAheadAround(const tGroup *paGroup);
     // Effects: shows the still that arrived after its command stopped waiting, when it is still
     // the shown set's; a failure is passed on.
@@ -206,6 +207,9 @@ private:
     bool fFollowingDisk = false;  // showing what the disk changed, not what a command asked for
     bool fPendingQuietly = false; // the pending still was asked for by the disk
     int fTravel = 1; // the direction of the last walk: 1 towards the last set, -1 towards the first
+    // Reads ahead asked for before the window was first shown, handed on from the event loop.
+    std::vector<StillKey> fReadAheadLater;
+    bool fReadAheadPosted = false;
     bool fClosing = false; // asked to close, waiting for deletions to end
     std::vector<std::u16string>
         fWatchedFolders; // the named folders watched now, as Watcher has them

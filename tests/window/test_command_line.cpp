@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "Image.h"
 #include "StatusBar.h"
+#include "StillLoader.h"
 #include "TForm1.h"
 #include "WindowTestSupport.h"
 
@@ -131,6 +132,24 @@ private slots:
         fDialogs.OpenAnswers = {std::nullopt};
         QTest::mouseClick(fForm->BitBtn4, Qt::LeftButton);
         QCOMPARE(fDialogs.ProposedFileNames, QStringList{first.first()});
+    }
+
+    // As main opens named files before it shows the window: the first still is read at once, the
+    // stills next to it from the event loop, and walking on takes them as read.
+    void filesOpenedBeforeShowingReadAheadFromTheEventLoop() {
+        const SetFiles sets = MakeThreeSets();
+        TForm1 unshown(&fDialogs);
+        unshown.FilePatience = TestFilePatience;
+        unshown.OpenNamedPaths(sets.Files, fFolder->Root());
+        QVERIFY(!unshown.isVisible());
+        QVERIFY(SameColour(unshown.Image1->Bitmap().pixel(360, 288), Qt::red));
+        // The next set and the one after it; the first set has none before it.
+        QTRY_COMPARE_WITH_TIMEOUT(unshown.Stills->FileReads(), 3, ArrivalDeadlineMs);
+
+        unshown.show();
+        QTest::mouseClick(unshown.BitBtn1, Qt::LeftButton);
+        QVERIFY(SameColour(unshown.Image1->Bitmap().pixel(360, 288), Qt::green));
+        QCOMPARE(unshown.Stills->FileReads(), 3);
     }
 
     // An incomplete set brings the question once; Yes deletes its files, No keeps and shows it.
