@@ -381,6 +381,11 @@ public:
         paSession.mappedMs = Milliseconds(mapped->first - start);
         const std::optional<Rgb> unpainted = fServer.Probe(paSession.window);
         paSession.firstFrameHeldStill = true;
+        // A window that maps with its still in it shows it to the first look.
+        if (unpainted && SetOfColour(*unpainted) == 0) {
+            paSession.firstStillMs = Milliseconds(Clock::now() - start);
+            return true;
+        }
         const Clock::time_point deadline = Clock::now() + kStartDeadline;
         while (Clock::now() < deadline && paSession.program->Alive()) {
             const std::optional<Rgb> colour = fServer.Probe(paSession.window);
