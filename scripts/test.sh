@@ -8,9 +8,16 @@ jobs=$(nproc)
 bash "$root/scripts/packages.sh"
 
 echo "== clang-format check"
-mapfile -t sources < <(cd "$root" && git ls-files -co --exclude-standard \
-    '*.cpp' '*.h' | grep -v '^build')
+# Found with find, not git: a fresh machine may have no git, and a listing that fails or comes
+# back empty must stop the run rather than check nothing.
+listing=$(cd "$root" && find src tests bench fuzz -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+mapfile -t sources <<<"$listing"
+if [[ -z $listing ]]; then
+    echo "clang-format check: found no source file to check" >&2
+    exit 1
+fi
 (cd "$root" && clang-format --dry-run --Werror "${sources[@]}")
+echo "${#sources[@]} files formatted"
 
 run_suite() {
     local name=$1
