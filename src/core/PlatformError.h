@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-// A failure raised by a platform component (a still that cannot be read, a clip that cannot be
+// A failure raised by a Qt component (a still that cannot be read, a clip that cannot be
 // opened). The window catches it at the edge of the handler and shows Message() in an error box.
 class PlatformError : public std::runtime_error {
 public:
