@@ -73,19 +73,22 @@ foreach(page ${ORVANTA_MANUAL_PAGES})
 endforeach()
 add_custom_target(orvanta_package_docs ALL DEPENDS ${ORVANTA_PACKAGE_DOCS})
 
-# The validators come from desktop-file-utils and appstream; without them the checks are not
-# registered.
+# The validators come from desktop-file-utils and appstream (scripts/packages.sh installs both).
+# A validator that is missing registers a test that fails and names it: a check that cannot run
+# must not pass by being left out.
+function(orvanta_add_validation name program package)
+    find_program(ORVANTA_VALIDATOR_${name} ${program})
+    if(ORVANTA_VALIDATOR_${name})
+        add_test(NAME ${name} COMMAND ${ORVANTA_VALIDATOR_${name}} ${ARGN})
+    else()
+        add_test(NAME ${name} COMMAND sh -c "echo '${program} not found: install ${package}' >&2; exit 1")
+    endif()
+endfunction()
 if(ORVANTA_BUILD_TESTS)
-    find_program(ORVANTA_DESKTOP_FILE_VALIDATE desktop-file-validate)
-    if(ORVANTA_DESKTOP_FILE_VALIDATE)
-        add_test(NAME validate_desktop_file
-                 COMMAND ${ORVANTA_DESKTOP_FILE_VALIDATE} ${ORVANTA_DESKTOP_FILE})
-    endif()
-    find_program(ORVANTA_APPSTREAMCLI appstreamcli)
-    if(ORVANTA_APPSTREAMCLI)
-        add_test(NAME validate_metainfo
-                 COMMAND ${ORVANTA_APPSTREAMCLI} validate --no-net ${ORVANTA_METAINFO_FILE})
-    endif()
+    orvanta_add_validation(validate_desktop_file desktop-file-validate desktop-file-utils
+                           ${ORVANTA_DESKTOP_FILE})
+    orvanta_add_validation(validate_metainfo appstreamcli appstream
+                           validate --no-net ${ORVANTA_METAINFO_FILE})
 endif()
 
 # Debian 12 package.

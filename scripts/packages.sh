@@ -26,8 +26,9 @@ ORVANTA_PACKAGES=(
     libxcb-xtest0-dev x11proto-dev xvfb
     # the share that stalls on command in the tests, and its mounting helper for ordinary users
     libfuse3-dev fuse3
-    # the Debian package: library dependencies, and the checks of it and its desktop entry
-    dpkg-dev lintian desktop-file-utils
+    # the Debian package: library dependencies, and the checks of it, its desktop entry, its
+    # metainfo and its manual pages
+    dpkg-dev lintian desktop-file-utils appstream groff-base
 )
 # Only scripts/screenshot.sh needs these: a window capture and image tools.
 if [[ ${1:-} == --screenshot ]]; then
