@@ -1,13 +1,31 @@
 // Times showing a still through the window (ShowImage, from the call until the pixels are in the
-// shown bitmap) against the bare work it cannot avoid: for a JPEG, reading the file and decoding
-// it with TurboJPEG into the same four bytes per pixel; for a bitmap, reading the file into
-// memory. Each figure is the median of the runs, show and bare alternating so that both see the
-// same state of the machine. Complete sets draw no frame; the "-framed" lines show incomplete
-// sets, whose frame is drawn into the shown bitmap and must not cost a copy of its pixels.
+// shown bitmap, also when the read outlasts the window's patience and the still arrives later)
+// against the bare work it cannot avoid: for a JPEG, reading the file and decoding it with
+// TurboJPEG into the same four bytes per pixel; for a bitmap, reading the file into memory. Each
+// figure is the median of the runs, show and bare alternating so that both see the same state of
+// the machine. Complete sets draw no frame; the "-framed" lines show incomplete sets, whose frame
+// is drawn into the shown bitmap and must not cost a copy of its pixels.
+//
+// Every timed show reads its still from disk and decodes it. The window's loader keeps the last
+// stills it read, so before each sample the window shows as many sets of tiny stills as it keeps,
+// which pushes every other still out; and a sample of several shows shows several sets, each with
+// a file of its own. Two sets without a still lie between any two sets with one, so a show finds
+// no neighbour to read ahead. The loader's count of files read must grow by exactly the timed
+// shows, during the sample and after it has settled, or the line is reported and the run fails.
+// The "-kept" lines time showing a still that the loader still keeps. The 720 x 576 stills are
+// shown several per sample, each sample's figure divided by the number of shows, so that the
+// fraction of a millisecond that each takes stands clear of the clock's noise.
+//
+// Each line runs in a fresh process with a window of its own: memory that earlier work gave back
+// changes what a show costs (the allocator's thresholds follow the largest blocks freed so far),
+// and a window that has just started has freed none of the bench's own pictures.
 //
 // The figures on stdout are the CPU time the process spends, which on a shared machine stays put
-// while the wall clock jumps by whole scheduler slices. The wall-clock medians and the page faults
-// per run (a copy of a large still would show as thousands more) go to stderr.
+// while the wall clock jumps by whole scheduler slices. They include the reading threads, which is
+// why nothing may be read ahead during a sample. Each line gives the goal for its ratio, where it
+// has one, and whether it is met. The wall-clock medians, the page faults per show (a copy of a
+// large still would show as thousands more) and the shows that outlasted the window's patience go
+// to stderr.
 //
 // Last comes the peak resident memory of showing the largest JPEG through a window at rest,
 // beside that of the bare decode of the same file. Each is measured in a fresh process of its
@@ -21,6 +39,7 @@
 #include "PictureArea.h"
 #include "RadioGroup.h"
 #include "ScriptedDialogs.h"
+#include "StillLoader.h"
 #include "TForm1.h"
 
 #include <QApplication>
@@ -28,7 +47,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -43,10 +64,12 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -241,87 +264,218 @@ bool ShowsExpected(const QImage &paShown, const QImage &paExpected, bool paFrame
     return framed == paFramed;
 }
 
+// The whole bitmap, however large, decoded by Qt's own reader.
+QImage ReadBitmapWithQt(const QString &paPath) {
+    QImageReader reader(paPath, "BMP");
+    reader.setAllocationLimit(0);
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw std::runtime_error("Qt cannot read " + paPath.toStdString());
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
 struct Still {
-    QString Name;     // as printed
-    QString Kind;     // "jpg" or "bmp"
-    QImage Source;    // what was written to disk
-    QString Complete; // prefix of the complete set
-    QString Framed;   // prefix of the incomplete set
-    int JpegFlags = 0;
+    QString Name;   // as printed
+    QString Kind;   // "jpg" or "bmp"
+    QSize Size;     // of the picture written to disk
+    unsigned Seed;  // of the picture; the same seed and size make the same picture
+    QString Prefix; // of its complete sets, before the copy's number; "framed" added for the others
+    int JpegFlags;
+    int Batch;   // shows per sample, each of a set of its own
+    double Goal; // the ratio the show should stay within; 0 for none
+    bool Kept;   // also time showing it again while the loader keeps it
 };
+
+const QSize SmallSize = PictureArea::Size;
+constexpr unsigned SmallSeed = 1;
+const char *const FlushPrefix = "flush";
+
+const std::vector<Still> &Stills() {
+    static const std::vector<Still> stills = {
+        {"jpeg-720x576", "jpg", SmallSize, SmallSeed, "jpegsmall", 0, 4, 1.2, true},
+        {"jpeg-4000x3000", "jpg", QSize(4000, 3000), 2, "jpeglarge", 0, 1, 0.15, false},
+        {"bmp-720x576", "bmp", SmallSize, SmallSeed, "bmpsmall", 0, 32, 3.0, true},
+        {"jpeg-8000x6000", "jpg", QSize(8000, 6000), 3, "jpeghuge", 0, 1, 0.1, false},
+        {"progressive-4000x3000", "jpg", QSize(4000, 3000), 2, "progressivelarge",
+         TJFLAG_PROGRESSIVE, 1, 0.6, false},
+        {"bmp-6000x6000", "bmp", QSize(6000, 6000), 4, "bmpsquare", 0, 1, 0.1, false},
+    };
+    return stills;
+}
+
+// Which sets of a still a line shows, and how.
+enum class Line { Complete, Kept, Framed };
+
+// The prefix of paStill's complete sets, or of its incomplete ones with paFramed.
+QString StillPrefix(const Still &paStill, bool paFramed) {
+    return paFramed ? paStill.Prefix + QStringLiteral("framed") : paStill.Prefix;
+}
+
+// The set of copy paCopy: paPrefix followed by the copy's number.
+QString CopyPrefix(const QString &paPrefix, int paCopy) {
+    return paPrefix + QLatin1Char('_') + QString::number(paCopy);
+}
 
 class StillBench {
 public:
-    StillBench(TForm1 &paForm, int paRuns) : fForm(paForm), fRuns(paRuns) {}
+    // paFlush: as many sets as the loader keeps stills, each with a tiny still of either kind.
+    StillBench(TForm1 &paForm, std::vector<tGroup *> paFlush, int paRuns)
+        : fForm(paForm), fFlush(std::move(paFlush)), fRuns(paRuns) {}
 
-    // Times one set's still and prints its line; false when it showed the wrong picture.
-    bool Run(const Still &paStill, const QString &paPrefix, bool paFramed) {
-        tGroup *group = fForm.ListOfGroups->GetGroup(paPrefix.toStdU16String());
-        if (group == nullptr || group->IsComplete() == paFramed)
-            throw std::logic_error("set " + paPrefix.toStdString() + " was not filed as expected");
+    // Times the still of the sets paPrefix_0, paPrefix_1 and on, one per show of a sample, and
+    // prints its line; for Line::Kept, the first set's still shown again while it is kept. False
+    // when it showed the wrong picture or read other than the timed stills.
+    bool Run(const Still &paStill, const QString &paPrefix, Line paLine) {
+        const bool framed = paLine == Line::Framed;
+        const bool kept = paLine == Line::Kept;
         const bool jpeg = paStill.Kind == QLatin1String("jpg");
-        const QString path = ToQString(jpeg ? group->JpgFile : group->BmpFile);
+        const int batch = paStill.Batch;
+        std::vector<tGroup *> groups;
+        std::vector<QString> paths;
+        for (int copy = 0; copy < (kept ? 1 : batch); ++copy) {
+            const QString prefix = CopyPrefix(paPrefix, copy);
+            tGroup *group = fForm.ListOfGroups->GetGroup(prefix.toStdU16String());
+            if (group == nullptr || group->IsComplete() == framed)
+                throw std::logic_error("set " + prefix.toStdString() +
+                                       " was not filed as expected");
+            groups.push_back(group);
+            paths.push_back(ToQString(jpeg ? group->JpgFile : group->BmpFile));
+        }
         fForm.RadioGroup1->SetItemIndex(jpeg ? PictureArea::JpegKind : PictureArea::BitmapKind);
 
-        // What the picture must look like: the bare decode, or the bitmap as written.
-        QImage expected = paStill.Source;
         Pixels decoded;
-        const std::function<void()> bare = [&] {
-            const QByteArray content = ReadWholeFile(path);
+        const auto bare = [&](const QString &paPath) {
+            const QByteArray content = ReadWholeFile(paPath);
             if (jpeg)
                 decoded = fDecoder.Decode(content);
         };
+        // The sample's shows, and the bare work for the same files.
+        int outlasted = 0; // shows whose still arrived after ShowImage returned
+        const auto shows = [&] {
+            for (int index = 0; index < batch; ++index)
+                outlasted += Show(groups[kept ? 0 : index]) ? 1 : 0;
+        };
+        const auto bares = [&] {
+            for (int index = 0; index < batch; ++index)
+                bare(paths[kept ? 0 : index]);
+        };
 
         // Warm-up: page cache, allocator, decoder tables and the first paint.
-        fForm.ShowImage(group);
+        shows();
         QCoreApplication::processEvents();
-        bare();
-        if (jpeg)
-            // BGRX in memory is RGB32 on a little-endian machine.
-            expected = QImage(decoded.Data.get(), decoded.Width, decoded.Height, decoded.Width * 4,
-                              QImage::Format_RGB32);
-        const bool correct = ShowsExpected(fForm.Image1->Bitmap(), expected, paFramed);
-        expected = QImage();
+        bares();
 
         std::vector<Sample> show;
         std::vector<Sample> bareRuns;
+        bool readAsTimed = true;
+        outlasted = 0;
         for (int run = 0; run < fRuns; ++run) {
-            show.push_back(Measure([&] { fForm.ShowImage(group); }));
+            Flush();
+            if (kept) {
+                Show(groups[0]);
+                Settle();
+            }
+            const int reads = fForm.Stills->FileReads();
+            show.push_back(Measure(shows));
+            const int timedReads = fForm.Stills->FileReads() - reads;
             // The window repaints outside the timing, as it would after the command.
-            QCoreApplication::processEvents();
-            bareRuns.push_back(Measure(bare));
+            Settle();
+            const int allReads = fForm.Stills->FileReads() - reads;
+            const int expected = kept ? 0 : batch;
+            if (timedReads != expected || allReads != expected) {
+                readAsTimed = false;
+                std::fprintf(stderr,
+                             "%s: a sample read %d stills from disk while timed and %d by the "
+                             "time reads had settled, where it should have read %d\n",
+                             qPrintable(paStill.Name), timedReads, allReads, expected);
+            }
+            bareRuns.push_back(Measure(bares));
         }
-        const auto median = [](const std::vector<Sample> &paSamples, double Sample::*paField) {
+
+        // What the picture must look like: the bare decode, or the bitmap as Qt reads it.
+        const QImage expected =
+            jpeg
+                ? QImage(decoded.Data.get(), decoded.Width, decoded.Height, decoded.Width * 4,
+                         QImage::Format_RGB32) // BGRX in memory is RGB32 on a little-endian machine
+                : ReadBitmapWithQt(paths.back());
+        const bool correct = ShowsExpected(fForm.Image1->Bitmap(), expected, framed);
+
+        const auto median = [batch](const std::vector<Sample> &paSamples, double Sample::*paField) {
             std::vector<double> values;
             for (const Sample &sample : paSamples)
-                values.push_back(sample.*paField);
+                values.push_back(sample.*paField / batch);
             return Median(values);
         };
-        const auto faults = [this](const std::vector<Sample> &paSamples) {
+        const auto faults = [this, batch](const std::vector<Sample> &paSamples) {
             long total = 0;
             for (const Sample &sample : paSamples)
                 total += sample.Faults;
-            return double(total) / fRuns;
+            return double(total) / (double(fRuns) * batch);
         };
-        const QString name = paStill.Name + (paFramed ? QLatin1String("-framed") : QString());
+        const QString name = paStill.Name + (framed ? QLatin1String("-framed") : QString()) +
+                             (kept ? QLatin1String("-kept") : QString());
         const double showMs = median(show, &Sample::CpuMs);
         const double bareMs = median(bareRuns, &Sample::CpuMs);
-        std::printf("still file=%s show_ms=%.3f bare_ms=%.3f ratio=%.2f\n", qPrintable(name),
-                    showMs, bareMs, showMs / bareMs);
+        const double ratio = showMs / bareMs;
+        std::printf("still file=%s show_ms=%.3f bare_ms=%.3f ratio=%.2f", qPrintable(name), showMs,
+                    bareMs, ratio);
+        if (!kept && paStill.Goal > 0)
+            std::printf(" goal_ratio=%.2f met=%s", paStill.Goal,
+                        ratio <= paStill.Goal ? "yes" : "no");
+        std::printf("\n");
         std::fflush(stdout);
         std::fprintf(stderr,
                      "still-detail file=%s wall_show_ms=%.3f wall_bare_ms=%.3f show_faults=%.1f "
-                     "bare_faults=%.1f\n",
+                     "bare_faults=%.1f shows_per_sample=%d patience_outlasted=%d/%d\n",
                      qPrintable(name), median(show, &Sample::WallMs),
-                     median(bareRuns, &Sample::WallMs), faults(show), faults(bareRuns));
+                     median(bareRuns, &Sample::WallMs), faults(show), faults(bareRuns), batch,
+                     outlasted, fRuns * batch);
         if (!correct)
             std::fprintf(stderr, "%s: the shown bitmap is not the still as expected\n",
-                         qPrintable(path));
-        return correct;
+                         qPrintable(paths.back()));
+        return correct && readAsTimed;
     }
 
 private:
+    // Shows paGroup as the walking commands do, and waits until its still is in the shown bitmap:
+    // a read that outlasts the window's patience hands the still back through the event loop,
+    // to the active set. True when it did.
+    bool Show(tGroup *paGroup) {
+        fForm.ActiveGroup = paGroup;
+        fForm.ShowImage(paGroup);
+        const bool outlasted = fForm.IsStillPending();
+        QElapsedTimer waited;
+        waited.start();
+        while (fForm.IsStillPending()) {
+            if (waited.elapsed() > 60'000)
+                throw std::runtime_error("a still read does not arrive");
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        return outlasted;
+    }
+
+    // Lets the window repaint and every read under way end.
+    void Settle() {
+        QElapsedTimer waited;
+        waited.start();
+        QCoreApplication::processEvents();
+        while (fForm.Stills->ReadsUnderWay() > 0) {
+            if (waited.elapsed() > 60'000)
+                throw std::runtime_error("the still loader's reads do not end");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // Shows the tiny stills, as many as the loader keeps, so that it keeps no other still.
+    void Flush() {
+        for (tGroup *group : fFlush)
+            Show(group);
+        Settle();
+    }
+
     TForm1 &fForm;
+    std::vector<tGroup *> fFlush;
     int fRuns;
     TurboDecoder fDecoder;
 };
@@ -412,78 +566,132 @@ double PeakAboveRestKb(const QStringList &paArguments, double &paRestKb) {
     return figures[1].toDouble() - paRestKb;
 }
 
+// In a process of its own: files the sets listed in paRingFile, one path a line, into a window
+// and times paStill's line there.
+int TimeLine(const Still &paStill, Line paLine, int paRuns, const QString &paRingFile) {
+    const QStringList files =
+        QString::fromUtf8(ReadWholeFile(paRingFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QDir folder = QFileInfo(paRingFile).absoluteDir();
+    ScriptedDialogs dialogs;
+    TForm1 form(&dialogs);
+    form.show();
+    QCoreApplication::processEvents();
+    form.ListOfGroups->AddFilesToGroups(ToExactPaths(files).Paths);
+
+    std::vector<tGroup *> flush;
+    for (int index = 0; index < StillLoader::Capacity; ++index) {
+        const QString prefix = folder.filePath(CopyPrefix(QLatin1String(FlushPrefix), index));
+        flush.push_back(form.ListOfGroups->GetGroup(prefix.toStdU16String()));
+        if (flush.back() == nullptr)
+            throw std::logic_error("set " + prefix.toStdString() + " was not filed");
+    }
+    StillBench bench(form, std::move(flush), paRuns);
+    bool correct =
+        bench.Run(paStill, folder.filePath(StillPrefix(paStill, paLine == Line::Framed)), paLine);
+    // Nothing here should ask a question or open the dialog.
+    for (const QString &error : dialogs.Errors)
+        std::fprintf(stderr, "error box: %s\n", qPrintable(error));
+    correct &= dialogs.Errors.isEmpty();
+    return correct ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+// Runs this program again with paArguments, its output going where this program's goes; false
+// when it fails.
+bool RunChild(const QStringList &paArguments) {
+    std::fflush(stdout);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), paArguments);
+    return child.waitForFinished(1'800'000) && child.exitStatus() == QProcess::NormalExit &&
+           child.exitCode() == EXIT_SUCCESS;
+}
+
 int RunAll(int paRuns) {
     // No underscore in the folder's path: underscores decide a path's set.
     QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/orvanta-bench-XXXXXX"));
     if (!folder.isValid())
         throw std::runtime_error("cannot make a temporary folder");
 
-    const QImage small = PhotoLike(PictureArea::Width, PictureArea::Height, 1);
-    const QImage large = PhotoLike(4000, 3000, 2);
-    const QImage huge = PhotoLike(8000, 6000, 3);
-    const QImage square = PhotoLike(6000, 6000, 4);
-    const std::vector<Still> stills = {
-        {QStringLiteral("jpeg-720x576"), QStringLiteral("jpg"), small, "jpegsmall_1",
-         "jpegsmallframed_1"},
-        {QStringLiteral("jpeg-4000x3000"), QStringLiteral("jpg"), large, "jpeglarge_1",
-         "jpeglargeframed_1"},
-        {QStringLiteral("bmp-720x576"), QStringLiteral("bmp"), small, "bmpsmall_1",
-         "bmpsmallframed_1"},
-        {QStringLiteral("jpeg-8000x6000"), QStringLiteral("jpg"), huge, "jpeghuge_1",
-         "jpeghugeframed_1"},
-        {QStringLiteral("progressive-4000x3000"), QStringLiteral("jpg"), large,
-         "progressivelarge_1", "progressivelargeframed_1", TJFLAG_PROGRESSIVE},
-        {QStringLiteral("bmp-6000x6000"), QStringLiteral("bmp"), square, "bmpsquare_1",
-         "bmpsquareframed_1"},
+    // Two sets with no still, only a description, before every set with one and at the end: the
+    // window reads ahead the stills of the two sets after the shown one and of the one before,
+    // and so finds none. Sets are filed in the order their first file comes.
+    QStringList files;
+    int spacers = 0;
+    const auto addSet = [&](const QStringList &paSet) {
+        for (int index = 0; index < 2; ++index) {
+            const QString spacer =
+                folder.filePath(QStringLiteral("spacer_%1_x.xml").arg(spacers++));
+            WriteWholeFile(spacer, "<recording/>");
+            files << spacer;
+        }
+        files << paSet;
     };
 
-    // Every still goes into a complete set (clip, description, bitmap and JPEG) and into an
-    // incomplete one (only the still); the other still of a complete set is never read. Both
-    // copies are written alike, in one write each: how a file was written changes how fast the
-    // page cache hands it back.
-    QStringList files;
+    // Tiny stills of both kinds, as many sets as the loader keeps, shown to make it forget.
+    const QImage tiny = PhotoLike(16, 16, 5);
+    const QByteArray tinyJpeg = EncodeJpeg(tiny);
+    const QByteArray tinyBitmap = EncodeBitmap24(tiny);
+    for (int index = 0; index < StillLoader::Capacity; ++index) {
+        const QString prefix = folder.filePath(CopyPrefix(QLatin1String(FlushPrefix), index));
+        WriteWholeFile(prefix + QStringLiteral("_x.jpg"), tinyJpeg);
+        WriteWholeFile(prefix + QStringLiteral("_x.bmp"), tinyBitmap);
+        addSet({prefix + QStringLiteral("_x.jpg"), prefix + QStringLiteral("_x.bmp")});
+    }
+
+    // Every still goes into complete sets (clip, description, bitmap and JPEG) and into
+    // incomplete ones (only the still), as many of each as a sample shows; the other still of a
+    // complete set is never read. All copies are written alike, in one write each: how a file was
+    // written changes how fast the page cache hands it back.
+    std::map<unsigned, QImage> sources; // by seed
+    const auto source = [&sources](QSize paSize, unsigned paSeed) -> const QImage & {
+        QImage &image = sources[paSeed];
+        if (image.isNull())
+            image = PhotoLike(paSize.width(), paSize.height(), paSeed);
+        return image;
+    };
+    const QImage &small = source(SmallSize, SmallSeed);
     QStringList hugeSet;
-    for (const Still &still : stills) {
-        const QString complete = folder.filePath(still.Complete);
-        const QString framed = folder.filePath(still.Framed);
+    for (const Still &still : Stills()) {
         const QString name = QStringLiteral("_x.") + still.Kind;
         const bool jpeg = still.Kind == QLatin1String("jpg");
+        const QImage &picture = source(still.Size, still.Seed);
         const QByteArray content =
-            jpeg ? EncodeJpeg(still.Source, still.JpegFlags) : EncodeBitmap24(still.Source);
-        WriteWholeFile(complete + name, content);
-        WriteWholeFile(framed + name, content);
-        if (jpeg)
-            WriteWholeFile(complete + QStringLiteral("_x.bmp"), EncodeBitmap24(small));
-        else
-            WriteWholeFile(complete + QStringLiteral("_x.jpg"), EncodeJpeg(small));
-        WriteWholeFile(complete + QStringLiteral("_x.avi"), "RIFF");
-        WriteWholeFile(complete + QStringLiteral("_x.xml"), "<recording/>");
-        QStringList set;
-        for (const char *kind : {"avi", "xml", "bmp", "jpg"})
-            set << complete + QStringLiteral("_x.") + QLatin1String(kind);
-        if (still.Source.size() == huge.size() && jpeg && still.JpegFlags == 0)
-            hugeSet = set;
-        files << set << framed + name;
+            jpeg ? EncodeJpeg(picture, still.JpegFlags) : EncodeBitmap24(picture);
+        const QByteArray other = jpeg ? EncodeBitmap24(small) : EncodeJpeg(small);
+        for (int copy = 0; copy < still.Batch; ++copy) {
+            const QString complete = folder.filePath(CopyPrefix(StillPrefix(still, false), copy));
+            const QString framed = folder.filePath(CopyPrefix(StillPrefix(still, true), copy));
+            WriteWholeFile(complete + name, content);
+            WriteWholeFile(framed + name, content);
+            WriteWholeFile(complete + (jpeg ? QStringLiteral("_x.bmp") : QStringLiteral("_x.jpg")),
+                           other);
+            WriteWholeFile(complete + QStringLiteral("_x.avi"), "RIFF");
+            WriteWholeFile(complete + QStringLiteral("_x.xml"), "<recording/>");
+            QStringList set;
+            for (const char *kind : {"avi", "xml", "bmp", "jpg"})
+                set << complete + QStringLiteral("_x.") + QLatin1String(kind);
+            if (copy == 0 && still.Name == QLatin1String("jpeg-8000x6000"))
+                hugeSet = set;
+            addSet(set);
+            addSet({framed + name});
+        }
     }
+    addSet({});
+    const QString ring = folder.filePath(QStringLiteral("ring.txt"));
+    WriteWholeFile(ring, files.join(QLatin1Char('\n')).toUtf8());
 
     bool correct = true;
-    {
-        ScriptedDialogs dialogs;
-        TForm1 form(&dialogs);
-        form.show();
-        QCoreApplication::processEvents();
-        form.ListOfGroups->AddFilesToGroups(ToExactPaths(files).Paths);
-
-        StillBench bench(form, paRuns);
-        for (const Still &still : stills)
-            correct &= bench.Run(still, folder.filePath(still.Complete), false);
-        for (const Still &still : stills)
-            correct &= bench.Run(still, folder.filePath(still.Framed), true);
-        // Nothing here should ask a question or open the dialog.
-        for (const QString &error : dialogs.Errors)
-            std::fprintf(stderr, "error box: %s\n", qPrintable(error));
-        correct &= dialogs.Errors.isEmpty();
+    const auto timeLine = [&](int paStill, const char *paLine) {
+        correct &= RunChild({"--line", QString::number(paStill), QLatin1String(paLine),
+                             QString::number(paRuns), ring});
+    };
+    for (int index = 0; index < int(Stills().size()); ++index) {
+        timeLine(index, "complete");
+        if (Stills()[index].Kept)
+            timeLine(index, "kept");
     }
+    for (int index = 0; index < int(Stills().size()); ++index)
+        timeLine(index, "framed");
 
     double restKb = 0;
     double bareRestKb = 0;
@@ -508,6 +716,17 @@ int main(int argc, char **argv) {
             return MeasureShowMemory(arguments.mid(1));
         if (arguments.value(0) == QLatin1String("--bare-memory"))
             return MeasureBareMemory(arguments.value(1));
+        if (arguments.value(0) == QLatin1String("--line")) {
+            const std::size_t still = arguments.value(1).toUInt();
+            const QString line = arguments.value(2);
+            if (still >= Stills().size())
+                throw std::invalid_argument("no such still");
+            return TimeLine(Stills()[still],
+                            line == QLatin1String("kept")     ? Line::Kept
+                            : line == QLatin1String("framed") ? Line::Framed
+                                                              : Line::Complete,
+                            arguments.value(3).toInt(), arguments.value(4));
+        }
         const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRuns;
         return RunAll(runs);
     } catch (const std::exception &error) {
