@@ -7,9 +7,11 @@
 // is drawn into the shown bitmap and must not cost a copy of its pixels.
 //
 // Every timed show reads its still from disk and decodes it. The window's loader keeps the last
-// stills it read, so before each sample the window shows as many sets of tiny stills as it keeps,
-// which pushes every other still out; and a sample of several shows shows several sets, each with
-// a file of its own. Two sets without a still lie between any two sets with one, so a show finds
+// stills it read. A sample of the 720 x 576 stills shows more sets than it keeps, each with a file
+// of its own, round and round, so each show comes to a still forgotten and evicts the oldest kept
+// one, as a walk through many sets does; before a sample of a large still, shown once a sample,
+// the window shows as many sets of tiny stills as the loader keeps, which pushes every other
+// still out. Two sets without a still lie between any two sets with one, so a show finds
 // no neighbour to read ahead. The loader's count of files read must grow by exactly the timed
 // shows, during the sample and after it has settled, or the line is reported and the run fails.
 // The "-kept" lines time showing a still that the loader still keeps. The 720 x 576 stills are
@@ -36,6 +38,7 @@
 #include "FileNames.h"
 #include "GroupCollection.h"
 #include "Image.h"
+#include "OneHeap.h"
 #include "PictureArea.h"
 #include "RadioGroup.h"
 #include "ScriptedDialogs.h"
@@ -281,7 +284,8 @@ struct Still {
     unsigned Seed;  // of the picture; the same seed and size make the same picture
     QString Prefix; // of its complete sets, before the copy's number; "framed" added for the others
     int JpegFlags;
-    int Batch;   // shows per sample, each of a set of its own
+    int Batch;   // shows per sample, each of a set of its own; more than the loader keeps, and
+                 // each show evicts the oldest kept still, as a walk through many sets does
     double Goal; // the ratio the show should stay within; 0 for none
     bool Kept;   // also time showing it again while the loader keeps it
 };
@@ -292,7 +296,7 @@ const char *const FlushPrefix = "flush";
 
 const std::vector<Still> &Stills() {
     static const std::vector<Still> stills = {
-        {"jpeg-720x576", "jpg", SmallSize, SmallSeed, "jpegsmall", 0, 4, 1.2, true},
+        {"jpeg-720x576", "jpg", SmallSize, SmallSeed, "jpegsmall", 0, 8, 1.2, true},
         {"jpeg-4000x3000", "jpg", QSize(4000, 3000), 2, "jpeglarge", 0, 1, 0.15, false},
         {"bmp-720x576", "bmp", SmallSize, SmallSeed, "bmpsmall", 0, 32, 3.0, true},
         {"jpeg-8000x6000", "jpg", QSize(8000, 6000), 3, "jpeghuge", 0, 1, 0.1, false},
@@ -370,7 +374,10 @@ public:
         bool readAsTimed = true;
         outlasted = 0;
         for (int run = 0; run < fRuns; ++run) {
-            Flush();
+            // A batch longer than the loader keeps comes round to each set after it was
+            // forgotten, one eviction per show; a shorter one is forgotten all at once.
+            if (kept || batch <= StillLoader::Capacity)
+                Flush();
             if (kept) {
                 Show(groups[0]);
                 Settle();
@@ -627,15 +634,21 @@ int RunAll(int paRuns) {
         files << paSet;
     };
 
-    // Tiny stills of both kinds, as many sets as the loader keeps, shown to make it forget.
+    // Tiny stills of both kinds, as many sets as the loader keeps, shown to make it forget. The
+    // sets are complete: the loader keeps no still that the window draws a frame into.
     const QImage tiny = PhotoLike(16, 16, 5);
     const QByteArray tinyJpeg = EncodeJpeg(tiny);
     const QByteArray tinyBitmap = EncodeBitmap24(tiny);
     for (int index = 0; index < StillLoader::Capacity; ++index) {
         const QString prefix = folder.filePath(CopyPrefix(QLatin1String(FlushPrefix), index));
+        WriteWholeFile(prefix + QStringLiteral("_x.avi"), "RIFF");
+        WriteWholeFile(prefix + QStringLiteral("_x.xml"), "<recording/>");
         WriteWholeFile(prefix + QStringLiteral("_x.jpg"), tinyJpeg);
         WriteWholeFile(prefix + QStringLiteral("_x.bmp"), tinyBitmap);
-        addSet({prefix + QStringLiteral("_x.jpg"), prefix + QStringLiteral("_x.bmp")});
+        QStringList set;
+        for (const char *kind : {"avi", "xml", "bmp", "jpg"})
+            set << prefix + QStringLiteral("_x.") + QLatin1String(kind);
+        addSet(set);
     }
 
     // Every still goes into complete sets (clip, description, bitmap and JPEG) and into
@@ -707,6 +720,8 @@ int RunAll(int paRuns) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // The window's process is set up as the program's own is.
+    ShareOneHeap();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

@@ -222,6 +222,14 @@ void StillLoader::ForgetAll() {
     ++fState->Generation;
 }
 
+void StillLoader::Release(const StillKey &paStill) {
+    std::lock_guard lock(fState->Mutex);
+    auto &kept = fState->Kept;
+    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                              [&](const KeptStill &paKept) { return paKept.Still == paStill; }),
+               kept.end());
+}
+
 int StillLoader::FileReads() const {
     std::lock_guard lock(fState->Mutex);
     return fState->FileReads;

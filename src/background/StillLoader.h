@@ -57,6 +57,9 @@ public:
     void Forget(const std::vector<QString> &paPaths);
     // Effects: every kept still is dropped, and so is every read under way.
     void ForgetAll();
+    // Effects: the kept still of paStill is dropped, so that an image handed out for it holds its
+    // pixels alone and can be drawn on without a copy; reads under way go on.
+    void Release(const StillKey &paStill);
 
     // The number of stills kept at most: the shown one, its neighbours ahead and some slack.
     static constexpr int Capacity = 6;

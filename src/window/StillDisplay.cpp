@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 const QColor White(255, 255, 255);
 const QColor PlaceholderGrey(215, 215, 215);
@@ -75,12 +77,12 @@ void TForm1::ShowImage(tGroup *paGroup) {
     std::optional<StillResult> result = Stills->Want(KeyOf(file, *RadioGroup1), FilePatience);
     ReadAheadAround(paGroup);
     if (result)
-        ShowStill(paGroup, *result);
+        ShowStill(paGroup, std::move(*result));
     else
         ShowReading(paGroup, file);
 }
 
-void TForm1::ShowStill(tGroup *paGroup, const StillResult &paResult) {
+void TForm1::ShowStill(tGroup *paGroup, StillResult paResult) {
     fStillPending = false;
     const std::u16string file = paResult.Still.Path.toStdU16String();
     // A JPEG still that cannot be read changes nothing on screen; a bitmap has named its file.
@@ -90,8 +92,13 @@ void TForm1::ShowStill(tGroup *paGroup, const StillResult &paResult) {
     FillStatusBar(paGroup);
     if (paResult.Failure)
         std::rethrow_exception(paResult.Failure);
-    Image1->AssignBitmap(paResult.Image);
-    if (!paGroup->IsComplete())
+    // The frame is drawn into the shown pixels: when nothing else holds them, not even the
+    // loader's kept copy, it is drawn in place instead of into a copy of the whole still.
+    const bool framed = !paGroup->IsComplete();
+    if (framed)
+        Stills->Release(paResult.Still);
+    Image1->AssignBitmap(std::exchange(paResult.Image, QImage()));
+    if (framed)
         DrawIncompleteFrame();
 }
 

@@ -144,7 +144,7 @@ private:
     // failure is passed on.
     void ShowActiveGroup();
     // Effects: the still of paResult, or its failure thrown, for paGroup.
-    void ShowStill(tGroup *paGroup, const StillResult &paResult);
+    void ShowStill(tGroup *paGroup, StillResult paResult);
     // Effects: the picture area and status bar say that paGroup's still paFile is being read.
     void ShowReading(tGroup *paGroup, const std::u16string &paFile);
     void DrawIncompleteFrame();

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "FirstFrame.h"
 #include "MediaBackend.h"
+#include "OneHeap.h"
 #include "TForm1.h"
 #include "WindowFont.h"
 
@@ -42,6 +43,7 @@ int main(int argc, char *argv[]) {
                    stderr);
         return EXIT_FAILURE;
     }
+    ShareOneHeap();
     StartLoadingFonts();
     UseMediaBackend();
     QApplication application(argc, argv);
