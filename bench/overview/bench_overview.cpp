@@ -63,6 +63,9 @@ constexpr int kJpegQuality = 90;
 
 constexpr int kSets = 400;
 constexpr int kPages = kSets / OverviewPageSize;
+// A long ring, paged from its end: a page must cost the same there as near the head.
+constexpr int kLongRingSets = 1563 * OverviewPageSize;
+constexpr int kLongRingSteps = kPages - 1;
 constexpr auto kPageInterval = 250ms;
 constexpr auto kStartDeadline = 30s;
 constexpr auto kStepDeadline = 5s;
@@ -177,9 +180,11 @@ void WriteFile(const std::filesystem::path &paPath, const void *paData, std::siz
         throw std::runtime_error("cannot write " + paPath.string());
 }
 
-// Writes kSets complete sets into paFolder, each still a file of its own; the names sort in set
-// order. Returns the size of one still on disk.
-std::size_t WriteSets(const std::filesystem::path &paFolder, StillSize paSize) {
+// Writes paSets complete sets into paFolder, each still a file of its own (or, with paLinked, a
+// link to the first of its colour: the decode is the same, the disk holds less); the names sort
+// in set order. Returns the size of one still on disk.
+std::size_t WriteSets(const std::filesystem::path &paFolder, StillSize paSize, int paSets = kSets,
+                      bool paLinked = false) {
     std::filesystem::create_directory(paFolder);
     tjhandle encoder = tjInitCompress();
     std::vector<std::vector<unsigned char>> stills;
@@ -198,13 +203,20 @@ std::size_t WriteSets(const std::filesystem::path &paFolder, StillSize paSize) {
         tjFree(jpeg);
     }
     tjDestroy(encoder);
-    for (int set = 0; set < kSets; ++set) {
+    for (int set = 0; set < paSets; ++set) {
         CheckInterrupted();
         char prefix[32];
-        std::snprintf(prefix, sizeof prefix, "page_%03d_1200", set);
+        std::snprintf(prefix, sizeof prefix, "page_%05d_1200", set);
         const std::filesystem::path base = paFolder / prefix;
         const std::vector<unsigned char> &still = stills[VariantOf(set)];
-        WriteFile(base.string() + ".jpg", still.data(), still.size());
+        if (paLinked && set >= kVariants) {
+            // Set v is the first of variant v.
+            char first[32];
+            std::snprintf(first, sizeof first, "page_%05d_1200.jpg", VariantOf(set));
+            std::filesystem::create_hard_link(paFolder / first, base.string() + ".jpg");
+        } else {
+            WriteFile(base.string() + ".jpg", still.data(), still.size());
+        }
         for (const char *suffix : {".avi", ".xml", ".bmp"})
             WriteFile(base.string() + suffix, "-", 1);
     }
@@ -214,7 +226,7 @@ std::size_t WriteSets(const std::filesystem::path &paFolder, StillSize paSize) {
 // Median time TurboJPEG takes to decode one still scaled into a cell, as the overview's reader
 // asks libjpeg for (the smallest eighth that still covers the cell), on one thread.
 double BaselineCellDecodeMs(const std::filesystem::path &paFolder) {
-    std::ifstream file(paFolder / "page_000_1200.jpg", std::ios::binary);
+    std::ifstream file(paFolder / "page_00000_1200.jpg", std::ios::binary);
     const std::vector<unsigned char> jpeg((std::istreambuf_iterator<char>(file)),
                                           std::istreambuf_iterator<char>());
     tjhandle decoder = tjInitDecompress();
@@ -254,9 +266,11 @@ public:
         fRoot = fServer.Root();
         fLsbFirst = xcb_get_setup(fConnection)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
         fPageDown = FindKey(XK_Next);
+        fPageUp = FindKey(XK_Prior);
         fHome = FindKey(XK_Home);
+        fEnd = FindKey(XK_End);
         fG = FindKey(XK_g);
-        return fPageDown != 0 && fHome != 0 && fG != 0;
+        return fPageDown != 0 && fPageUp != 0 && fHome != 0 && fEnd != 0 && fG != 0;
     }
     const std::string &Display() const { return fServer.Display(); }
     void Drain() { fServer.Drain(); }
@@ -298,7 +312,9 @@ public:
     }
 
     Clock::time_point PressPageDown() { return Press(fPageDown); }
+    Clock::time_point PressPageUp() { return Press(fPageUp); }
     Clock::time_point PressHome() { return Press(fHome); }
+    Clock::time_point PressEnd() { return Press(fEnd); }
     Clock::time_point PressG() { return Press(fG); }
 
 private:
@@ -334,7 +350,9 @@ private:
     xcb_connection_t *fConnection = nullptr; // owned by fServer
     xcb_window_t fRoot = 0;
     xcb_keycode_t fPageDown = 0;
+    xcb_keycode_t fPageUp = 0;
     xcb_keycode_t fHome = 0;
+    xcb_keycode_t fEnd = 0;
     xcb_keycode_t fG = 0;
     bool fLsbFirst = true;
 };
@@ -426,10 +444,15 @@ std::string SizeText(StillSize paSize) {
     return std::to_string(paSize.width) + "x" + std::to_string(paSize.height);
 }
 
-// G from the first set, then Page Down through every page; returns the memory at rest after.
-double Overview(const std::string &paProgram, const ChildSetup &paSetup, Screen &paScreen,
-                const std::filesystem::path &paFolder, StillSize paSize, double paGoalEnterMs,
-                double paGoalPageMs) {
+struct OverviewFigures {
+    double pageP90Ms;
+    double restingMb;
+};
+
+// G from the first set, then Page Down through every page.
+OverviewFigures Overview(const std::string &paProgram, const ChildSetup &paSetup, Screen &paScreen,
+                         const std::filesystem::path &paFolder, StillSize paSize,
+                         double paGoalEnterMs, double paGoalPageMs) {
     const double cellDecodeMs = BaselineCellDecodeMs(paFolder);
     Session session(paScreen, paProgram, paSetup, paFolder);
     std::this_thread::sleep_for(kPageInterval);
@@ -459,7 +482,32 @@ double Overview(const std::string &paProgram, const ChildSetup &paSetup, Screen 
                 Percentile(steps, 1.0), kPages - 1, missed, cellDecodeMs,
                 OverviewPageSize * cellDecodeMs);
     std::fflush(stdout);
-    return session.RestingMegabytes();
+    return {p90, session.RestingMegabytes()};
+}
+
+// G on the long ring, End, then Page Up a page at a time from its last page; figures beside
+// paShortP90Ms, the 400-set ring's at the same size.
+void LongRing(const std::string &paProgram, const ChildSetup &paSetup, Screen &paScreen,
+              const std::filesystem::path &paFolder, double paShortP90Ms) {
+    Session session(paScreen, paProgram, paSetup, paFolder);
+    constexpr int last = kLongRingSets / OverviewPageSize - 1;
+    const Clock::time_point entered = paScreen.PressG();
+    if (!session.WaitForPage(0, entered + kStartDeadline) ||
+        !session.WaitForPage(last, paScreen.PressEnd() + kStartDeadline))
+        throw std::runtime_error("the long ring's first or last page did not show");
+    std::vector<double> steps;
+    for (int step = 1; step <= kLongRingSteps; ++step) {
+        std::this_thread::sleep_for(kPageInterval);
+        const Clock::time_point pressed = paScreen.PressPageUp();
+        const auto full = session.WaitForPage(last - step, pressed + kStepDeadline);
+        steps.push_back(full ? Milliseconds(*full - pressed) : kNever);
+    }
+    std::printf("overview ring=%d size=%s from_the_end page_median_ms=%.1f page_p90_ms=%.1f "
+                "page_max_ms=%.1f pages=%d ring_%d_page_p90_ms=%.1f\n",
+                kLongRingSets, SizeText(kSmall).c_str(), Percentile(steps, 0.5),
+                Percentile(steps, 0.9), Percentile(steps, 1.0), kLongRingSteps, kSets,
+                paShortP90Ms);
+    std::fflush(stdout);
 }
 
 // Page Down through every set in the single view, each waited for; the memory at rest after.
@@ -484,6 +532,8 @@ int Run(const std::string &paProgram) {
     std::fprintf(stderr, "writing %d sets of each size in %s\n", kSets, folder.Path().c_str());
     const std::size_t smallBytes = WriteSets(small, kSmall);
     const std::size_t largeBytes = WriteSets(large, kLarge);
+    const std::filesystem::path longRing = std::filesystem::path(folder.Path()) / "long";
+    WriteSets(longRing, kSmall, kLongRingSets, true);
     std::fprintf(stderr, "stills: %zu bytes at %s, %zu bytes at %s\n", smallBytes,
                  SizeText(kSmall).c_str(), largeBytes, SizeText(kLarge).c_str());
 
@@ -499,15 +549,19 @@ int Run(const std::string &paProgram) {
     SessionBus bus;
     bus.Start(setup);
 
-    Overview(paProgram, setup, screen, small, kSmall, kGoalEnterSmallMs, kGoalPageSmallP90Ms);
+    const OverviewFigures smallFigures =
+        Overview(paProgram, setup, screen, small, kSmall, kGoalEnterSmallMs, kGoalPageSmallP90Ms);
     const double overviewMb =
-        Overview(paProgram, setup, screen, large, kLarge, kGoalEnterLargeMs, kGoalPageLargeP90Ms);
+        Overview(paProgram, setup, screen, large, kLarge, kGoalEnterLargeMs, kGoalPageLargeP90Ms)
+            .restingMb;
     const double singleMb = SingleViewWalk(paProgram, setup, screen, large);
     std::printf("overview memory_mb=%.1f single_view_memory_mb=%.1f over_single_view_mb=%.1f "
                 "goal_over_mb=%.0f met=%s sets=%d size=%s\n",
                 overviewMb, singleMb, overviewMb - singleMb, kGoalMemoryOverSingleViewMb,
                 Met(overviewMb - singleMb <= kGoalMemoryOverSingleViewMb), kSets,
                 SizeText(kLarge).c_str());
+    std::fflush(stdout);
+    LongRing(paProgram, setup, screen, longRing, smallFigures.pageP90Ms);
     return 0;
 }
 
