@@ -29,9 +29,10 @@ ORVANTA_PACKAGES=(
     # the Debian package: library dependencies, and the checks of it and its desktop entry
     dpkg-dev lintian desktop-file-utils
 )
-# Only scripts/screenshot.sh needs these: a window capture and image tools.
+# Only scripts/screenshot.sh needs these: a window capture, image tools, and keys typed into the
+# window for the overview's picture.
 if [[ ${1:-} == --screenshot ]]; then
-    ORVANTA_PACKAGES+=(x11-utils imagemagick)
+    ORVANTA_PACKAGES+=(x11-utils imagemagick xdotool)
 fi
 
 missing=()
