@@ -469,6 +469,25 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(SetInCell(1), 7, ArrivalDeadlineMs);
     }
 
+    // While a clip plays G does nothing; once it has ended G works again, and the player waits
+    // for the single view.
+    void gDoesNothingWhileAClipPlays() {
+        QStringList files = MakeSet(0);
+        QFile::remove(files.first());
+        QVERIFY(
+            QFile::copy(QStringLiteral(ORVANTA_FIXTURES_DIR "/clips/mjpeg.avi"), files.first()));
+        fDialogs.OpenAnswers = {files};
+        QTest::mouseClick(fForm->BitBtn4, Qt::LeftButton);
+        QTest::mouseClick(fForm->MediaPlayer1, Qt::LeftButton);
+        QVERIFY(!fForm->BitBtn4->isEnabled());
+        Key(Qt::Key_G);
+        QVERIFY(!fForm->IsOverviewShown());
+        QTRY_VERIFY_WITH_TIMEOUT(fForm->BitBtn4->isEnabled(), 20000);
+        Key(Qt::Key_G);
+        QVERIFY(fForm->IsOverviewShown());
+        QVERIFY(!fForm->MediaPlayer1->isEnabled());
+    }
+
     // In a watched folder, arrivals take their place in the grid and emptied sets leave it.
     void liveFolderFollowsInTheOverview() {
         for (int position = 0; position < 3; ++position)
