@@ -30,9 +30,10 @@ ORVANTA_PACKAGES=(
     # metainfo and its manual pages
     dpkg-dev lintian desktop-file-utils appstream groff-base
 )
-# Only scripts/screenshot.sh needs these: a window capture and image tools.
+# Only scripts/screenshot.sh needs these: a window capture, image tools, and keys typed into the
+# window for the overview's picture.
 if [[ ${1:-} == --screenshot ]]; then
-    ORVANTA_PACKAGES+=(x11-utils imagemagick)
+    ORVANTA_PACKAGES+=(x11-utils imagemagick xdotool)
 fi
 
 missing=()

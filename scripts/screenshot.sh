@@ -3,17 +3,27 @@
 # makes three small recordings in a temporary folder, starts the program under a virtual display
 # with that folder on its command line, and captures its window.
 #   bash scripts/screenshot.sh [SCALE]
+#   bash scripts/screenshot.sh overview
 # SCALE is the display scale as Qt's QT_SCALE_FACTOR takes it (1.25, 1.5, 2, ...); at any other
-# than 1 the picture is docs/screenshot-<percent>.png, 200 for 2.
+# than 1 the picture is docs/screenshot-<percent>.png, 200 for 2. "overview" makes fourteen
+# recordings instead, takes one's description away once the window shows them, types G and marks
+# three sets, and writes docs/screenshot-overview.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+overview=false
+if [[ ${1:-} == overview ]]; then
+    overview=true
+    shift
+fi
 scale=${1:-1}
 percent=$(awk -v scale="$scale" 'BEGIN { if (scale !~ /^[0-9]+([.][0-9]+)?$/ || scale <= 0) exit 1;
                                          printf "%d", scale * 100 + 0.5 }') || {
     echo "usage: screenshot.sh [SCALE], SCALE a number such as 1.5" >&2
     exit 2
 }
-if ((percent == 100)); then
+if $overview; then
+    picture=screenshot-overview.png
+elif ((percent == 100)); then
     picture=screenshot.png
 else
     picture=screenshot-$percent.png
@@ -53,8 +63,20 @@ still() {
         -draw "text 16,556 ' $stamp '" \
         -type TrueColor "$out"
 }
-for set in gate_0301_2215:'#4f7f3a':'2026-03-01 22:15' yard_0301_2231:'#667f3a':'2026-03-01 22:31' \
-    dock_0302_0610:'#3a7f62':'2026-03-02 06:10'; do
+sets=(gate_0301_2215:'#4f7f3a':'2026-03-01 22:15' yard_0301_2231:'#667f3a':'2026-03-01 22:31'
+    dock_0302_0610:'#3a7f62':'2026-03-02 06:10')
+if $overview; then
+    # A night's recordings from four cameras.
+    hills=('#4f7f3a' '#667f3a' '#3a7f62' '#7f6d3a')
+    sets=()
+    camera=(gate yard dock lane)
+    for index in $(seq 0 13); do
+        minute=$((10 + index * 3))
+        name=${camera[index % 4]}$((index / 4 + 1))_0301_22$minute
+        sets+=("$name:${hills[index % 4]}:2026-03-01 22:$minute")
+    done
+fi
+for set in "${sets[@]}"; do
     IFS=: read -r name hills stamp <<<"$set"
     still "$recordings/$name.jpg" "$hills" "$stamp"
     still "BMP3:$recordings/$name.bmp" "$hills" "$stamp"
@@ -88,6 +110,15 @@ done
 }
 # The first set's still is read and drawn once the window is up.
 sleep 2
+if $overview; then
+    # One recording loses its description while the window watches the folder: it is shown
+    # incomplete, and no question is asked.
+    rm "$recordings/yard2_0301_2225.xml"
+    # The overview, the cursor on the sixth set, the second, fourth and fifth marked.
+    keys=(g Right space Right Right space Right space Right)
+    DISPLAY=$display xdotool windowfocus --sync "$window" key --delay 150 "${keys[@]}"
+    sleep 2
+fi
 import -display "$display" -window "$window" "$work/window.png"
 mkdir -p "$root/docs"
 # No time stamps in the file, so that an unchanged window gives an unchanged file.

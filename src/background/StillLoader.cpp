@@ -1,14 +1,13 @@
 #include "StillLoader.h"
 
 #include "BitmapReader.h"
-#include "FileNameBytes.h"
+#include "FileSignature.h"
 #include "JpegReader.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <sys/stat.h>
 
 namespace {
 
@@ -19,31 +18,6 @@ constexpr int MaximumReadsAhead = 1;
 constexpr int MaximumRereads = 3;
 // Going away waits this long for reads under way; a read stalled in the file system is left.
 constexpr std::chrono::milliseconds StopDeadline(200);
-
-// What tells a file's content changed since it was read: the same file, size and times.
-struct Signature {
-    bool Valid = false;
-    dev_t Device = 0;
-    ino_t Inode = 0;
-    off_t Size = 0;
-    timespec Modified{};
-    timespec Changed{};
-
-    bool Matches(const Signature &paOther) const {
-        return Valid && paOther.Valid && Device == paOther.Device && Inode == paOther.Inode &&
-               Size == paOther.Size && Modified.tv_sec == paOther.Modified.tv_sec &&
-               Modified.tv_nsec == paOther.Modified.tv_nsec &&
-               Changed.tv_sec == paOther.Changed.tv_sec &&
-               Changed.tv_nsec == paOther.Changed.tv_nsec;
-    }
-};
-
-Signature SignatureOf(const QString &paPath) {
-    struct stat status {};
-    if (::stat(FileNameBytes(paPath).constData(), &status) != 0)
-        return {};
-    return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
-}
 
 QImage ReadStill(const StillKey &paStill, QSize paArea) {
     return paStill.Format == StillFormat::Jpeg ? ReadJpegFile(paStill.Path, paArea)
@@ -59,7 +33,7 @@ struct UnderWay {
 
 struct KeptStill {
     StillKey Still;
-    Signature File;
+    FileSignature File;
     QImage Image;
 };
 
@@ -127,7 +101,7 @@ struct StillLoader::State {
     }
 
     // Effects: the kept image of paStill when its file is still paFile, made the most recent.
-    QImage TakeKept(const StillKey &paStill, const Signature &paFile) {
+    QImage TakeKept(const StillKey &paStill, const FileSignature &paFile) {
         const auto found = std::find_if(Kept.begin(), Kept.end(), [&](const KeptStill &paKept) {
             return paKept.Still == paStill && paKept.File.Matches(paFile);
         });
@@ -139,7 +113,7 @@ struct StillLoader::State {
         return Kept.front().Image;
     }
 
-    void Keep(const StillKey &paStill, const Signature &paFile, const QImage &paImage) {
+    void Keep(const StillKey &paStill, const FileSignature &paFile, const QImage &paImage) {
         Kept.erase(std::remove_if(Kept.begin(), Kept.end(),
                                   [&](const KeptStill &paKept) { return paKept.Still == paStill; }),
                    Kept.end());
@@ -249,7 +223,7 @@ void StillLoader::Serve(const std::shared_ptr<State> &paState) {
         lock.unlock();
 
         // The file is looked at off the window's thread too: on a stalled share even that waits.
-        const Signature file = SignatureOf(still->Path);
+        const FileSignature file = SignatureOf(still->Path);
         lock.lock();
         QImage image = state.TakeKept(*still, file);
         lock.unlock();

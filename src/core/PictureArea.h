@@ -24,4 +24,14 @@ constexpr char JpegKindCaption[] = "jpg";
 // What the area says while the shown set's still is being read.
 constexpr char ReadingText[] = "Reading the still\u2026";
 
+// The overview: the area cut into a grid of cells, one set's still scaled into each.
+constexpr int OverviewColumns = 4;
+constexpr int OverviewRows = 4;
+constexpr int OverviewPageSize = OverviewColumns * OverviewRows;
+constexpr int CellWidth = Width / OverviewColumns;
+constexpr int CellHeight = Height / OverviewRows;
+constexpr QSize CellSize(CellWidth, CellHeight);
+static_assert(CellWidth * OverviewColumns == Width && CellHeight * OverviewRows == Height,
+              "the cells tile the area exactly");
+
 } // namespace PictureArea

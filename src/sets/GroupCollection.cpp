@@ -55,6 +55,7 @@ std::u16string *GroupCollection::FieldToFill(const std::u16string &paPath, std::
         fIndex.emplace(std::u16string_view(created->Prefix), created.get());
         group = created.release();
         fList.InsertOnLastPlace(group);
+        ++fRevision;
     }
     const KindInfo *kind = KindOfSuffix(paSuffix);
     return kind == nullptr ? nullptr : &(group->*kind->Field);
@@ -110,6 +111,7 @@ std::unique_ptr<tGroup> GroupCollection::TakeGroup(tGroup *paGroup) {
     assert(paGroup != nullptr && GetGroup(paGroup->Prefix) == paGroup);
     fList.GetOut(paGroup);
     fIndex.erase(std::u16string_view(paGroup->Prefix));
+    ++fRevision;
     return std::unique_ptr<tGroup>(paGroup);
 }
 
@@ -139,4 +141,5 @@ void GroupCollection::ClearList() {
         delete head;
     }
     fIndex.clear();
+    ++fRevision;
 }

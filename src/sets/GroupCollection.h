@@ -3,6 +3,7 @@
 #include "Group.h"
 #include "ZretazenyZoznam.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,8 @@ public:
     static tGroup *Pred(const tGroup *paGroup) { return static_cast<tGroup *>(paGroup->Pred()); }
     bool IsEmpty() const { return fList.IsEmpty(); }
     int GetCount() const { return fList.GetCount(); }
+    // Changes whenever a set joins or leaves the ring, so a copy of its order knows when it is old.
+    std::uint64_t Revision() const { return fRevision; }
 
     // The set whose Prefix equals paName exactly, or none.
     tGroup *GetGroup(const std::u16string &paName) const;
@@ -73,4 +76,5 @@ private:
     // Prefix -> set, kept in step with fList; each key views its own set's Prefix, which the set
     // keeps unchanged and in place while it is indexed.
     std::unordered_map<std::u16string_view, tGroup *> fIndex;
+    std::uint64_t fRevision = 0;
 };

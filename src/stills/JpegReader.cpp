@@ -74,6 +74,12 @@ public:
 
     const jpeg_decompress_struct &Info() const { return fInfo; }
     void SetOutput(J_COLOR_SPACE paSpace) { fInfo.out_color_space = paSpace; }
+    // The decoder's own scaling, by paNumerator / ScaleDenominator.
+    void SetScale(unsigned paNumerator) {
+        fInfo.scale_num = paNumerator;
+        fInfo.scale_denom = ScaleDenominator;
+    }
+    static constexpr unsigned ScaleDenominator = 8;
 
     // Reads the markers up to the first scan from paData, which must outlive the decoding.
     // False on error.
@@ -149,14 +155,13 @@ void InksToColours(QImage &paImage, bool paStoredInverted) {
     }
 }
 
-} // namespace
-
-QImage DecodeJpeg(const QByteArray &paData, QSize paArea, qint64 paMaximumPixels) {
-    Q_ASSERT(!paArea.isEmpty());
-    Decompression decompression;
-    if (!decompression.ReadHeader(paData))
-        decompression.ThrowTrappedError();
-    const jpeg_decompress_struct &info = decompression.Info();
+// Effects: reads paData's header into paDecompression and refuses stills of more than
+// paMaximumPixels. Returns whether the still is stored as inks, which then come out as CMYK.
+bool ReadHeaderWithin(Decompression &paDecompression, const QByteArray &paData,
+                      qint64 paMaximumPixels) {
+    if (!paDecompression.ReadHeader(paData))
+        paDecompression.ThrowTrappedError();
+    const jpeg_decompress_struct &info = paDecompression.Info();
     const qint64 pixels = qint64{info.image_width} * info.image_height;
     if (pixels > paMaximumPixels)
         ThrowJpegError(JERR_IMAGE_TOO_BIG,
@@ -165,11 +170,31 @@ QImage DecodeJpeg(const QByteArray &paData, QSize paArea, qint64 paMaximumPixels
                            .arg(info.image_width)
                            .arg(info.image_height)
                            .arg(paMaximumPixels / 1'000'000));
-
     const bool inks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     // The decoder converts everything else to RGB itself; inks come as CMYK, four bytes a pixel
     // like RGB32, and are converted in place.
-    decompression.SetOutput(inks ? JCS_CMYK : Rgb32Order);
+    paDecompression.SetOutput(inks ? JCS_CMYK : Rgb32Order);
+    return inks;
+}
+
+// The decoder's output size for a still of paSize scaled by paNumerator / 8, rounded up as the
+// decoder rounds it.
+QSize ScaledBy(QSize paSize, unsigned paNumerator) {
+    const auto scale = [paNumerator](int paLength) {
+        return static_cast<int>(
+            (qint64{paLength} * paNumerator + Decompression::ScaleDenominator - 1) /
+            Decompression::ScaleDenominator);
+    };
+    return {scale(paSize.width()), scale(paSize.height())};
+}
+
+} // namespace
+
+QImage DecodeJpeg(const QByteArray &paData, QSize paArea, qint64 paMaximumPixels) {
+    Q_ASSERT(!paArea.isEmpty());
+    Decompression decompression;
+    const bool inks = ReadHeaderWithin(decompression, paData, paMaximumPixels);
+    const jpeg_decompress_struct &info = decompression.Info();
 
     const int width = static_cast<int>(std::min<qint64>(info.image_width, paArea.width()));
     const int height = static_cast<int>(std::min<qint64>(info.image_height, paArea.height()));
@@ -203,4 +228,35 @@ QImage ReadJpegFile(const QString &paPath, QSize paArea) {
     // decoder, as it could from a mapping.
     const QByteArray content = StillFile(paPath).ReadAll();
     return DecodeJpeg(content, paArea);
+}
+
+QImage DecodeJpegToFit(const QByteArray &paData, QSize paBox, qint64 paMaximumPixels) {
+    Q_ASSERT(!paBox.isEmpty());
+    Decompression decompression;
+    const bool inks = ReadHeaderWithin(decompression, paData, paMaximumPixels);
+    const jpeg_decompress_struct &info = decompression.Info();
+    const QSize whole(static_cast<int>(info.image_width), static_cast<int>(info.image_height));
+    const QSize fitted = whole.scaled(paBox, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    const auto covers = [&](unsigned paNumerator) {
+        const QSize scaled = ScaledBy(whole, paNumerator);
+        return scaled.width() >= fitted.width() && scaled.height() >= fitted.height();
+    };
+    unsigned numerator = 1;
+    while (numerator < Decompression::ScaleDenominator && !covers(numerator))
+        ++numerator;
+    decompression.SetScale(numerator);
+    const QSize decoded = ScaledBy(whole, numerator);
+    QImage image(decoded, QImage::Format_RGB32);
+    if (image.isNull())
+        ThrowJpegError(JERR_OUT_OF_MEMORY, QStringLiteral("Insufficient memory for the picture"));
+    const RowTargets rows{image.bits(), image.bytesPerLine(),
+                          static_cast<JDIMENSION>(decoded.height()),
+                          static_cast<JDIMENSION>(decoded.width()), nullptr};
+    if (!decompression.DecodeRows(rows))
+        decompression.ThrowTrappedError();
+    if (inks)
+        InksToColours(image, info.saw_Adobe_marker);
+    if (decoded == fitted)
+        return image;
+    return image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }

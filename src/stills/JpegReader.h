@@ -26,3 +26,10 @@ QImage ReadJpegFile(const QString &paPath, QSize paArea);
 // more than paMaximumPixels are refused with a "JPEG error".
 QImage DecodeJpeg(const QByteArray &paData, QSize paArea,
                   qint64 paMaximumPixels = JpegMaximumPixels);
+
+// The whole still scaled to fit paBox with its proportions kept, at least one pixel each way: the
+// decoder scales by the smallest of its factors 1/8 .. 8/8 that still gives at least the fitted
+// size, and a smooth scaling takes it the rest of the way (none when the factor hits it exactly,
+// as a quarter does for 720 x 576 into 180 x 144). Requires paBox non-empty; throws as DecodeJpeg.
+QImage DecodeJpegToFit(const QByteArray &paData, QSize paBox,
+                       qint64 paMaximumPixels = JpegMaximumPixels);

@@ -5,6 +5,8 @@
 #include "FailureText.h"
 #include "FileNames.h"
 #include "MediaPlayer.h"
+#include "OverviewState.h"
+#include "PictureArea.h"
 #include "RadioGroup.h"
 #include "SetDeleter.h"
 #include "StillLoader.h"
@@ -43,6 +45,7 @@ void TForm1::ForgetGroups() {
     Stills->WantNone();
     Stills->ForgetAll();
     fStillPending = false;
+    fOverview->MarkNone();
 }
 
 // Files the chosen paths into sets, offers to delete the incomplete ones and shows the first.
@@ -71,12 +74,16 @@ void TForm1::FirstGroupExecute(QObject *) {
 }
 
 void TForm1::PrevGroupExecute(QObject *) {
+    if (IsOverviewShown())
+        return MoveCursor(-PictureArea::OverviewPageSize);
     ActiveGroup = GroupCollection::Pred(ActiveGroup);
     fTravel = -1;
     ShowActiveGroup();
 }
 
 void TForm1::NextGroupExecute(QObject *) {
+    if (IsOverviewShown())
+        return MoveCursor(PictureArea::OverviewPageSize);
     ActiveGroup = GroupCollection::Succ(ActiveGroup);
     fTravel = 1;
     ShowActiveGroup();
@@ -89,6 +96,8 @@ void TForm1::LastGroupExecute(QObject *) {
 }
 
 void TForm1::DelGroupExecute(QObject *, UndeletedFiles &paUndeleted) {
+    if (IsOverviewShown())
+        return DeleteMarkedSets(paUndeleted);
     tGroup *group = ActiveGroup;
     if (group == nullptr)
         return;
@@ -158,11 +167,11 @@ void TForm1::UpdateLastAndFirstComponent() {
         EnableComponents(false);
         return;
     }
-    RadioGroup1->setEnabled(true);
-    DelGroup->setEnabled(true);
+    EnableComponents(true);
     FirstGroup->setEnabled(ActiveGroup != ListOfGroups->Head());
     PrevGroup->setEnabled(FirstGroup->isEnabled());
     LastGroup->setEnabled(GroupCollection::Succ(ActiveGroup) != ListOfGroups->Head());
     NextGroup->setEnabled(LastGroup->isEnabled());
-    MediaPlayer1->setEnabled(!ActiveGroup->AviFile.empty());
+    // A clip plays in the single view alone.
+    MediaPlayer1->setEnabled(!IsOverviewShown() && !ActiveGroup->AviFile.empty());
 }

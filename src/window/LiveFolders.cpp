@@ -6,6 +6,7 @@
 #include "FileNames.h"
 #include "FolderListing.h"
 #include "FolderWatcher.h"
+#include "OverviewState.h"
 #include "StillLoader.h"
 
 #include <algorithm>
@@ -131,6 +132,7 @@ void TForm1::ForgetFiles(const std::vector<std::u16string> &paPaths) {
             continue;
         if (file.Group == ActiveGroup)
             ActiveGroup = SetAfterLeaving(file.Group);
+        fOverview->Forget(file.Group);
         // Taken, never deleted: the disk emptied it, and the window deletes only what the
         // operator deletes.
         ListOfGroups->TakeGroup(file.Group);
@@ -156,7 +158,7 @@ void TForm1::FollowDisk(const ShownSet &paBefore) {
         if (IsLockedOut()) {
             if (shownChanged)
                 ShowImage(ActiveGroup);
-        } else if (shownChanged) {
+        } else if (shownChanged || IsOverviewShown()) {
             ShowActiveGroup();
         } else {
             UpdateLastAndFirstComponent();

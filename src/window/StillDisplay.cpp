@@ -2,6 +2,7 @@
 #include "TForm1.h"
 
 #include "Canvas.h"
+#include "ChosenStill.h"
 #include "FileNames.h"
 #include "Image.h"
 #include "PictureArea.h"
@@ -21,19 +22,6 @@ const QColor ReadingInk(96, 96, 96);
 const QColor FrameRed(255, 0, 0);
 const char *const NoPictureText = "No picture found.";
 const char *const IncompleteNote = "Set is not complete.";
-
-bool ShowsJpeg(const RadioGroup &paChoice) {
-    return paChoice.ItemIndex() == PictureArea::JpegKind;
-}
-
-// The still of the chosen kind, or none.
-const std::u16string &StillOf(const tGroup &paGroup, const RadioGroup &paChoice) {
-    return ShowsJpeg(paChoice) ? paGroup.JpgFile : paGroup.BmpFile;
-}
-
-StillKey KeyOf(const std::u16string &paFile, const RadioGroup &paChoice) {
-    return {ToQString(paFile), ShowsJpeg(paChoice) ? StillFormat::Jpeg : StillFormat::Bitmap};
-}
 
 // The set paSteps away towards the last set (or the first, for -1), without going round.
 const tGroup *Neighbour(const tGroup *paGroup, int paStep, const tGroup *paHead) {
@@ -58,6 +46,11 @@ QImage ReadingPicture(const QFont &paFont) {
 
 void TForm1::ShowImage(tGroup *paGroup) {
     fStillPending = false;
+    if (IsOverviewShown()) {
+        if (paGroup != nullptr)
+            return ShowOverview(paGroup);
+        CloseOverview();
+    }
     if (paGroup == nullptr) {
         Stills->WantNone();
         NoPicture();

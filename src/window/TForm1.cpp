@@ -9,6 +9,7 @@
 #include "MediaPlayer.h"
 #include "NamedPaths.h"
 #include "Notebook.h"
+#include "OverviewState.h"
 #include "PictureArea.h"
 #include "PlatformError.h"
 #include "RadioGroup.h"
@@ -130,6 +131,7 @@ void TForm1::CreateComponents() {
     setTabOrder(RadioGroup1->Button(1), BitBtn5);
     setTabOrder(BitBtn5, BitBtn6);
     BitBtn4->setFocus();
+    CreateOverview();
 
     connect(RadioGroup1, &RadioGroup::Clicked, this,
             [this] { RunCommand([this](UndeletedFiles &) { SetImageExecute(RadioGroup1); }); });
@@ -212,6 +214,9 @@ void TForm1::EnableComponents(bool paMode) {
     DelGroup->setEnabled(paMode);
     MediaPlayer1->setEnabled(paMode);
     RadioGroup1->setEnabled(paMode);
+    ToggleOverview->setEnabled(paMode);
+    for (QAction *key : OverviewKeys)
+        key->setEnabled(paMode && IsOverviewShown());
 }
 
 void TForm1::resizeEvent(QResizeEvent *paEvent) {
@@ -321,3 +326,7 @@ template <class Command> void TForm1::RunCommand(Command &&paCommand) {
     if (!failure.isNull())
         fDialogs->ShowError(this, ErrorBoxTitle(), ErrorBoxText(failure));
 }
+
+// The window's other files hand their commands over as functions.
+template void TForm1::RunCommand<const std::function<void(UndeletedFiles &)> &>(
+    const std::function<void(UndeletedFiles &)> &);

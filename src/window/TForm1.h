@@ -20,6 +20,8 @@ class FolderWatcher;
 class Image;
 class MediaPlayer;
 class Notebook;
+class OverviewGrid;
+class OverviewState;
 class QAction;
 class QDragEnterEvent;
 class QDropEvent;
@@ -27,8 +29,10 @@ class RadioGroup;
 class SetDeleter;
 class StatusBar;
 class StillLoader;
+class ThumbnailLoader;
 struct StillKey;
 struct StillResult;
+struct Thumbnail;
 enum class TMPModes;
 
 // The files a command's deletions left on disk, handed back to whoever runs the command.
@@ -118,6 +122,15 @@ public:
     // opened are reported together in one error box, and the rest still open.
     void OpenNamedPaths(const QStringList &paNames, const QString &paWorkingFolder);
 
+    // The overview (Overview.cpp): a page of the ring's sets at a glance, the cursor on
+    // ActiveGroup, many marked and deleted at once.
+    OverviewGrid *Grid1;           // owned by the window through Qt's parent chain
+    QAction *ToggleOverview;       // G and the picture area's menu; owned by the window
+    QList<QAction *> OverviewKeys; // the overview's own keys; owned by the window
+    ThumbnailLoader *Thumbnails;   // owned by the window
+    bool IsOverviewShown() const;
+    void ToggleOverviewExecute(QObject *Sender);
+
 protected:
     void resizeEvent(QResizeEvent *paEvent) override;
     void dragEnterEvent(QDragEnterEvent *paEvent) override;
@@ -197,6 +210,26 @@ private:
     // was shown; the walking controls follow the ring, unless a clip plays.
     void FollowDisk(const ShownSet &paBefore);
 
+    // The overview (Overview.cpp).
+    void CreateOverview();
+    QAction *AddOverviewKey(const QKeySequence &paKey, std::function<void()> paHandler);
+    // Effects: the page of paGroup with paGroup as the cursor, the status bar saying what the
+    // single view would of it, and the thumbnails of this page and the pages around it asked for.
+    void ShowOverview(tGroup *paGroup);
+    // Effects: the single view's picture and the third panel's fixed text come back; nothing is
+    // shown anew.
+    void CloseOverview();
+    // Effects: the cursor goes to the set paSteps positions away, stopping at the first and last.
+    void MoveCursor(int paSteps);
+    // Requires: 0 <= paPosition < the number of sets. Effects: the cursor goes there.
+    void PlaceCursor(int paPosition);
+    void OverviewCellClicked(int paCell, Qt::KeyboardModifiers paModifiers);
+    void OverviewCellDoubleClicked(int paCell);
+    void ThumbnailArrived(const Thumbnail &paThumbnail);
+    // Effects: the marked sets, or the cursor's when none is, leave the ring and their files are
+    // deleted as Delete deletes one set; more than one set only once the question is answered Yes.
+    void DeleteMarkedSets(UndeletedFiles &paUndeleted);
+
     // Runs one command, giving it a list for the files its deletions leave on disk; those
     // files, and a failure it raises, end in error boxes instead of leaving the handler.
     template <class Command> void RunCommand(Command &&paCommand);
@@ -212,5 +245,6 @@ private:
     bool fReadAheadPosted = false;
     bool fClosing = false; // asked to close, waiting for deletions to end
     std::vector<std::u16string>
-        fWatchedFolders; // the named folders watched now, as Watcher has them
+        fWatchedFolders;                      // the named folders watched now, as Watcher has them
+    std::unique_ptr<OverviewState> fOverview; // owned by the window
 };

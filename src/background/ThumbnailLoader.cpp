@@ -1,0 +1,145 @@
+#include "ThumbnailLoader.h"
+
+#include "FileSignature.h"
+#include "Thumbnail.h"
+
+#include <algorithm>
+#include <deque>
+#include <mutex>
+
+namespace {
+
+// Two threads: the decodes are short, and the window's own thread keeps a processor.
+constexpr int MaximumThreads = 2;
+// Going away waits this long for reads under way; a read stalled in the file system is left.
+constexpr std::chrono::milliseconds StopDeadline(200);
+
+struct KeptThumbnail {
+    Thumbnail Picture;
+    FileSignature File;
+};
+
+QImage ReadThumbnail(const StillKey &paStill, QSize paBox) {
+    return paStill.Format == StillFormat::Jpeg ? ReadJpegThumbnail(paStill.Path, paBox)
+                                               : ReadBitmapThumbnail(paStill.Path, paBox);
+}
+
+} // namespace
+
+struct ThumbnailLoader::State {
+    mutable std::mutex Mutex;
+    QSize Box;
+    ThumbnailLoader *Owner = nullptr; // none once the loader has gone
+    std::deque<StillKey> Asked;       // still to be looked at, in order
+    std::vector<StillKey> Reading;    // under way
+    int Serving = 0;                  // worker jobs posted and not yet ended
+    std::deque<KeptThumbnail> Kept;   // the most recently used first
+    quint64 Generation = 0;           // bumped by forgetting: reads begun before are not kept
+    int FileReads = 0;
+
+    std::deque<KeptThumbnail>::iterator FindKept(const StillKey &paStill) {
+        return std::find_if(Kept.begin(), Kept.end(), [&](const KeptThumbnail &paKept) {
+            return paKept.Picture.Still == paStill;
+        });
+    }
+
+    void Keep(const Thumbnail &paPicture, const FileSignature &paFile) {
+        const auto found = FindKept(paPicture.Still);
+        if (found != Kept.end())
+            Kept.erase(found);
+        Kept.push_front({paPicture, paFile});
+        while (static_cast<int>(Kept.size()) > Capacity)
+            Kept.pop_back();
+    }
+};
+
+ThumbnailLoader::ThumbnailLoader(QSize paBox, QObject *paParent)
+    : QObject(paParent), fState(std::make_shared<State>()), fThreads(MaximumThreads) {
+    fState->Box = paBox;
+    fState->Owner = this;
+    fThreads.SetStopDeadline(StopDeadline);
+}
+
+ThumbnailLoader::~ThumbnailLoader() {
+    std::lock_guard lock(fState->Mutex);
+    fState->Owner = nullptr;
+    fState->Asked.clear();
+}
+
+std::optional<Thumbnail> ThumbnailLoader::Kept(const StillKey &paStill) const {
+    std::lock_guard lock(fState->Mutex);
+    const auto found = fState->FindKept(paStill);
+    if (found == fState->Kept.end())
+        return std::nullopt;
+    return found->Picture;
+}
+
+void ThumbnailLoader::Want(const std::vector<StillKey> &paStills) {
+    int jobs = 0;
+    {
+        std::lock_guard lock(fState->Mutex);
+        fState->Asked.assign(paStills.begin(), paStills.end());
+        jobs = std::min<int>(MaximumThreads - fState->Serving, static_cast<int>(paStills.size()));
+        fState->Serving += std::max(jobs, 0);
+    }
+    for (int job = 0; job < jobs; ++job)
+        fThreads.Post([state = fState] { Serve(state); });
+}
+
+void ThumbnailLoader::ForgetAll() {
+    std::lock_guard lock(fState->Mutex);
+    fState->Kept.clear();
+    fState->Asked.clear();
+    ++fState->Generation;
+}
+
+int ThumbnailLoader::FileReads() const {
+    std::lock_guard lock(fState->Mutex);
+    return fState->FileReads;
+}
+
+void ThumbnailLoader::Serve(const std::shared_ptr<State> &paState) {
+    State &state = *paState;
+    std::unique_lock lock(state.Mutex);
+    while (!state.Asked.empty()) {
+        StillKey still = std::move(state.Asked.front());
+        state.Asked.pop_front();
+        if (std::find(state.Reading.begin(), state.Reading.end(), still) != state.Reading.end())
+            continue;
+        state.Reading.push_back(still);
+        const quint64 generation = state.Generation;
+        lock.unlock();
+
+        // Even a look at the file may wait on a stalled share.
+        const FileSignature file = SignatureOf(still.Path);
+        lock.lock();
+        const auto kept = state.FindKept(still);
+        const bool unchanged = kept != state.Kept.end() && kept->File.Matches(file);
+        lock.unlock();
+        Thumbnail picture{still, {}, false};
+        if (!unchanged) {
+            try {
+                picture.Image = ReadThumbnail(still, state.Box);
+            } catch (...) {
+                picture.Unreadable = true;
+            }
+        }
+        // A file that changed while it was read may be half old, half new: not kept, so the
+        // next look reads it again.
+        const bool changed = !unchanged && !SignatureOf(still.Path).Matches(file);
+
+        lock.lock();
+        state.Reading.erase(std::find(state.Reading.begin(), state.Reading.end(), still));
+        if (unchanged)
+            continue;
+        ++state.FileReads;
+        if (!changed && generation == state.Generation)
+            state.Keep(picture, file);
+        if (ThumbnailLoader *owner = state.Owner)
+            QMetaObject::invokeMethod(
+                owner,
+                [owner, picture = std::move(picture)] { emit owner->ThumbnailReady(picture); },
+                Qt::QueuedConnection);
+    }
+    --state.Serving;
+}

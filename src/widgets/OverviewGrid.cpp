@@ -1,0 +1,151 @@
+#include "OverviewGrid.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+const QColor OverviewGrid::CursorColour(0, 120, 215);
+const QColor OverviewGrid::MarkColour(0, 150, 70);
+
+namespace {
+const QColor Background(64, 64, 64);
+const QColor White(255, 255, 255);
+const QColor PlaceholderGrey(215, 215, 215);
+const QColor WaitingInk(150, 150, 150);
+const QColor FrameRed(255, 0, 0);
+// The tint over a marked cell lets the picture show through; the tick's disc reads on any picture,
+// grey ones too, by its white rim.
+constexpr int MarkTintAlpha = 90;
+constexpr int TickDiameter = 28;
+constexpr int TickMargin = 8;
+constexpr int RedFrameWidth = 3;
+} // namespace
+
+OverviewGrid::OverviewGrid(int paColumns, int paRows, QSize paCell, QWidget *paParent)
+    : QWidget(paParent), fColumns(paColumns), fRows(paRows), fCellSize(paCell),
+      fCells(static_cast<std::size_t>(paColumns * paRows)) {
+    resize(paCell.width() * paColumns, paCell.height() * paRows);
+    setAccessibleName(QStringLiteral("Overview"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void OverviewGrid::SetCells(std::vector<GridCell> paCells) {
+    paCells.resize(fCells.size());
+    fCells = std::move(paCells);
+    update();
+}
+
+void OverviewGrid::SetCell(int paIndex, GridCell paCell) {
+    fCells.at(static_cast<std::size_t>(paIndex)) = std::move(paCell);
+    update(CellRect(paIndex));
+}
+
+void OverviewGrid::SetCursor(int paIndex) {
+    if (paIndex == fCursor)
+        return;
+    if (fCursor >= 0)
+        update(CellRect(fCursor));
+    fCursor = paIndex;
+    if (fCursor >= 0)
+        update(CellRect(fCursor));
+}
+
+int OverviewGrid::CellAt(QPoint paPoint) const {
+    if (paPoint.x() < 0 || paPoint.y() < 0)
+        return -1;
+    const int column = paPoint.x() / fCellSize.width();
+    const int row = paPoint.y() / fCellSize.height();
+    return column < fColumns && row < fRows ? row * fColumns + column : -1;
+}
+
+QRect OverviewGrid::CellRect(int paIndex) const {
+    return {QPoint(paIndex % fColumns * fCellSize.width(), paIndex / fColumns * fCellSize.height()),
+            fCellSize};
+}
+
+void OverviewGrid::paintEvent(QPaintEvent *paEvent) {
+    QPainter painter(this);
+    for (int index = 0; index < CellCount(); ++index)
+        if (paEvent->rect().intersects(CellRect(index)))
+            PaintCell(painter, index);
+}
+
+void OverviewGrid::PaintCell(QPainter &paPainter, int paIndex) const {
+    const GridCell &cell = fCells.at(static_cast<std::size_t>(paIndex));
+    const QRect rect = CellRect(paIndex);
+    paPainter.save();
+    paPainter.setClipRect(rect);
+    paPainter.fillRect(rect, cell.Shows == GridCell::Content::Empty ? Background : White);
+    switch (cell.Shows) {
+    case GridCell::Content::Empty:
+        break;
+    case GridCell::Content::Waiting:
+        paPainter.setPen(WaitingInk);
+        paPainter.drawText(rect, Qt::AlignCenter, QString::fromUtf8(WaitingText));
+        break;
+    case GridCell::Content::Picture: {
+        QRect target(QPoint(), cell.Picture.size());
+        target.moveCenter(rect.center());
+        paPainter.fillRect(rect, Background);
+        paPainter.drawImage(target, cell.Picture);
+        break;
+    }
+    case GridCell::Content::Placeholder:
+        paPainter.setPen(QPen(PlaceholderGrey, 2));
+        paPainter.drawLine(rect.topLeft(), rect.bottomRight() + QPoint(1, 1));
+        paPainter.drawLine(rect.bottomLeft() + QPoint(0, 1), rect.topRight() + QPoint(1, 0));
+        break;
+    }
+    if (cell.RedFrame) {
+        paPainter.setPen(
+            QPen(FrameRed, RedFrameWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        paPainter.setBrush(Qt::NoBrush);
+        paPainter.drawRect(rect.adjusted(1, 1, -2, -2));
+    }
+    if (cell.Ticked) {
+        QColor tint = MarkColour;
+        tint.setAlpha(MarkTintAlpha);
+        paPainter.fillRect(rect, tint);
+        const QRect disc(rect.right() - TickMargin - TickDiameter + 1, rect.top() + TickMargin,
+                         TickDiameter, TickDiameter);
+        paPainter.setRenderHint(QPainter::Antialiasing);
+        paPainter.setPen(QPen(White, 2));
+        paPainter.setBrush(MarkColour);
+        paPainter.drawEllipse(disc);
+        QPainterPath tick;
+        tick.moveTo(disc.left() + 7, disc.top() + 14);
+        tick.lineTo(disc.left() + 12, disc.top() + 19);
+        tick.lineTo(disc.left() + 21, disc.top() + 9);
+        paPainter.setPen(QPen(White, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        paPainter.setBrush(Qt::NoBrush);
+        paPainter.drawPath(tick);
+        paPainter.setRenderHint(QPainter::Antialiasing, false);
+    }
+    if (paIndex == fCursor) {
+        paPainter.setPen(
+            QPen(CursorColour, CursorWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        paPainter.setBrush(Qt::NoBrush);
+        const int inset = CursorWidth / 2;
+        paPainter.drawRect(rect.adjusted(inset, inset, -inset - 1, -inset - 1));
+    }
+    paPainter.restore();
+}
+
+void OverviewGrid::mousePressEvent(QMouseEvent *paEvent) {
+    const int index = CellAt(paEvent->position().toPoint());
+    if (paEvent->button() != Qt::LeftButton || index < 0) {
+        QWidget::mousePressEvent(paEvent);
+        return;
+    }
+    emit CellClicked(index, paEvent->modifiers());
+}
+
+void OverviewGrid::mouseDoubleClickEvent(QMouseEvent *paEvent) {
+    const int index = CellAt(paEvent->position().toPoint());
+    if (paEvent->button() != Qt::LeftButton || index < 0) {
+        QWidget::mouseDoubleClickEvent(paEvent);
+        return;
+    }
+    emit CellDoubleClicked(index);
+}

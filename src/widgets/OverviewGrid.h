@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QWidget>
+
+#include <vector>
+
+// What one cell of the grid shows.
+struct GridCell {
+    enum class Content {
+        Empty,       // nothing: past the last item
+        Waiting,     // a picture to come, said quietly
+        Picture,     // Picture, centred
+        Placeholder, // the crossed placeholder
+    };
+    Content Shows = Content::Empty;
+    QImage Picture;
+    bool RedFrame = false; // framed as the single view frames an incomplete set
+    bool Ticked = false;   // carries the mark: a tint and a tick
+};
+
+// A grid of equal cells filling the widget, row by row, drawing the cells it is given, one of them
+// highlighted as the cursor. Clicks on a cell are handed on as signals; it keeps no other state.
+class OverviewGrid : public QWidget {
+    Q_OBJECT
+
+public:
+    // Requires: paColumns, paRows >= 1, paCell non-empty. The widget is sized to hold them.
+    OverviewGrid(int paColumns, int paRows, QSize paCell, QWidget *paParent = nullptr);
+
+    int CellCount() const { return fColumns * fRows; }
+    // Requires: 0 <= paIndex < CellCount().
+    const GridCell &Cell(int paIndex) const { return fCells.at(paIndex); }
+    // Effects: paCells are shown from the first cell on; cells past them are Empty.
+    void SetCells(std::vector<GridCell> paCells);
+    // Requires: 0 <= paIndex < CellCount(). Effects: that cell alone changes.
+    void SetCell(int paIndex, GridCell paCell);
+    // The highlighted cell, or -1 for none.
+    int Cursor() const { return fCursor; }
+    void SetCursor(int paIndex);
+    // The cell under paPoint in widget coordinates, or -1 outside every cell.
+    int CellAt(QPoint paPoint) const;
+    // The rectangle of cell paIndex in widget coordinates.
+    QRect CellRect(int paIndex) const;
+
+    // The cursor's frame and the mark's colours, for whoever checks what is drawn.
+    static const QColor CursorColour;
+    static const QColor MarkColour;
+    static constexpr int CursorWidth = 5;
+    // What a Waiting cell says, small and grey.
+    static constexpr char WaitingText[] = "Reading\u2026";
+
+signals:
+    // A left click on cell paIndex, with the keyboard modifiers held.
+    void CellClicked(int paIndex, Qt::KeyboardModifiers paModifiers);
+    // A left double-click on cell paIndex.
+    void CellDoubleClicked(int paIndex);
+
+protected:
+    void paintEvent(QPaintEvent *paEvent) override;
+    void mousePressEvent(QMouseEvent *paEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent *paEvent) override;
+
+private:
+    void PaintCell(QPainter &paPainter, int paIndex) const;
+
+    const int fColumns;
+    const int fRows;
+    const QSize fCellSize;
+    std::vector<GridCell> fCells; // always CellCount() of them
+    int fCursor = -1;
+};

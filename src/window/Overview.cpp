@@ -1,0 +1,269 @@
+// The overview: the ring's sets a page at a time in a grid, the cursor on ActiveGroup, marking
+// many and deleting them at once.
+#include "TForm1.h"
+
+#include "ChosenStill.h"
+#include "Dialogs.h"
+#include "FailureText.h"
+#include "Image.h"
+#include "Notebook.h"
+#include "OverviewGrid.h"
+#include "OverviewState.h"
+#include "OverviewText.h"
+#include "PictureArea.h"
+#include "StatusBar.h"
+#include "StillLoader.h"
+#include "ThumbnailLoader.h"
+
+#include <QAction>
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace {
+using PictureArea::OverviewColumns;
+// As RunCommand takes a command from outside TForm1.cpp.
+using Command = std::function<void(UndeletedFiles &)>;
+using PictureArea::OverviewPageSize;
+
+int FileCount(const std::vector<tGroup *> &paSets) {
+    int count = 0;
+    for (const tGroup *set : paSets)
+        for (const std::u16string *file :
+             {&set->AviFile, &set->XmlFile, &set->BmpFile, &set->JpgFile})
+            count += file->empty() ? 0 : 1;
+    return count;
+}
+} // namespace
+
+void TForm1::CreateOverview() {
+    fOverview = std::make_unique<OverviewState>();
+    Thumbnails = new ThumbnailLoader(PictureArea::CellSize, this);
+    Grid1 = new OverviewGrid(OverviewColumns, PictureArea::OverviewRows, PictureArea::CellSize,
+                             Image1->parentWidget());
+    Grid1->hide();
+
+    ToggleOverview = new QAction(QString::fromUtf8(OverviewText::MenuText), this);
+    ToggleOverview->setShortcut(QKeySequence(Qt::Key_G));
+    ToggleOverview->setShortcutContext(Qt::WindowShortcut);
+    connect(ToggleOverview, &QAction::triggered, this, [this] {
+        const Command command = [this](UndeletedFiles &) { ToggleOverviewExecute(this); };
+        RunCommand(command);
+    });
+    addAction(ToggleOverview);
+    // Found where the pictures are, in both views, without a button of its own.
+    for (QWidget *area : {static_cast<QWidget *>(Image1), static_cast<QWidget *>(Grid1)}) {
+        area->setContextMenuPolicy(Qt::ActionsContextMenu);
+        area->addAction(ToggleOverview);
+    }
+
+    // The arrows stay with the overview whatever has the focus: the still choice takes clicks.
+    AddOverviewKey(Qt::Key_Left, [this] { MoveCursor(-1); });
+    AddOverviewKey(Qt::Key_Right, [this] { MoveCursor(1); });
+    AddOverviewKey(Qt::Key_Up, [this] { MoveCursor(-OverviewColumns); });
+    AddOverviewKey(Qt::Key_Down, [this] { MoveCursor(OverviewColumns); });
+    const auto markCursor = [this] {
+        fOverview->Toggle(ActiveGroup);
+        ShowActiveGroup();
+    };
+    AddOverviewKey(Qt::Key_Space, markCursor);
+    AddOverviewKey(QKeySequence::SelectAll, [this] {
+        fOverview->MarkAll();
+        ShowActiveGroup();
+    });
+    AddOverviewKey(Qt::CTRL | Qt::SHIFT | Qt::Key_A, [this] {
+        fOverview->MarkNone();
+        ShowActiveGroup();
+    });
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+        AddOverviewKey(key, [this] { ToggleOverviewExecute(this); });
+
+    connect(Grid1, &OverviewGrid::CellClicked, this,
+            [this](int paCell, Qt::KeyboardModifiers paModifiers) {
+                const Command command = [&](UndeletedFiles &) {
+                    OverviewCellClicked(paCell, paModifiers);
+                };
+                RunCommand(command);
+            });
+    connect(Grid1, &OverviewGrid::CellDoubleClicked, this, [this](int paCell) {
+        const Command command = [&](UndeletedFiles &) { OverviewCellDoubleClicked(paCell); };
+        RunCommand(command);
+    });
+    connect(Thumbnails, &ThumbnailLoader::ThumbnailReady, this,
+            [this](const Thumbnail &paThumbnail) { ThumbnailArrived(paThumbnail); });
+}
+
+QAction *TForm1::AddOverviewKey(const QKeySequence &paKey, std::function<void()> paHandler) {
+    auto *action = new QAction(this);
+    action->setShortcut(paKey);
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setEnabled(false);
+    connect(action, &QAction::triggered, this, [this, paHandler = std::move(paHandler)] {
+        const Command command = [&paHandler](UndeletedFiles &) { paHandler(); };
+        RunCommand(command);
+    });
+    addAction(action);
+    OverviewKeys.append(action);
+    return action;
+}
+
+bool TForm1::IsOverviewShown() const {
+    return fOverview->Shown;
+}
+
+void TForm1::ToggleOverviewExecute(QObject *) {
+    if (ActiveGroup == nullptr)
+        return;
+    if (IsOverviewShown()) {
+        CloseOverview();
+    } else {
+        fOverview->Shown = true;
+        fOverview->FixedText = StatusBar1->PanelText(2);
+        Image1->hide();
+        Grid1->show();
+    }
+    ShowActiveGroup();
+}
+
+void TForm1::CloseOverview() {
+    fOverview->Shown = false;
+    Grid1->hide();
+    Image1->show();
+    StatusBar1->SetPanelText(2, fOverview->FixedText);
+}
+
+void TForm1::ShowOverview(tGroup *paGroup) {
+    // The single view's still is not waited for any more.
+    Stills->WantNone();
+    fOverview->Follow(*ListOfGroups);
+    const int cursor = std::max(0, fOverview->PositionOf(paGroup));
+    const int start = OverviewState::PageStart(cursor);
+    const int count = fOverview->Count();
+
+    std::vector<GridCell> cells;
+    for (int position = start; position < std::min(count, start + OverviewPageSize); ++position) {
+        const tGroup &set = *fOverview->At(position);
+        GridCell cell;
+        cell.RedFrame = !set.IsComplete();
+        cell.Ticked = fOverview->IsMarked(&set);
+        const std::u16string &file = StillOf(set, *RadioGroup1);
+        const std::optional<Thumbnail> kept =
+            file.empty() ? std::nullopt : Thumbnails->Kept(KeyOf(file, *RadioGroup1));
+        if (file.empty() || (kept && kept->Unreadable)) {
+            cell.Shows = GridCell::Content::Placeholder;
+        } else if (kept) {
+            cell.Shows = GridCell::Content::Picture;
+            cell.Picture = kept->Image;
+        } else {
+            cell.Shows = GridCell::Content::Waiting;
+        }
+        cells.push_back(std::move(cell));
+    }
+    Grid1->SetCells(std::move(cells));
+    Grid1->SetCursor(cursor - start);
+
+    // This page in reading order, then the next page and the one before, ahead of the keys.
+    std::vector<StillKey> wanted;
+    for (const int first : {start, start + OverviewPageSize, start - OverviewPageSize})
+        for (int position = std::max(0, first);
+             position < std::min(count, first + OverviewPageSize); ++position)
+            if (const std::u16string &file = StillOf(*fOverview->At(position), *RadioGroup1);
+                !file.empty())
+                wanted.push_back(KeyOf(file, *RadioGroup1));
+    Thumbnails->Want(wanted);
+
+    const std::u16string &file = StillOf(*paGroup, *RadioGroup1);
+    if (file.empty())
+        NoPicture();
+    else
+        StatusBar1->SetPanelText(1, DisplayPath(file));
+    FillStatusBar(paGroup);
+    StatusBar1->SetPanelText(2, OverviewText::Marked(fOverview->MarkedCount()));
+}
+
+void TForm1::ThumbnailArrived(const Thumbnail &paThumbnail) {
+    if (!IsOverviewShown() || ActiveGroup == nullptr)
+        return;
+    fOverview->Follow(*ListOfGroups);
+    const int start = OverviewState::PageStart(std::max(0, fOverview->PositionOf(ActiveGroup)));
+    for (int cell = 0; cell < OverviewPageSize && start + cell < fOverview->Count(); ++cell) {
+        const std::u16string &file = StillOf(*fOverview->At(start + cell), *RadioGroup1);
+        if (file.empty() || !(KeyOf(file, *RadioGroup1) == paThumbnail.Still))
+            continue;
+        GridCell shown = Grid1->Cell(cell);
+        shown.Shows =
+            paThumbnail.Unreadable ? GridCell::Content::Placeholder : GridCell::Content::Picture;
+        shown.Picture = paThumbnail.Image;
+        Grid1->SetCell(cell, std::move(shown));
+    }
+}
+
+void TForm1::MoveCursor(int paSteps) {
+    fOverview->Follow(*ListOfGroups);
+    const int position = fOverview->PositionOf(ActiveGroup);
+    if (position < 0)
+        return;
+    PlaceCursor(std::clamp(position + paSteps, 0, fOverview->Count() - 1));
+}
+
+void TForm1::PlaceCursor(int paPosition) {
+    ActiveGroup = fOverview->PlaceAt(paPosition);
+    ShowActiveGroup();
+}
+
+void TForm1::OverviewCellClicked(int paCell, Qt::KeyboardModifiers paModifiers) {
+    fOverview->Follow(*ListOfGroups);
+    const int cursor = fOverview->PositionOf(ActiveGroup);
+    const int position = OverviewState::PageStart(std::max(0, cursor)) + paCell;
+    if (cursor < 0 || position >= fOverview->Count())
+        return;
+    if (paModifiers & Qt::ControlModifier)
+        fOverview->Toggle(fOverview->At(position));
+    else if (paModifiers & Qt::ShiftModifier)
+        fOverview->MarkRange(cursor, position);
+    PlaceCursor(position);
+}
+
+void TForm1::OverviewCellDoubleClicked(int paCell) {
+    fOverview->Follow(*ListOfGroups);
+    const int position =
+        OverviewState::PageStart(std::max(0, fOverview->PositionOf(ActiveGroup))) + paCell;
+    if (position >= fOverview->Count())
+        return;
+    ActiveGroup = fOverview->PlaceAt(position);
+    ToggleOverviewExecute(this);
+}
+
+void TForm1::DeleteMarkedSets(UndeletedFiles &paUndeleted) {
+    if (ActiveGroup == nullptr)
+        return;
+    fOverview->Follow(*ListOfGroups);
+    std::vector<tGroup *> doomed = fOverview->MarkedInOrder();
+    if (doomed.empty())
+        doomed.push_back(ActiveGroup);
+    if (doomed.size() > 1 &&
+        fDialogs->AskYesNo(this, ErrorBoxTitle(),
+                           OverviewText::DeleteQuestion(static_cast<int>(doomed.size()),
+                                                        FileCount(doomed))) != mrYes)
+        return;
+
+    // The cursor stays, or goes to the first set after it that stays, or else the last before it.
+    const std::unordered_set<const tGroup *> leaving(doomed.begin(), doomed.end());
+    const int cursor = fOverview->PositionOf(ActiveGroup);
+    tGroup *next = nullptr;
+    for (int position = cursor; position < fOverview->Count() && next == nullptr; ++position)
+        if (leaving.count(fOverview->At(position)) == 0)
+            next = fOverview->At(position);
+    for (int position = cursor - 1; position >= 0 && next == nullptr; --position)
+        if (leaving.count(fOverview->At(position)) == 0)
+            next = fOverview->At(position);
+
+    std::vector<std::unique_ptr<tGroup>> taken;
+    for (tGroup *set : doomed) {
+        fOverview->Forget(set);
+        taken.push_back(ListOfGroups->TakeGroup(set));
+    }
+    const quint64 batch = DeleteSets(std::move(taken));
+    ActiveGroup = next;
+    ShowActiveGroupAfterDeleting(batch, paUndeleted);
+}

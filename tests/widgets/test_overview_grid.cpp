@@ -1,0 +1,127 @@
+// The overview's grid: where its cells lie, what a click hands on, and what a cell draws.
+#include "OverviewGrid.h"
+#include "PictureArea.h"
+#include "Pixels.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+QImage Filled(QSize paSize, const QColor &paColour) {
+    QImage image(paSize, QImage::Format_RGB32);
+    image.fill(paColour);
+    return image;
+}
+
+GridCell PictureCell(const QImage &paPicture, bool paTicked = false, bool paFramed = false) {
+    GridCell cell;
+    cell.Shows = GridCell::Content::Picture;
+    cell.Picture = paPicture;
+    cell.Ticked = paTicked;
+    cell.RedFrame = paFramed;
+    return cell;
+}
+
+} // namespace
+
+class OverviewGridTest : public QObject {
+    Q_OBJECT
+
+private:
+    OverviewGrid *fGrid = nullptr;
+
+    QImage Drawn() const { return fGrid->grab().toImage(); }
+
+private slots:
+    void init() {
+        fGrid = new OverviewGrid(PictureArea::OverviewColumns, PictureArea::OverviewRows,
+                                 PictureArea::CellSize);
+        fGrid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fGrid));
+    }
+    void cleanup() {
+        delete fGrid;
+        fGrid = nullptr;
+    }
+
+    void cellsTileTheAreaRowByRow() {
+        QCOMPARE(fGrid->size(), PictureArea::Size);
+        QCOMPARE(fGrid->CellRect(0), QRect(0, 0, 180, 144));
+        QCOMPARE(fGrid->CellRect(5), QRect(180, 144, 180, 144));
+        QCOMPARE(fGrid->CellRect(15), QRect(540, 432, 180, 144));
+        QCOMPARE(fGrid->CellAt({179, 143}), 0);
+        QCOMPARE(fGrid->CellAt({180, 143}), 1);
+        QCOMPARE(fGrid->CellAt({0, 144}), 4);
+        QCOMPARE(fGrid->CellAt({719, 575}), 15);
+        QCOMPARE(fGrid->CellAt({720, 10}), -1);
+        QCOMPARE(fGrid->CellAt({-1, 10}), -1);
+    }
+
+    // Left clicks hand on the cell and the modifiers; other buttons hand on nothing.
+    void clicksNameTheirCell() {
+        QSignalSpy clicked(fGrid, &OverviewGrid::CellClicked);
+        QSignalSpy doubleClicked(fGrid, &OverviewGrid::CellDoubleClicked);
+        QTest::mouseClick(fGrid, Qt::LeftButton, Qt::ControlModifier, fGrid->CellRect(6).center());
+        QTest::mouseClick(fGrid, Qt::RightButton, Qt::NoModifier, fGrid->CellRect(2).center());
+        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(clicked.at(0).at(0).toInt(), 6);
+        QCOMPARE(clicked.at(0).at(1).value<Qt::KeyboardModifiers>(),
+                 Qt::KeyboardModifiers(Qt::ControlModifier));
+        QTest::mouseDClick(fGrid, Qt::LeftButton, Qt::NoModifier, fGrid->CellRect(9).center());
+        QCOMPARE(doubleClicked.size(), 1);
+        QCOMPARE(doubleClicked.at(0).at(0).toInt(), 9);
+    }
+
+    // A picture is centred in its cell; the cursor's frame, the red frame and the mark are drawn
+    // over it; a grey picture marked still differs plainly from one not marked.
+    void cellsDrawWhatTheyAreGiven() {
+        const QColor grey(128, 128, 128);
+        fGrid->SetCells({PictureCell(Filled({180, 90}, grey)),
+                         PictureCell(Filled({180, 144}, grey), true),
+                         PictureCell(Filled({180, 144}, grey), false, true)});
+        fGrid->SetCursor(0);
+        const QImage drawn = Drawn();
+        // Cell 0: the picture in the middle rows only, the cursor's frame along its edge.
+        QVERIFY(SameColour(drawn.pixel(90, 72), grey));
+        QVERIFY(!SameColour(drawn.pixel(90, 20), grey));
+        QVERIFY(SameColour(drawn.pixel(1, 72), OverviewGrid::CursorColour));
+        QVERIFY(SameColour(drawn.pixel(90, 1), OverviewGrid::CursorColour));
+        // Cell 1: tinted, with the tick's disc near the top-right corner.
+        const QRgb tinted = drawn.pixel(180 + 40, 100);
+        QVERIFY(qGreen(tinted) > qRed(tinted) + 20);
+        QVERIFY(!SameColour(tinted, grey, 20));
+        QVERIFY(SameColour(drawn.pixel(180 + 180 - 8 - 14, 8 + 4), OverviewGrid::MarkColour, 30));
+        QVERIFY(!SameColour(drawn.pixel(180 + 1, 72), OverviewGrid::CursorColour));
+        // Cell 2: framed red, no mark.
+        QVERIFY(SameColour(drawn.pixel(360 + 1, 72), Qt::red));
+        QVERIFY(SameColour(drawn.pixel(360 + 90, 72), grey));
+        // Moving the cursor moves its frame.
+        fGrid->SetCursor(2);
+        const QImage moved = Drawn();
+        QVERIFY(SameColour(moved.pixel(360 + 90, 1), OverviewGrid::CursorColour));
+        QVERIFY(SameColour(moved.pixel(90, 20), moved.pixel(90, 1)));
+    }
+
+    // The other contents: nothing past the last item, a quiet note while waiting, the cross.
+    void emptyWaitingAndPlaceholderCellsDiffer() {
+        GridCell waiting;
+        waiting.Shows = GridCell::Content::Waiting;
+        GridCell placeholder;
+        placeholder.Shows = GridCell::Content::Placeholder;
+        fGrid->SetCells({waiting, placeholder});
+        const QImage drawn = Drawn();
+        // The cross runs through the cell's middle; the waiting cell's middle holds its note.
+        QVERIFY(SameColour(drawn.pixel(180 + 90, 72), QColor(215, 215, 215), 20));
+        QVERIFY(SameColour(drawn.pixel(180 + 30, 72), Qt::white));
+        bool note = false;
+        for (int x = 40; x < 140 && !note; ++x)
+            note = !SameColour(drawn.pixel(x, 72), Qt::white, 3);
+        QVERIFY(note);
+        QVERIFY(!SameColour(drawn.pixel(360 + 90, 72), Qt::white, 40));
+        QCOMPARE(fGrid->Cell(2).Shows, GridCell::Content::Empty);
+    }
+};
+
+QTEST_MAIN(OverviewGridTest)
+#include "test_overview_grid.moc"
