@@ -123,7 +123,6 @@ bool PlayOnce(TForm1 &paForm, Run &paRun) {
 int main(int argc, char **argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    UseMediaBackend();
     QApplication application(argc, argv);
 
     QStringList arguments = QCoreApplication::arguments().mid(1);

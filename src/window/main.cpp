@@ -43,7 +43,6 @@ int main(int argc, char *argv[]) {
         return EXIT_FAILURE;
     }
     StartLoadingFonts();
-    UseMediaBackend();
     QApplication application(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANTA_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("orvanta"));
