@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <vector>
 
 namespace {
 // Used until the first frame tells the clip's own rate.
@@ -21,11 +22,14 @@ struct GstClip::Mailbox {
     GstClip *Clip = nullptr;    // none once the clip closes
     GstSample *Frame = nullptr; // the newest frame not yet taken; owned
     bool FramePosted = false;
-    bool BusPosted = false;
+    // The bus's messages not yet handled, taken off the bus as they are posted; owned.
+    std::vector<GstMessage *> Messages;
 
     ~Mailbox() {
         if (Frame != nullptr)
             gst_sample_unref(Frame);
+        for (GstMessage *message : Messages)
+            gst_message_unref(message);
     }
     // Effects: keeps paSample as the newest frame and has the clip take it; older untaken frames
     // are dropped, so a busy window skips frames rather than queueing them.
@@ -55,20 +59,26 @@ struct GstClip::Mailbox {
             },
             Qt::QueuedConnection);
     }
-    void PostBus() {
+    // Effects: keeps paMessage for the clip and has it handled, unless the clip has closed.
+    void PostMessage(GstMessage *paMessage) {
         std::lock_guard lock(Mutex);
-        if (Clip == nullptr || BusPosted)
+        if (Clip == nullptr)
             return;
-        BusPosted = true;
-        QMetaObject::invokeMethod(
-            &Clip->fPostBox, [clip = Clip] { clip->DrainBus(); }, Qt::QueuedConnection);
+        Messages.push_back(gst_message_ref(paMessage));
+        if (Messages.size() == 1)
+            QMetaObject::invokeMethod(
+                &Clip->fPostBox, [clip = Clip] { clip->DrainBus(); }, Qt::QueuedConnection);
     }
 };
 
 struct GstClip::Pipeline {
-    GstElement *Element; // owned: one reference
+    GstElement *Element;  // owned: one reference
+    bool Stopped = false; // set to the null state by a job on the closer's thread
+    // A pipeline never stopped, its jobs dropped as the backend went, may have a thread stuck in
+    // the file system: stopping it could wait for good, so it is left as it is.
     ~Pipeline() {
-        gst_element_set_state(Element, GST_STATE_NULL);
+        if (!Stopped)
+            return;
         GstBus *bus = gst_element_get_bus(Element);
         gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
         gst_object_unref(bus);
@@ -100,9 +110,10 @@ GstFlowReturn OnSample(GstAppSink *paSink, gpointer paData) {
     return GST_FLOW_OK;
 }
 
-GstBusSyncReply OnBusMessage(GstBus *, GstMessage *, gpointer paData) {
-    MailboxOf(paData).PostBus();
-    return GST_BUS_PASS;
+// Every message goes to the mailbox as it is posted; the bus keeps none.
+GstBusSyncReply OnBusMessage(GstBus *, GstMessage *paMessage, gpointer paData) {
+    MailboxOf(paData).PostMessage(paMessage);
+    return GST_BUS_DROP;
 }
 
 // Playbin's own video conversion, the colour conversion less the scaler, which fails on clips
@@ -170,11 +181,18 @@ GstClip::~GstClip() {
     }
     // The last job on the closer's thread tears the pipeline down.
     if (fPipeline)
-        Run([](GstElement *paPipeline) { gst_element_set_state(paPipeline, GST_STATE_NULL); });
+        StopPipeline();
 }
 
 void GstClip::Run(std::function<void(GstElement *)> paJob) {
     fCloser.Post([pipeline = fPipeline, job = std::move(paJob)] { job(pipeline->Element); });
+}
+
+void GstClip::StopPipeline() {
+    fCloser.Post([pipeline = fPipeline] {
+        gst_element_set_state(pipeline->Element, GST_STATE_NULL);
+        pipeline->Stopped = true;
+    });
 }
 
 void GstClip::Play() {
@@ -209,7 +227,7 @@ void GstClip::Hold() {
 void GstClip::Stop() {
     fState = ClipState::Stopped;
     if (fPipeline)
-        Run([](GstElement *paPipeline) { gst_element_set_state(paPipeline, GST_STATE_NULL); });
+        StopPipeline();
 }
 
 qint64 GstClip::Position() const {
@@ -309,16 +327,15 @@ void GstClip::TakeFrame() {
 }
 
 void GstClip::DrainBus() {
+    std::vector<GstMessage *> messages;
     {
         std::lock_guard lock(fMailbox->Mutex);
-        fMailbox->BusPosted = false;
+        std::swap(messages, fMailbox->Messages);
     }
-    GstBus *bus = gst_element_get_bus(fElement);
-    while (GstMessage *message = gst_bus_pop(bus)) {
+    for (GstMessage *message : messages) {
         HandleMessage(message);
         gst_message_unref(message);
     }
-    gst_object_unref(bus);
 }
 
 void GstClip::HandleMessage(GstMessage *paMessage) {

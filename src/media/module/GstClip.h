@@ -54,6 +54,8 @@ private:
     void ChangeState(GstState paState);
     // Effects: paJob runs on the pipeline on the closer's thread, after those posted before it.
     void Run(std::function<void(GstElement *)> paJob);
+    // Effects: the pipeline goes to the null state on the closer's thread.
+    void StopPipeline();
     // Effects: a flushing, frame-exact seek to the middle of frame paIndex at the present rate.
     void SeekToFrame(qint64 paIndex);
     GstClockTime FrameDurationNs() const;
