@@ -36,6 +36,8 @@ constexpr double FastFramesGoal = 20;
 constexpr double StuckToIdleGoalMs = 3500;
 constexpr int FastSpeed = 8;
 constexpr int WaitLimitMs = 30000;
+// How much of the clip comes before its writer stops: its headers and a score of frames.
+constexpr int StalledClipBytes = 1 << 20;
 
 double Median(std::vector<double> paValues) {
     std::sort(paValues.begin(), paValues.end());
@@ -186,10 +188,13 @@ bool Fast(const QString &paClip) {
     return true;
 }
 
-// Play to the window back in idle, with one error box.
+// Play, or the last frame drawn when there is one, to the window back in idle, with one error
+// box.
 bool ToIdle(const QString &paClip, const char *paName) {
     Stage stage(paClip);
     QElapsedTimer clock;
+    QObject::connect(stage.form.MediaPlayer1->Surface(), &MediaSurface::FramePainted, &stage.form,
+                     [&clock] { clock.start(); });
     clock.start();
     stage.Press(ClipKeys::Play);
     if (!WaitFor([&] { return stage.Idle() && stage.dialogs.Errors.size() == 1; }))
@@ -220,13 +225,17 @@ bool PrintClipKeyFigures(const QString &paFolder) {
     if (!ToIdle(cut, "stuck_to_idle_ms"))
         return false;
 
-    // A clip whose writer stops after the headers without closing it: only the guard ends it.
+    // A clip whose writer stops in the middle without closing it: only the guard ends it.
+    QFile whole(clip);
+    if (!whole.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray start = whole.read(StalledClipBytes);
     const QString fifo = paFolder + QStringLiteral("/stall_1_clip.avi");
     if (::mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0)
         return false;
     const int writer = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK);
-    const bool written =
-        writer >= 0 && ::write(writer, headers.constData(), headers.size()) == headers.size();
+    const bool written = writer >= 0 && ::fcntl(writer, F_SETPIPE_SZ, StalledClipBytes) >= 0 &&
+                         ::write(writer, start.constData(), start.size()) == start.size();
     const bool stalled = written && ToIdle(fifo, "stall_to_idle_ms");
     if (writer >= 0)
         ::close(writer);

@@ -8,6 +8,9 @@ namespace ClipControl {
 // A clip that shows no new frame, or whose position stands still, this long while it plays is
 // taken for stuck and stopped.
 inline constexpr int StallLimitMs = 3000;
+// A clip still opening this long after Play is taken for stuck too: the first clip of a session
+// may load more of GStreamer than the stall limit allows on a busy machine.
+inline constexpr int OpenLimitMs = 10000;
 // Speeds, as multiples of the clip's own: halved and doubled within these bounds.
 inline constexpr double SlowestRate = 0.25;
 inline constexpr double FastestRate = 16.0;

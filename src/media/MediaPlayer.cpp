@@ -324,8 +324,9 @@ void MediaPlayer::WatchProgress() {
         fLastPosition = position;
         fSinceMove.start();
     }
-    if (fSinceFrame.elapsed() < ClipControl::StallLimitMs &&
-        fSinceMove.elapsed() < ClipControl::StallLimitMs)
+    const int limit =
+        Mode() == TMPModes::mpOpen ? ClipControl::OpenLimitMs : ClipControl::StallLimitMs;
+    if (fSinceFrame.elapsed() < limit && fSinceMove.elapsed() < limit)
         return;
     fStalled = true;
     fClip->Stop();

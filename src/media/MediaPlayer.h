@@ -110,7 +110,8 @@ private:
     void EndRequest();
     void ScheduleNotice();
     void DeliverNotice();
-    // Effects: a clip that plays without progress for the stall limit is stopped as stalled.
+    // Effects: a clip that plays without progress for the stall limit, or is still opening after
+    // the open limit, is stopped as stalled.
     void WatchProgress();
     void RestartProgressClocks();
     // Effects: the caption shows for a moment from now on.

@@ -25,8 +25,8 @@
 
 namespace {
 const int PlaybackTimeout = 20000;
-// Longer than the stall limit, with room for a loaded machine.
-const int StallTimeout = ClipControl::StallLimitMs + 10000;
+// Longer than the limits of the stall guard, with room for a loaded machine.
+const int StallTimeout = ClipControl::OpenLimitMs + 10000;
 // Frames of the long clips last 40 ms; they are 8 s long.
 const qint64 FrameMs = 40;
 const qint64 LastFrameMs = 8000 - FrameMs;
@@ -78,7 +78,8 @@ private:
     void PlayUntilShown() {
         Press(ClipKeys::Play);
         QVERIFY(LockedOut());
-        QTRY_COMPARE_WITH_TIMEOUT(Player()->Mode(), TMPModes::mpPlaying, PlaybackTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(Player()->Mode() == TMPModes::mpPlaying,
+                                  qPrintable(fDialogs.Errors.join(u'\n')), PlaybackTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(Surface()->FramesPainted() > 0, PlaybackTimeout);
     }
     void PauseAndSettle() {
@@ -343,23 +344,38 @@ private slots:
         QCOMPARE(StatusTexts(), status);
     }
 
-    // A clip whose data stops coming after its headers, as from a writer that never goes on, is
-    // closed by the guard and reported once, naming it; the window was never held meanwhile.
+    // A clip whose data stops coming, as from a writer that never goes on, is closed by the guard
+    // and reported once, naming it; the window takes input meanwhile. Cut after its headers it
+    // never opens; cut in the middle it plays what came and then stands still.
+    void stalledClipIsClosedAndReported_data() {
+        QTest::addColumn<int>("delivered"); // how much of the clip comes, in percent
+        QTest::addColumn<bool>("playsFirst");
+        QTest::newRow("stops after its headers") << 0 << false;
+        QTest::newRow("stops in the middle") << 40 << true;
+    }
     void stalledClipIsClosedAndReported() {
+        QFETCH(int, delivered);
+        QFETCH(bool, playsFirst);
         QStringList files = fFolder->CompleteSet("cam_1_1200", Qt::green);
         fClipPath = files.first();
         QFile::remove(fClipPath);
         QCOMPARE(::mkfifo(QFile::encodeName(fClipPath).constData(), 0600), 0);
         fFifoWriter = ::open(QFile::encodeName(fClipPath).constData(), O_RDWR | O_NONBLOCK);
         QVERIFY(fFifoWriter >= 0);
-        const QByteArray headers = HeadersOnly("long_mjpeg.avi");
-        QCOMPARE(::write(fFifoWriter, headers.constData(), headers.size()), headers.size());
+        const QByteArray clip = ClipBytes("long_mjpeg.avi");
+        const QByteArray data = delivered == 0 ? HeadersOnly("long_mjpeg.avi")
+                                               : clip.left(clip.size() * delivered / 100);
+        QVERIFY(::fcntl(fFifoWriter, F_SETPIPE_SZ, 1 << 20) >= data.size());
+        QCOMPARE(::write(fFifoWriter, data.constData(), data.size()), data.size());
         OpenSets(files);
         const QImage still = fForm->Image1->Bitmap();
         Press(ClipKeys::Play);
         QVERIFY(LockedOut());
+        if (playsFirst)
+            QTRY_VERIFY_WITH_TIMEOUT(Surface()->FramesPainted() > 10, PlaybackTimeout);
         // The window takes input while the clip says nothing: a key still reaches it.
-        QTest::keyClick(fForm, Qt::Key_PageDown);
+        Press(ClipKeys::Pause);
+        Press(ClipKeys::Pause);
         QVERIFY(LockedOut());
         QTRY_VERIFY_WITH_TIMEOUT(Idle(), StallTimeout);
         QCOMPARE(fDialogs.Errors, QStringList{ErrorBoxText(StalledClipText(fClipPath))});

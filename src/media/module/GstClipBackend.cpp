@@ -25,14 +25,17 @@ private:
 
 } // namespace
 
-// GStreamer and its registry of plugins, which takes long the first time, and the plugins every
-// clip needs, loaded ahead on the caller's thread.
+// GStreamer and its registry of plugins, which takes long the first time, and the plugins a
+// recording's clip needs, loaded ahead on the caller's thread: the first clip then opens as fast
+// as the next, well within the time a clip has to show its first frame.
 extern "C" Q_DECL_EXPORT void OrvantaLoadClipLibraries() {
     if (!gst_init_check(nullptr, nullptr, nullptr))
         return;
-    for (const char *name : {"playbin", "appsink", "avidemux", "jpegdec", "videoconvert"})
-        if (GstElement *element = gst_element_factory_make(name, nullptr))
-            gst_object_unref(gst_object_ref_sink(element));
+    for (const char *name :
+         {"coreelements", "typefindfunctions", "playback", "app", "avi", "jpeg", "libav",
+          "videoconvertscale", "autodetect", "audioconvert", "audioresample", "volume"})
+        if (GstPlugin *plugin = gst_plugin_load_by_name(name))
+            gst_object_unref(plugin);
 }
 
 extern "C" Q_DECL_EXPORT ClipBackend *OrvantaCreateClipBackend(QObject *) {
