@@ -88,7 +88,7 @@ MediaPlayer::~MediaPlayer() {
         std::lock_guard lock(fLoading->Mutex);
         fLoading->Owner = nullptr;
     }
-    disconnect();
+    // Signals still go out while it closes; its receivers disconnect before it goes.
     Close();
     fBackend.reset();
     delete fSurface.data();

@@ -78,8 +78,8 @@ private slots:
     void playAfterTheEndStartsFromTheBeginning();
     void openReplacesAnOpenClipWithoutNotice();
     void closeEndsPlaybackWithoutNotice();
-    void openFailureThrowsTheDeviceText_data();
-    void openFailureThrowsTheDeviceText();
+    void openFailureEndsTheRequestWithTheDeviceText_data();
+    void openFailureEndsTheRequestWithTheDeviceText();
     void destructionDeliversNoMoreNotices();
     void playButtonInput_data();
     void playButtonInput();
@@ -257,7 +257,7 @@ void TestMediaPlayer::closeEndsPlaybackWithoutNotice() {
     QVERIFY(!stage.noticed.wait(500));
 }
 
-void TestMediaPlayer::openFailureThrowsTheDeviceText_data() {
+void TestMediaPlayer::openFailureEndsTheRequestWithTheDeviceText_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("expected");
     QTest::newRow("not a clip") << kClips + "garbage.avi"
@@ -269,7 +269,7 @@ void TestMediaPlayer::openFailureThrowsTheDeviceText_data() {
     QTest::newRow("no name") << QString() << "No clip file name";
 }
 
-void TestMediaPlayer::openFailureThrowsTheDeviceText() {
+void TestMediaPlayer::openFailureEndsTheRequestWithTheDeviceText() {
     QFETCH(QString, path);
     QFETCH(QString, expected);
     Stage stage;
