@@ -266,12 +266,7 @@ void GstClip::SetRate(double paRate) {
     gint64 position = 0;
     if (!gst_element_query_position(fElement, GST_FORMAT_TIME, &position) || position < 0)
         position = static_cast<gint64>(fFrameIndex * FrameDurationNs());
-    fPendingStartNs = static_cast<GstClockTime>(position);
-    Run([rate = fRate, position](GstElement *paPipeline) {
-        gst_element_seek(paPipeline, rate, GST_FORMAT_TIME,
-                         static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                         GST_SEEK_TYPE_SET, position, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
-    });
+    SeekTo(static_cast<GstClockTime>(position));
 }
 
 void GstClip::SeekToFrame(qint64 paIndex) {
@@ -281,12 +276,20 @@ void GstClip::SeekToFrame(qint64 paIndex) {
     // the stream's times, and an accurate seek decodes from the key frame before it.
     const GstClockTime frame = FrameDurationNs();
     const GstClockTime target = static_cast<GstClockTime>(fFrameIndex) * frame + frame / 2;
-    fPendingStartNs = target;
-    Run([rate = fRate, target](GstElement *paPipeline) {
-        gst_element_seek(paPipeline, rate, GST_FORMAT_TIME,
-                         static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                         GST_SEEK_TYPE_SET, static_cast<gint64>(target), GST_SEEK_TYPE_NONE,
-                         GST_CLOCK_TIME_NONE);
+    SeekTo(target);
+}
+
+void GstClip::SeekTo(GstClockTime paTarget) {
+    GstEvent *seek = gst_event_new_seek(
+        fRate, GST_FORMAT_TIME,
+        static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
+        static_cast<gint64>(paTarget), GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+    fPendingStartNs = paTarget;
+    fPendingSeek = gst_event_get_seqnum(seek);
+    // Held by the job, so a job dropped as the backend goes lets it go too.
+    std::shared_ptr<GstEvent> held(seek, gst_event_unref);
+    Run([held](GstElement *paPipeline) {
+        gst_element_send_event(paPipeline, gst_event_ref(held.get()));
     });
 }
 
@@ -357,9 +360,10 @@ void GstClip::HandleMessage(GstMessage *paMessage) {
         fEvents.ClipStopped();
         break;
     case GST_MESSAGE_ASYNC_DONE:
-        // The seek has landed, and its frame came before this; should its segment have started
-        // elsewhere, the frames after it count all the same.
-        fPendingStartNs = GST_CLOCK_TIME_NONE;
+        // The last seek has landed, and its frame came before this; should its segment have
+        // started elsewhere, the frames after it count all the same.
+        if (gst_message_get_seqnum(paMessage) == fPendingSeek)
+            fPendingStartNs = GST_CLOCK_TIME_NONE;
         if (fState == ClipState::Opening)
             BecomeReady();
         break;

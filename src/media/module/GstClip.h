@@ -58,6 +58,9 @@ private:
     void StopPipeline();
     // Effects: a flushing, frame-exact seek to the middle of frame paIndex at the present rate.
     void SeekToFrame(qint64 paIndex);
+    // Effects: a flushing, accurate seek to paTarget at the present rate; frames from before it
+    // are dropped until its own come.
+    void SeekTo(GstClockTime paTarget);
     GstClockTime FrameDurationNs() const;
     qint64 LastFrameIndex() const;
 
@@ -75,4 +78,5 @@ private:
     GstClockTime fFrameDurationNs = 0; // from the first frame's rate
     qint64 fFrameIndex = 0;            // the frame shown, or the one a seek or step asked for
     GstClockTime fPendingStartNs = GST_CLOCK_TIME_NONE; // where the last seek starts, till it lands
+    guint32 fPendingSeek = GST_SEQNUM_INVALID;          // the last seek's number
 };
