@@ -116,8 +116,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${ORVANTA_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Clip playback goes through Qt Multimedia's GStreamer backend, which loads these at run time:
-# no library dependency would name them.
+# Clip playback loads GStreamer's plugins at run time: no library dependency would name them.
 set(ORVANTA_DEBIAN_DEPENDS
     "qt6-qpa-plugins"
     "fonts-wine"

@@ -7,9 +7,9 @@ ORVANTA_PACKAGES=(
     # toolchain and test tools
     cmake ninja-build g++ pkg-config clang-format libgtest-dev libbenchmark-dev
     # Qt 6 and the pieces the window uses (Qt Svg only renders the artwork at build time)
-    qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins
-    # clip playback through Qt Multimedia's GStreamer backend
-    gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+    qt6-base-dev qt6-svg-dev qt6-qpa-plugins
+    # clip playback on GStreamer, and its tools that make the longer test clips
+    libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
     gstreamer1.0-libav
     # JPEG stills: libjpeg-turbo's own interface, which decodes only the part that is shown
     libjpeg62-turbo-dev

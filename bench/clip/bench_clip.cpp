@@ -10,6 +10,7 @@
 //   bench_clip [--at-start] [clip.avi] [runs]
 
 #include "ActionButton.h"
+#include "ClipKeyFigures.h"
 #include "MediaBackend.h"
 #include "MediaPlayer.h"
 #include "MediaSurface.h"
@@ -123,7 +124,6 @@ bool PlayOnce(TForm1 &paForm, Run &paRun) {
 int main(int argc, char **argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    UseMediaBackend();
     QApplication application(argc, argv);
 
     QStringList arguments = QCoreApplication::arguments().mid(1);
@@ -208,5 +208,6 @@ int main(int argc, char **argv) {
                 firstPlayMs, stalls.LongestMs());
     std::printf("clip file=%s first_frame_ms=%.1f back_to_idle_ms=%.1f\n", qPrintable(name),
                 Median(firstFrame), Median(backToIdle));
-    return 0;
+    std::fflush(stdout);
+    return PrintClipKeyFigures(folder.path()) ? 0 : 1;
 }

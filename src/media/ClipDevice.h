@@ -1,7 +1,7 @@
 #pragma once
 
 // The media device behind the player. It lives in a module of its own, loaded when the player is
-// prepared, so a program that plays nothing never loads Qt Multimedia. Only Qt Core and Gui types
+// prepared, so a program that plays nothing never loads GStreamer. Only Qt Core and Gui types
 // cross between the two, and only through these abstract classes.
 
 #include <QByteArray>
@@ -19,50 +19,69 @@ public:
     virtual ~ClipFrame() = default;
     virtual QSize Size() const = 0;
     virtual QImage ToImage() const = 0;
+    // Where the frame stands in the clip, in milliseconds.
+    virtual qint64 Time() const = 0;
 };
 
-// What an opened clip tells its player, always from the player's event loop.
+// What an opened clip tells its player, always from the player's event loop and never from inside
+// one of the clip's own calls.
 class ClipEvents {
 public:
-    // Playback has stopped by itself: the clip played to its end, or a failure stopped it.
+    // The clip is open: its length is known and its first frame is on its way.
+    virtual void ClipReady() = 0;
+    // The clip played to its end.
     virtual void ClipStopped() = 0;
-    // The device failed after the clip was opened; paText is its error text.
+    // The device failed, while opening or after; paText is its error text, empty when it gives
+    // none. The clip has stopped.
     virtual void ClipFailed(const QString &paText) = 0;
-    // A new frame for the display, also while the clip is being opened.
+    // A new frame for the display: while playing, and after each seek or step.
     virtual void FrameArrived(std::shared_ptr<const ClipFrame> paFrame) = 0;
 
 protected:
     ~ClipEvents() = default;
 };
 
-enum class ClipState { Stopped, Playing, Paused };
+enum class ClipState { Opening, Stopped, Playing, Paused };
 
 // One opened clip. Destroying it stops and closes it, waiting, after which it tells nothing more.
 class OpenedClip {
 public:
     virtual ~OpenedClip() = default;
-    // Plays from the current position, from the beginning when it stands at the end.
+    // Effects: plays from the current position, from the beginning when it stands at the end;
+    // while opening, plays once open.
     virtual void Play() = 0;
+    // Effects: holds the current frame on the display.
+    virtual void Pause() = 0;
+    // Effects: stops for good; nothing more is told.
     virtual void Stop() = 0;
     virtual ClipState State() const = 0;
+    // Where the clip stands and how long it is, in milliseconds; 0 while opening. Paused, it
+    // stands at the frame shown or asked for.
     virtual qint64 Position() const = 0;
     virtual qint64 Duration() const = 0;
+    // Requires: the clip is open. Effects: shows the frame at paMilliseconds, held within the
+    // first and the last frame, keeping the state; frame-exact, key frames or not.
+    virtual void Seek(qint64 paMilliseconds) = 0;
+    // Requires: the clip is open. Effects: pauses and shows the frame paFrames away from the one
+    // shown (negative: back), held within the clip.
+    virtual void Step(int paFrames) = 0;
+    // Requires: the clip is open. Effects: plays at paRate times the clip's own speed; the sound
+    // is muted at any speed but 1.
+    virtual void SetRate(double paRate) = 0;
 };
 
 // The device with its audio and video outputs, made once for a player.
 class ClipBackend {
 public:
     virtual ~ClipBackend() = default;
-    // Opens the clip whose file name is the bytes paFileName and waits, taking no user input,
-    // until it is ready to play or has failed. Returns the clip, or none with paError set to the
-    // device's text (empty when it gives none).
-    virtual std::unique_ptr<OpenedClip> Open(const QByteArray &paFileName, ClipEvents &paEvents,
-                                             QString &paError) = 0;
+    // Effects: starts opening the clip whose file name is the bytes paFileName and returns at
+    // once; paEvents hears ClipReady or ClipFailed when opening ends.
+    virtual std::unique_ptr<OpenedClip> Open(const QByteArray &paFileName,
+                                             ClipEvents &paEvents) = 0;
 };
 
 // The module's entry points. The first loads the libraries the device stands on and may run on
-// any thread; the second makes a backend whose media objects are children of paOwner, on paOwner's
-// thread.
+// any thread; the second makes a backend on paOwner's thread, which hears the device from then on.
 using LoadClipLibrariesFunction = void (*)();
 inline constexpr const char *LoadClipLibrariesSymbol = "OrvantaLoadClipLibraries";
 using CreateClipBackendFunction = ClipBackend *(*)(QObject *paOwner);

@@ -1,16 +1,17 @@
 #include "MediaPlayer.h"
 
+#include "ClipControl.h"
 #include "FileNameBytes.h"
 #include "PlatformError.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -25,27 +26,34 @@ QString ClipModulePath() {
     return QStringLiteral(ORVANTA_MEDIA_MODULE_BUILD_PATH);
 }
 
-QPixmap PlayTriangle(const QColor &paColour) {
+// A black shape on a transparent ground: the triangle of Play or the square of Stop.
+QPixmap Glyph(const QColor &paColour, bool paStop) {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath triangle;
-    triangle.moveTo(4, 2);
-    triangle.lineTo(13, 8);
-    triangle.lineTo(4, 14);
-    triangle.closeSubpath();
-    painter.fillPath(triangle, paColour);
+    QPainterPath shape;
+    if (paStop) {
+        shape.addRect(4, 4, 8, 8);
+    } else {
+        shape.moveTo(4, 2);
+        shape.lineTo(13, 8);
+        shape.lineTo(4, 14);
+        shape.closeSubpath();
+    }
+    painter.fillPath(shape, paColour);
     return pixmap;
 }
 
-// A black triangle, grey while the player is disabled (the style's own greying barely changes
-// black).
-QIcon PlayIcon() {
-    QIcon icon(PlayTriangle(QColor(0, 0, 0)));
-    icon.addPixmap(PlayTriangle(QColor(160, 160, 160)), QIcon::Disabled);
+// Black, grey while the player is disabled (the style's own greying barely changes black).
+QIcon GlyphIcon(bool paStop) {
+    QIcon icon(Glyph(QColor(0, 0, 0), paStop));
+    icon.addPixmap(Glyph(QColor(160, 160, 160), paStop), QIcon::Disabled);
     return icon;
 }
+
+// How often the player looks at a playing clip's progress and redraws its position.
+constexpr int WatchIntervalMs = 100;
 
 } // namespace
 
@@ -59,11 +67,20 @@ struct MediaPlayer::Loading {
 
 MediaPlayer::MediaPlayer(QWidget *parent) : QToolButton(parent) {
     setObjectName(QStringLiteral("PlayButton"));
-    setIcon(PlayIcon());
-    setToolTip(tr("Play"));
     setAccessibleName(tr("Play"));
     setFocusPolicy(Qt::TabFocus);
-    connect(this, &QToolButton::clicked, this, &MediaPlayer::Click);
+    SetToolTips(tr("Play"), tr("Stop"));
+    connect(this, &QToolButton::clicked, this, [this] {
+        if (fOpen)
+            emit StopClick();
+        else
+            emit Click();
+    });
+    fWatch.setInterval(WatchIntervalMs);
+    connect(&fWatch, &QTimer::timeout, this, &MediaPlayer::WatchProgress);
+    fCaption.setSingleShot(true);
+    fCaption.setInterval(ClipControl::CaptionShowMs);
+    connect(&fCaption, &QTimer::timeout, this, &MediaPlayer::UpdateOverlay);
 }
 
 MediaPlayer::~MediaPlayer() {
@@ -71,6 +88,7 @@ MediaPlayer::~MediaPlayer() {
         std::lock_guard lock(fLoading->Mutex);
         fLoading->Owner = nullptr;
     }
+    // Signals still go out while it closes; its receivers disconnect before it goes.
     Close();
     fBackend.reset();
     delete fSurface.data();
@@ -79,6 +97,14 @@ MediaPlayer::~MediaPlayer() {
 void MediaPlayer::SetDisplay(QWidget *paDisplay) {
     delete fSurface.data();
     fSurface = paDisplay ? new MediaSurface(paDisplay) : nullptr;
+    if (fSurface)
+        connect(fSurface, &MediaSurface::Clicked, this, &MediaPlayer::TogglePause);
+}
+
+void MediaPlayer::SetToolTips(const QString &paPlay, const QString &paStop) {
+    fPlayTip = paPlay;
+    fStopTip = paStop;
+    UpdateFace();
 }
 
 void MediaPlayer::Prepare() {
@@ -121,80 +147,78 @@ void MediaPlayer::FinishPreparing() {
     if (create != nullptr)
         fBackend.reset(create(this));
     emit Prepared();
-}
-
-void MediaPlayer::WaitUntilPrepared() {
-    FinishPreparing();
-    if (fBackend || !fPrepareError.isEmpty())
-        return;
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(this, &MediaPlayer::Prepared, &loop, &QEventLoop::quit);
-    deadline.start(LoadDeadlineMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!fBackend && fPrepareError.isEmpty())
-        fPrepareError =
-            tr("The media device did not load within %1 seconds").arg(LoadDeadlineMs / 1000);
+    if (fOpen && !fClip) {
+        if (fBackend)
+            OpenClip();
+        else
+            FailRequest(fPrepareError);
+    }
 }
 
 void MediaPlayer::Open() {
     Close();
     fErrorText.clear();
+    fStalled = false;
     if (FileName.isEmpty()) {
         fErrorText = tr("No clip file name is given");
         throw PlatformError(fErrorText);
     }
+    fOpen = true;
+    fRate = ClipControl::NormalRate;
+    UpdateFace();
+    fWatch.start();
     Prepare();
-    WaitUntilPrepared();
-    if (!fBackend) {
-        fErrorText = fPrepareError;
-        throw PlatformError(fErrorText);
-    }
+    // A backend still loading opens the clip once it is made.
+    FinishPreparing();
+    if (fBackend && !fClip)
+        OpenClip();
+    emit ModeChanged();
+}
 
-    // Notices still owed to earlier requests wait until Open has returned.
-    fOpening = true;
-    QString error;
-    std::unique_ptr<OpenedClip> clip = fBackend->Open(FileNameBytes(FileName), *this, error);
-    fOpening = false;
-    if (fPendingNotices > 0)
-        ScheduleNotice();
-    if (!clip) {
-        if (fSurface)
-            fSurface->Clear();
-        fErrorText = error.isEmpty() ? QStringLiteral("Unknown error code") : error;
-        throw PlatformError(fErrorText);
-    }
-    fClip = std::move(clip);
+void MediaPlayer::OpenClip() {
+    fClip = fBackend->Open(FileNameBytes(FileName), *this);
+    RestartProgressClocks();
+    if (fWantsPlaying)
+        fClip->Play();
 }
 
 void MediaPlayer::Play() {
-    if (!fClip)
+    if (!fOpen)
         return;
     if (fRequestActive)
         EndRequest();
-    fClip->Play();
-    // A request the device refuses ends at once, without a notice.
-    fRequestActive = fClip->State() == ClipState::Playing;
-    if (!fRequestActive) {
-        if (fErrorText.isEmpty())
-            fErrorText = tr("The clip could not be played");
-        throw PlatformError(fErrorText);
-    }
+    fRequestActive = true;
+    fWantsPlaying = true;
+    fStalled = false;
+    if (fClip)
+        fClip->Play();
+    RestartProgressClocks();
+    emit ModeChanged();
 }
 
 void MediaPlayer::Close() {
+    const bool wasOpen = fOpen;
+    fOpen = false;
     fRequestActive = false;
+    fWantsPlaying = false;
+    fWatch.stop();
+    fCaption.stop();
     fClip.reset();
     if (fSurface)
         fSurface->Clear();
+    UpdateFace();
+    if (wasOpen)
+        emit ModeChanged();
 }
 
 TMPModes MediaPlayer::Mode() const {
-    if (!fClip)
+    if (!fOpen)
         return TMPModes::mpNotReady;
+    if (!fClip)
+        return fErrorText.isEmpty() ? TMPModes::mpOpen : TMPModes::mpStopped;
     switch (fClip->State()) {
+    case ClipState::Opening:
+        return TMPModes::mpOpen;
     case ClipState::Playing:
         return TMPModes::mpPlaying;
     case ClipState::Paused:
@@ -213,25 +237,134 @@ qint64 MediaPlayer::Duration() const {
     return fClip ? fClip->Duration() : 0;
 }
 
+void MediaPlayer::TogglePause() {
+    const TMPModes mode = Mode();
+    if (mode == TMPModes::mpPlaying)
+        fClip->Pause();
+    else if (mode == TMPModes::mpPaused)
+        fClip->Play();
+    else
+        return;
+    RestartProgressClocks();
+    ShowCaption();
+    emit ModeChanged();
+}
+
+void MediaPlayer::Skip(qint64 paMilliseconds) {
+    const TMPModes mode = Mode();
+    if (mode != TMPModes::mpPlaying && mode != TMPModes::mpPaused)
+        return;
+    fClip->Seek(fClip->Position() + paMilliseconds);
+    RestartProgressClocks();
+    ShowCaption();
+}
+
+void MediaPlayer::StepFrames(int paFrames) {
+    const TMPModes mode = Mode();
+    if (mode != TMPModes::mpPlaying && mode != TMPModes::mpPaused)
+        return;
+    fClip->Step(paFrames);
+    ShowCaption();
+    if (mode != TMPModes::mpPaused)
+        emit ModeChanged();
+}
+
+void MediaPlayer::SetRate(double paRate) {
+    const TMPModes mode = Mode();
+    if (mode != TMPModes::mpPlaying && mode != TMPModes::mpPaused)
+        return;
+    fRate = std::clamp(paRate, ClipControl::SlowestRate, ClipControl::FastestRate);
+    fClip->SetRate(fRate);
+    RestartProgressClocks();
+    ShowCaption();
+}
+
+void MediaPlayer::ClipReady() {
+    RestartProgressClocks();
+    UpdateOverlay();
+    emit ModeChanged();
+}
+
 void MediaPlayer::ClipStopped() {
     if (fRequestActive)
         EndRequest();
+    emit ModeChanged();
 }
 
 void MediaPlayer::ClipFailed(const QString &paText) {
-    if (fRequestActive) {
-        fErrorText = paText;
-        EndRequest();
+    FailRequest(paText);
+}
+
+void MediaPlayer::FailRequest(const QString &paText) {
+    fErrorText = paText.isEmpty() ? QStringLiteral("Unknown error code") : paText;
+    if (fClip)
         fClip->Stop();
-        return;
-    }
-    if (fErrorText.isEmpty())
-        fErrorText = paText;
+    if (fRequestActive)
+        EndRequest();
+    emit ModeChanged();
 }
 
 void MediaPlayer::FrameArrived(std::shared_ptr<const ClipFrame> paFrame) {
+    fSinceFrame.start();
     if (fSurface)
         fSurface->ShowFrame(std::move(paFrame));
+    UpdateOverlay();
+}
+
+void MediaPlayer::WatchProgress() {
+    UpdateOverlay();
+    // The clock runs only while the clip is meant to play: a pause, or a device still loading,
+    // is no stall.
+    if (!fRequestActive || !fClip || Mode() == TMPModes::mpPaused) {
+        RestartProgressClocks();
+        return;
+    }
+    const qint64 position = fClip->Position();
+    if (position != fLastPosition) {
+        fLastPosition = position;
+        fSinceMove.start();
+    }
+    const int limit =
+        Mode() == TMPModes::mpOpen ? ClipControl::OpenLimitMs : ClipControl::StallLimitMs;
+    if (fSinceFrame.elapsed() < limit && fSinceMove.elapsed() < limit)
+        return;
+    fStalled = true;
+    fClip->Stop();
+    EndRequest();
+    emit ModeChanged();
+}
+
+void MediaPlayer::RestartProgressClocks() {
+    fSinceFrame.start();
+    fSinceMove.start();
+    fLastPosition = fClip ? fClip->Position() : -1;
+}
+
+void MediaPlayer::ShowCaption() {
+    fCaption.start();
+    UpdateOverlay();
+}
+
+void MediaPlayer::UpdateOverlay() {
+    if (!fSurface)
+        return;
+    const TMPModes mode = Mode();
+    if (mode != TMPModes::mpPlaying && mode != TMPModes::mpPaused) {
+        fSurface->SetProgress(0, 0);
+        fSurface->SetCaption(QString());
+        return;
+    }
+    const qint64 position = Position();
+    const qint64 duration = Duration();
+    fSurface->SetProgress(position, duration);
+    const bool shown = fCaption.isActive() || mode == TMPModes::mpPaused;
+    fSurface->SetCaption(shown ? ClipControl::CaptionText(position, duration, fRate) : QString());
+}
+
+void MediaPlayer::UpdateFace() {
+    setIcon(GlyphIcon(fOpen));
+    setToolTip(fOpen ? fStopTip : fPlayTip);
+    setAccessibleName(fOpen ? tr("Stop") : tr("Play"));
 }
 
 void MediaPlayer::EndRequest() {
@@ -249,7 +382,7 @@ void MediaPlayer::ScheduleNotice() {
 
 void MediaPlayer::DeliverNotice() {
     fDeliveryScheduled = false;
-    if (fOpening || fPendingNotices == 0)
+    if (fPendingNotices == 0)
         return;
     --fPendingNotices;
     // One notice per turn of the event loop, like one window message each.

@@ -4,21 +4,25 @@
 #include "MediaSurface.h"
 #include "WorkerThreads.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
 
 enum class TMPModes { mpNotReady, mpStopped, mpPlaying, mpRecording, mpSeeking, mpPaused, mpOpen };
 
-// A media player that is a single Play button. It opens one clip at a time, plays it onto the
-// display widget it is given, and reports the end of every play request through Notify, always
-// from the event loop and never from inside one of its own calls.
+// A media player that is a single button: Play while no clip is open, Stop while one is. It opens
+// one clip at a time, plays it onto the display widget it is given, and reports the end of every
+// play request through Notify, always from the event loop and never from inside one of its own
+// calls. Nothing it does waits: opening, loading the device and stopping a stuck clip all go on
+// while the window takes input.
 //
 // The media device is loaded by Prepare or by the first Open, never by construction, so a window
-// that plays nothing never loads it. Its libraries load on a thread of their own; only the media
-// objects, which must live on the player's thread, are made there afterwards.
+// that plays nothing never loads it. Its libraries load on a thread of their own; the backend is
+// made on the player's thread afterwards.
 class MediaPlayer : public QToolButton, private ClipEvents {
     Q_OBJECT
 public:
@@ -28,38 +32,55 @@ public:
 
     // The widget the video is drawn in; the player draws on a surface child that fills it.
     void SetDisplay(QWidget *paDisplay);
+    // The button's tooltips while it plays and while it stops.
+    void SetToolTips(const QString &paPlay, const QString &paStop);
 
     // Effects: starts loading the media device's libraries, unless already done, and returns;
-    // its audio and video outputs are made from the event loop once they are loaded.
+    // the backend is made from the event loop once they are loaded.
     void Prepare();
     bool IsPrepared() const { return fBackend != nullptr; }
 
     // The clip the next Open opens.
     QString FileName;
 
-    // Closes a clip still open, then opens FileName and waits, taking no user input, until the
-    // device is loaded and the clip is ready to play. Throws
-    // PlatformError with the media device's error text, or "Unknown error code" when it gives none.
+    // Requires: FileName is not empty, else throws PlatformError. Effects: closes a clip still
+    // open and starts opening FileName, returning at once; Mode() is mpOpen until it is ready. A
+    // clip that cannot be opened ends the play request as a failure.
     void Open();
-    // Plays from the current position (from the beginning when it stands at the end) and returns at
-    // once. The request ends with one Notify: at the clip's end, when a newer Play replaces it, or
-    // when playback fails. Does nothing when no clip is open. Throws PlatformError when the device
-    // refuses to play an open clip; no notice follows then.
+    // Effects: plays from the current position (from the beginning when it stands at the end),
+    // once open, and returns at once. The request ends with one Notify: at the clip's end, when a
+    // newer Play replaces it, when playback fails, or when the clip stalls (see IsStalled).
+    // Does nothing when no clip is open.
     void Play();
-    // Stops and closes the clip, waiting; the running play request ends without a notice.
+    // Effects: stops and closes the clip, waiting; the running play request ends without a notice.
     void Close();
     TMPModes Mode() const;
+    // True while a clip is open or being opened: the button is Stop.
+    bool IsOpen() const { return fOpen; }
 
-    // Why playback or opening failed last; empty after a successful Open.
+    // Requires: mpPlaying or mpPaused, else they do nothing. Each shows the caption for a moment.
+    // Effects: pauses a playing clip, plays a paused one.
+    void TogglePause();
+    // Effects: shows the frame paMilliseconds away (negative: back), within the clip.
+    void Skip(qint64 paMilliseconds);
+    // Effects: pauses on the frame paFrames away (negative: back), within the clip.
+    void StepFrames(int paFrames);
+    // Effects: plays at paRate times the clip's own speed, held within the slowest and fastest.
+    void SetRate(double paRate);
+    double Rate() const { return fRate; }
+
+    // Why playback or opening failed last; empty when it did not.
     QString ErrorText() const { return fErrorText; }
+    // True when the last request ended because the clip stopped delivering pictures.
+    bool IsStalled() const { return fStalled; }
     MediaSurface *Surface() const { return fSurface; }
     qint64 Position() const;
     qint64 Duration() const;
 
     QSize sizeHint() const override { return {29, 25}; }
 
-    // How long Open waits for the device's libraries to load; the first load of GStreamer's
-    // registry on a new machine takes seconds.
+    // How long the device's libraries may take to load; the first load of GStreamer's registry on
+    // a new machine takes seconds.
     static constexpr int LoadDeadlineMs = 60000;
 
     // What the loading thread shares with the player; opaque outside the implementation.
@@ -68,33 +89,57 @@ public:
 signals:
     // The media device is loaded (or could not be): IsPrepared() tells which.
     void Prepared();
-    // The Play button was pressed. Nothing plays unless the receiver opens and plays a clip.
+    // Play was pressed. Nothing plays unless the receiver opens and plays a clip.
     void Click();
+    // Stop was pressed. The clip plays on unless the receiver closes it.
+    void StopClick();
     // A play request has ended; Mode() tells whether the clip still plays.
     void Notify();
+    // Mode() may have changed.
+    void ModeChanged();
 
 private:
+    void ClipReady() override;
     void ClipStopped() override;
     void ClipFailed(const QString &paText) override;
     void FrameArrived(std::shared_ptr<const ClipFrame> paFrame) override;
-    // Effects: makes the device's media objects once its libraries are loaded.
+    // Effects: makes the backend once its libraries are loaded, and opens a clip waiting for it.
     void FinishPreparing();
-    void WaitUntilPrepared();
+    void OpenClip();
+    void FailRequest(const QString &paText);
     void EndRequest();
     void ScheduleNotice();
     void DeliverNotice();
+    // Effects: a clip that plays without progress for the stall limit, or is still opening after
+    // the open limit, is stopped as stalled.
+    void WatchProgress();
+    void RestartProgressClocks();
+    // Effects: the caption shows for a moment from now on.
+    void ShowCaption();
+    void UpdateOverlay();
+    void UpdateFace();
 
     std::shared_ptr<Loading> fLoading;     // made by Prepare, shared with the loading thread
     std::unique_ptr<ClipBackend> fBackend; // made once loaded, lives as long as the player
     std::unique_ptr<OpenedClip> fClip;     // the open clip, or none
     QPointer<MediaSurface> fSurface;       // a child of the display, deleted with the player
 
-    bool fOpening = false;
+    bool fOpen = false;
+    bool fWantsPlaying = false;
     bool fRequestActive = false;
     bool fDeliveryScheduled = false;
+    bool fStalled = false;
     int fPendingNotices = 0;
+    double fRate = 1.0;
     QString fPrepareError;
     QString fErrorText;
+    QString fPlayTip;
+    QString fStopTip;
+    QTimer fWatch;             // turns while a clip is open
+    QTimer fCaption;           // runs while the caption shows after a key
+    QElapsedTimer fSinceFrame; // since the last new frame, or the last resume, seek or start
+    QElapsedTimer fSinceMove;  // since the position last moved, likewise
+    qint64 fLastPosition = -1;
     // Declared last, so it goes first: the player waits for a load under way before its parts go.
     WorkerThreads fLoader{1};
 };

@@ -1,11 +1,15 @@
 #include "MediaSurface.h"
 
+#include "ClipControl.h"
+
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 MediaSurface::MediaSurface(QWidget *paDisplay) : QWidget(paDisplay) {
     setObjectName(QStringLiteral("MediaSurface"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setGeometry(paDisplay->rect());
     paDisplay->installEventFilter(this);
@@ -23,6 +27,24 @@ void MediaSurface::ShowFrame(std::shared_ptr<const ClipFrame> paFrame) {
 void MediaSurface::Clear() {
     fFrame.reset();
     fImage = QImage();
+    fImageTime = -1;
+    fDurationMs = 0;
+    fCaption.clear();
+    update();
+}
+
+void MediaSurface::SetProgress(qint64 paPositionMs, qint64 paDurationMs) {
+    if (paPositionMs == fPositionMs && paDurationMs == fDurationMs)
+        return;
+    fPositionMs = paPositionMs;
+    fDurationMs = paDurationMs;
+    update();
+}
+
+void MediaSurface::SetCaption(const QString &paCaption) {
+    if (paCaption == fCaption)
+        return;
+    fCaption = paCaption;
     update();
 }
 
@@ -41,6 +63,7 @@ void MediaSurface::paintEvent(QPaintEvent *) {
     if (fFrame) {
         // Converting only here skips frames that arrive faster than the screen is painted.
         fImage = fFrame->ToImage();
+        fImageTime = fFrame->Time();
         fFrame.reset();
         painted = !fImage.isNull();
     }
@@ -48,11 +71,33 @@ void MediaSurface::paintEvent(QPaintEvent *) {
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(VideoRect(), fImage);
+    const QRect video = VideoRect();
+    painter.drawImage(video, fImage);
+    if (fDurationMs > 0) {
+        const QRect bar(video.left(), video.bottom() + 1 - ClipControl::ProgressBarHeight,
+                        video.width(), ClipControl::ProgressBarHeight);
+        painter.fillRect(bar, QColor(0, 0, 0, 128));
+        const auto done = static_cast<int>(
+            bar.width() * std::clamp(fPositionMs, qint64(0), fDurationMs) / fDurationMs);
+        painter.fillRect(QRect(bar.topLeft(), QSize(done, bar.height())), QColor(255, 255, 255));
+    }
+    if (!fCaption.isEmpty()) {
+        const QFontMetrics metrics(font());
+        const QRect text(video.topLeft() + QPoint(4, 4),
+                         metrics.size(Qt::TextSingleLine, fCaption) + QSize(8, 4));
+        painter.fillRect(text, QColor(0, 0, 0, 160));
+        painter.setPen(Qt::white);
+        painter.drawText(text, Qt::AlignCenter, fCaption);
+    }
     if (painted) {
         ++fFramesPainted;
         emit FramePainted();
     }
+}
+
+void MediaSurface::mousePressEvent(QMouseEvent *paEvent) {
+    if (paEvent->button() == Qt::LeftButton)
+        emit Clicked();
 }
 
 bool MediaSurface::eventFilter(QObject *paWatched, QEvent *paEvent) {

@@ -10,7 +10,8 @@
 // The widget the player draws video frames on. It lies over the whole display widget and follows
 // its size; the frame stands at its own size in the top-left corner (the video device's default
 // placement), scaled down only when it would not fit. Where no video is drawn the display's own
-// background shows through.
+// background shows through. Over the video it draws the clip's position as a thin bar along the
+// foot of the video and, when asked, a caption in its top-left corner; a click on it is told.
 class MediaSurface : public QWidget {
     Q_OBJECT
 public:
@@ -18,27 +19,41 @@ public:
 
     // Takes the newest frame; it is converted and drawn on the next paint.
     void ShowFrame(std::shared_ptr<const ClipFrame> paFrame);
-    // Forgets the frame shown, so a closed clip leaves nothing behind.
+    // Forgets the frame shown, its position and caption, so a closed clip leaves nothing behind.
     void Clear();
+    // The position bar; a zero paDurationMs hides it.
+    void SetProgress(qint64 paPositionMs, qint64 paDurationMs);
+    // The caption over the video; empty hides it.
+    void SetCaption(const QString &paCaption);
+    QString Caption() const { return fCaption; }
 
     int FramesReceived() const { return fFramesReceived; }
     int FramesPainted() const { return fFramesPainted; }
     // The frame painted last, at its own size; null when there is none.
     QImage CurrentImage() const { return fImage; }
+    // Where the frame painted last stands in the clip, in milliseconds; -1 when there is none.
+    qint64 CurrentTime() const { return fImageTime; }
     // Where the current frame is drawn, in the surface's coordinates.
     QRect VideoRect() const;
 
 signals:
     // A new frame has just been drawn.
     void FramePainted();
+    // The surface was clicked.
+    void Clicked();
 
 protected:
     void paintEvent(QPaintEvent *paEvent) override;
+    void mousePressEvent(QMouseEvent *paEvent) override;
     bool eventFilter(QObject *paWatched, QEvent *paEvent) override;
 
 private:
     std::shared_ptr<const ClipFrame> fFrame; // the newest frame, until it is drawn
     QImage fImage;
+    qint64 fImageTime = -1;
+    qint64 fPositionMs = 0;
+    qint64 fDurationMs = 0;
+    QString fCaption;
     int fFramesReceived = 0;
     int fFramesPainted = 0;
 };

@@ -1,25 +1,39 @@
-// Playing the shown set's clip in the picture area, with every command locked meanwhile.
+// Playing the shown set's clip in the picture area, with the shown set and the ring locked
+// meanwhile; the clip itself answers the reviewer's keys.
 #include "TForm1.h"
 
 #include "ActionButton.h"
+#include "ClipControl.h"
+#include "ClipKeys.h"
+#include "FailureText.h"
 #include "FileNames.h"
 #include "MediaPlayer.h"
 #include "Notebook.h"
 #include "PictureArea.h"
 #include "PlatformError.h"
 
+#include <QAction>
+
+namespace {
+QString KeyName(QKeyCombination paKey) {
+    return QKeySequence(paKey).toString(QKeySequence::NativeText);
+}
+} // namespace
+
 void TForm1::MediaPlayer1Click(QObject *) {
     if (ActiveGroup == nullptr || ActiveGroup->AviFile.empty())
         return;
     EnableComponents(false);
     BitBtn4->setEnabled(false);
+    // The player stays usable, as Stop.
+    MediaPlayer1->setEnabled(true);
     Notebook1->SetActivePage(QLatin1String(PictureArea::VideoPage));
     MediaPlayer1->FileName = ToQString(ActiveGroup->AviFile);
     try {
         MediaPlayer1->Open();
         MediaPlayer1->Play();
     } catch (...) {
-        // No stopped notice will come for a clip that did not open or that the device refused.
+        // No stopped notice will come for a clip that did not open.
         LeaveLockOut();
         throw;
     }
@@ -28,10 +42,17 @@ void TForm1::MediaPlayer1Click(QObject *) {
 void TForm1::MediaPlayer1Notify(QObject *) {
     if (MediaPlayer1->Mode() != TMPModes::mpStopped)
         return;
-    const QString error = MediaPlayer1->ErrorText();
+    const QString error = MediaPlayer1->IsStalled() ? StalledClipText(MediaPlayer1->FileName)
+                                                    : MediaPlayer1->ErrorText();
     LeaveLockOut();
     if (!error.isEmpty())
         throw PlatformError(error);
+}
+
+// Esc and the Stop button: the clip closes as at its end.
+void TForm1::StopClipExecute() {
+    if (MediaPlayer1->IsOpen())
+        LeaveLockOut();
 }
 
 // Open files stays enabled except while a clip plays (and while the window closes).
@@ -44,4 +65,54 @@ void TForm1::LeaveLockOut() {
     BitBtn4->setEnabled(true);
     Notebook1->SetActivePage(QLatin1String(PictureArea::ImagePage));
     MediaPlayer1->Close();
+}
+
+void TForm1::CreateClipActions() {
+    auto add = [this](std::initializer_list<QKeyCombination> paKeys, auto paHandler) {
+        auto *action = new QAction(this);
+        QList<QKeySequence> keys;
+        for (QKeyCombination key : paKeys)
+            keys.append(QKeySequence(key));
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, paHandler);
+        addAction(action);
+        return action;
+    };
+    MediaPlayer *player = MediaPlayer1;
+    PlayClip = add({ClipKeys::Play, ClipKeys::PlayOnKeypad}, [player] { player->click(); });
+    StopClip = add({ClipKeys::Stop}, [this] { StopClipExecute(); });
+    ClipControls = {
+        add({ClipKeys::Pause}, [player] { player->TogglePause(); }),
+        add({ClipKeys::Back}, [player] { player->Skip(-ClipKeys::SkipMs); }),
+        add({ClipKeys::On}, [player] { player->Skip(ClipKeys::SkipMs); }),
+        add({ClipKeys::ShortBack}, [player] { player->Skip(-ClipKeys::ShortSkipMs); }),
+        add({ClipKeys::ShortOn}, [player] { player->Skip(ClipKeys::ShortSkipMs); }),
+        add({ClipKeys::FrameBack}, [player] { player->StepFrames(-1); }),
+        add({ClipKeys::FrameOn}, [player] { player->StepFrames(1); }),
+        add({ClipKeys::Slower},
+            [player] { player->SetRate(player->Rate() / ClipKeys::RateFactor); }),
+        add({ClipKeys::Faster},
+            [player] { player->SetRate(player->Rate() * ClipKeys::RateFactor); }),
+        add({ClipKeys::NormalSpeed}, [player] { player->SetRate(ClipControl::NormalRate); }),
+    };
+    MediaPlayer1->SetToolTips(tr("Play (%1)").arg(KeyName(ClipKeys::Play)),
+                              tr("Stop (%1); %2 pause, %3 %4 skip, %5 %6 step, %7 %8 %9 speed")
+                                  .arg(KeyName(ClipKeys::Stop), KeyName(ClipKeys::Pause),
+                                       KeyName(ClipKeys::Back), KeyName(ClipKeys::On),
+                                       KeyName(ClipKeys::FrameBack), KeyName(ClipKeys::FrameOn),
+                                       KeyName(ClipKeys::Slower), KeyName(ClipKeys::Faster),
+                                       KeyName(ClipKeys::NormalSpeed)));
+    connect(MediaPlayer1, &MediaPlayer::ModeChanged, this, &TForm1::EnableClipCommands);
+    EnableClipCommands();
+}
+
+// The clip's keys follow the player: Play while nothing is open in the single view (Return is the
+// overview's there), Stop while a clip is, and the rest while it plays or is paused.
+void TForm1::EnableClipCommands() {
+    const TMPModes mode = MediaPlayer1->Mode();
+    PlayClip->setEnabled(!MediaPlayer1->IsOpen() && !IsOverviewShown());
+    StopClip->setEnabled(MediaPlayer1->IsOpen());
+    for (QAction *action : ClipControls)
+        action->setEnabled(mode == TMPModes::mpPlaying || mode == TMPModes::mpPaused);
 }

@@ -17,6 +17,10 @@ QString ErrorBoxText(const QString &paMessage) {
     return paMessage;
 }
 
+QString StalledClipText(const QString &paClip) {
+    return QStringLiteral("The clip %1 stopped delivering pictures and was closed").arg(paClip);
+}
+
 namespace {
 // The heading, then each path with the system's reason, a line each.
 template <class Item>

@@ -17,6 +17,8 @@ QString ErrorBoxTitle();
 // A failure's message as the error box shows it: a full stop is added when the last character's
 // code is above that of the full stop (a letter or a digit, for instance).
 QString ErrorBoxText(const QString &paMessage);
+// The report of a clip that was stopped because it showed nothing new for too long.
+QString StalledClipText(const QString &paClip);
 // The report of files that were to be deleted with their sets but are still on disk.
 // Each path is followed by the system's reason.
 QString UndeletedFilesText(const std::vector<UndeletedFile> &paFiles);

@@ -3,11 +3,9 @@
 #include "MediaPlayer.h"
 #include "TForm1.h"
 
-#include <QByteArray>
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
-#include <QtGlobal>
 
 namespace {
 
@@ -31,11 +29,6 @@ private:
 };
 
 } // namespace
-
-void UseMediaBackend() {
-    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
-        qputenv("QT_MEDIA_BACKEND", "gstreamer");
-}
 
 void PrepareMediaAfterFirstPaint(TForm1 &paForm) {
     paForm.installEventFilter(new FirstPaintWatch(paForm)); // owned by the window

@@ -108,7 +108,8 @@ QAction *TForm1::AddOverviewKey(const QKeySequence &paKey, std::function<void()>
 }
 
 bool TForm1::IsOverviewShown() const {
-    return fOverview->Shown;
+    // Asked by the clip's commands too, which are made before the overview.
+    return fOverview != nullptr && fOverview->Shown;
 }
 
 void TForm1::ToggleOverviewExecute(QObject *) {
@@ -122,6 +123,7 @@ void TForm1::ToggleOverviewExecute(QObject *) {
         Image1->hide();
         Grid1->show();
     }
+    EnableClipCommands();
     ShowActiveGroup();
 }
 
@@ -130,6 +132,7 @@ void TForm1::CloseOverview() {
     Grid1->hide();
     Image1->show();
     StatusBar1->SetPanelText(2, fOverview->FixedText);
+    EnableClipCommands();
 }
 
 void TForm1::ShowOverview(tGroup *paGroup) {

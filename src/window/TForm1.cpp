@@ -113,6 +113,7 @@ void TForm1::CreateComponents() {
     Panel1->setGeometry(QRect(QPoint(0, 0), PictureArea::Size));
     Panel1->setAccessibleName(QLatin1String(PictureArea::VideoPage));
     MediaPlayer1->SetDisplay(Panel1);
+    CreateClipActions();
 
     Stills = new StillLoader(PictureArea::Size, this);
     Deleter = new SetDeleter(this);
@@ -137,6 +138,7 @@ void TForm1::CreateComponents() {
             [this] { RunCommand([this](UndeletedFiles &) { SetImageExecute(RadioGroup1); }); });
     connect(MediaPlayer1, &MediaPlayer::Click, this,
             [this] { RunCommand([this](UndeletedFiles &) { MediaPlayer1Click(MediaPlayer1); }); });
+    connect(MediaPlayer1, &MediaPlayer::StopClick, this, &TForm1::StopClipExecute);
     connect(MediaPlayer1, &MediaPlayer::Notify, this,
             [this] { RunCommand([this](UndeletedFiles &) { MediaPlayer1Notify(MediaPlayer1); }); });
     connect(Stills, &StillLoader::StillReady, this, [this](const StillResult &paResult) {

@@ -73,6 +73,11 @@ public:
     QAction *NextGroup;
     QAction *LastGroup;
     QList<QAction *> ActionList1;
+    // The clip's keys (ClipKeys), owned by the window: Play, Stop, and the rest that move, pause
+    // and pace a clip.
+    QAction *PlayClip;
+    QAction *StopClip;
+    QList<QAction *> ClipControls;
     QList<QIcon> ImageList1;
 
     OpenDialog OpenDialog1;
@@ -116,6 +121,8 @@ public:
 
     void MediaPlayer1Click(QObject *Sender);
     void MediaPlayer1Notify(QObject *Sender);
+    // Effects: an open clip closes and the window comes back as at the clip's end.
+    void StopClipExecute();
 
     // Opens files and folders named on the command line or dropped as if they had been chosen
     // in the open dialog; relative names are taken from paWorkingFolder. Names that cannot be
@@ -142,6 +149,8 @@ protected:
 private:
     void CreateComponents();
     void CreateActions();
+    void CreateClipActions();
+    void EnableClipCommands();
     QAction *AddAction(const QString &paCaption, int paImageIndex,
                        std::function<void(UndeletedFiles &)> paHandler);
     void ForgetGroups();

@@ -45,7 +45,6 @@ int main(int argc, char *argv[]) {
     }
     ShareOneHeap();
     StartLoadingFonts();
-    UseMediaBackend();
     QApplication application(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANTA_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("orvanta"));

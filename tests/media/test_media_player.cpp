@@ -1,3 +1,4 @@
+#include "ClipControl.h"
 #include "MediaPlayer.h"
 #include "MediaSurface.h"
 #include "PictureArea.h"
@@ -6,7 +7,6 @@
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QMediaPlayer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,9 +55,12 @@ struct Stage {
         player.SetDisplay(&display);
     }
 
+    // Opens a clip and waits until it stands ready on its first frame.
     void Open(const QString &paName) {
         player.FileName = kClips + paName;
         player.Open();
+        QCOMPARE(player.Mode(), TMPModes::mpOpen);
+        QTRY_COMPARE_WITH_TIMEOUT(player.Mode(), TMPModes::mpPaused, kNoticeTimeoutMs);
     }
 
     QWidget display;
@@ -75,14 +78,15 @@ private slots:
     void playAfterTheEndStartsFromTheBeginning();
     void openReplacesAnOpenClipWithoutNotice();
     void closeEndsPlaybackWithoutNotice();
-    void openFailureThrowsTheDeviceText_data();
-    void openFailureThrowsTheDeviceText();
-    void playbackFailureEndsTheRequest();
-    void refusedPlayThrowsWithoutNotice();
+    void openFailureEndsTheRequestWithTheDeviceText_data();
+    void openFailureEndsTheRequestWithTheDeviceText();
     void destructionDeliversNoMoreNotices();
     void playButtonInput_data();
     void playButtonInput();
     void playButtonIsATabStop();
+    void buttonIsStopWhileAClipIsOpen();
+    void captionText_data();
+    void captionText();
 };
 
 void TestMediaPlayer::playsEachClipOnceToItsEnd_data() {
@@ -104,7 +108,6 @@ void TestMediaPlayer::playsEachClipOnceToItsEnd() {
     QCOMPARE(player.Mode(), TMPModes::mpNotReady);
 
     stage.Open(name);
-    QCOMPARE(player.Mode(), TMPModes::mpStopped);
     QCOMPARE(player.Position(), 0);
     const qint64 duration = player.Duration();
     QVERIFY2(duration > 1000, qPrintable(QString::number(duration)));
@@ -157,12 +160,10 @@ void TestMediaPlayer::newerPlayReplacesTheRequestWithoutRestarting() {
     QTRY_VERIFY(player.Position() >= 400);
     // Every position the backend reports from here on: a restart would go back to the start.
     QList<qint64> positions;
-    auto *backend = player.findChild<QMediaPlayer *>();
-    QVERIFY(backend);
-    connect(backend, &QMediaPlayer::positionChanged, this,
-            [&positions](qint64 paPosition) { positions.append(paPosition); });
+    connect(player.Surface(), &MediaSurface::FramePainted, this,
+            [&] { positions.append(player.Surface()->CurrentTime()); });
 
-    const qint64 reached = player.Position();
+    const qint64 reached = player.Surface()->CurrentTime();
     player.Play();
     QCOMPARE(player.Mode(), TMPModes::mpPlaying);
     QCOMPARE(stage.noticed.count(), 0);
@@ -224,7 +225,6 @@ void TestMediaPlayer::openReplacesAnOpenClipWithoutNotice() {
 
     // Opening the same file again while it plays must give a fresh, stopped clip at its start.
     stage.Open("mjpeg.avi");
-    QCOMPARE(player.Mode(), TMPModes::mpStopped);
     QCOMPARE(player.Position(), 0);
     const qint64 duration = player.Duration();
     QElapsedTimer clock;
@@ -257,7 +257,7 @@ void TestMediaPlayer::closeEndsPlaybackWithoutNotice() {
     QVERIFY(!stage.noticed.wait(500));
 }
 
-void TestMediaPlayer::openFailureThrowsTheDeviceText_data() {
+void TestMediaPlayer::openFailureEndsTheRequestWithTheDeviceText_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("expected");
     QTest::newRow("not a clip") << kClips + "garbage.avi"
@@ -269,78 +269,37 @@ void TestMediaPlayer::openFailureThrowsTheDeviceText_data() {
     QTest::newRow("no name") << QString() << "No clip file name";
 }
 
-void TestMediaPlayer::openFailureThrowsTheDeviceText() {
+void TestMediaPlayer::openFailureEndsTheRequestWithTheDeviceText() {
     QFETCH(QString, path);
     QFETCH(QString, expected);
     Stage stage;
     MediaPlayer &player = stage.player;
     player.FileName = path;
-    try {
+    if (path.isEmpty()) {
+        QVERIFY_THROWS_EXCEPTION(PlatformError, player.Open());
+        QCOMPARE(player.Mode(), TMPModes::mpNotReady);
+    } else {
+        // Opening fails later, from the event loop: the play request ends with the device's text.
         player.Open();
-        QFAIL("Open succeeded");
-    } catch (const PlatformError &error) {
-        QVERIFY2(error.Message().contains(expected), qPrintable(error.Message()));
-        QCOMPARE(player.ErrorText(), error.Message());
+        player.Play();
+        QCOMPARE(stage.noticed.count(), 0);
+        QVERIFY(stage.noticed.wait(kNoticeTimeoutMs));
+        QCOMPARE(stage.notices.Modes, QList<TMPModes>{TMPModes::mpStopped});
+        QVERIFY2(player.ErrorText().contains(expected), qPrintable(player.ErrorText()));
+        QVERIFY(!player.IsStalled());
+        QVERIFY(!stage.noticed.wait(kQuietMs));
     }
-    QCOMPARE(player.Mode(), TMPModes::mpNotReady);
-    player.Play();
-    QCOMPARE(player.Mode(), TMPModes::mpNotReady);
+    QVERIFY(player.ErrorText().contains(expected));
 
     // The failure leaves the player usable for the next clip.
     stage.Open("raw.avi");
     QVERIFY(player.ErrorText().isEmpty());
+    const int before = stage.noticed.count();
     player.Play();
     QVERIFY(stage.noticed.wait(kNoticeTimeoutMs));
-    QCOMPARE(stage.notices.Modes, QList<TMPModes>{TMPModes::mpStopped});
-}
-
-void TestMediaPlayer::playbackFailureEndsTheRequest() {
-    // GStreamer's decoders here skip damaged frames instead of failing, so no clip on disk makes
-    // playback fail midway; the failure is raised where the backend reports one.
-    Stage stage;
-    MediaPlayer &player = stage.player;
-    stage.Open("mjpeg.avi");
-    player.Play();
-    QTRY_VERIFY(player.Surface()->FramesReceived() >= 2);
-    auto *backend = player.findChild<QMediaPlayer *>();
-    QVERIFY(backend);
-
-    emit backend->errorOccurred(QMediaPlayer::FormatError, QStringLiteral("Decoding failed"));
-    QCOMPARE(stage.noticed.count(), 0); // delivered later, from the event loop
-    QVERIFY(stage.noticed.wait(kNoticeTimeoutMs));
-    QCOMPARE(stage.notices.Modes, QList<TMPModes>{TMPModes::mpStopped});
-    QCOMPARE(player.ErrorText(), QStringLiteral("Decoding failed"));
-    // Later errors of the same failure neither replace the first text nor give more notices.
-    emit backend->errorOccurred(QMediaPlayer::ResourceError, QStringLiteral("Stream error"));
-    QVERIFY(!stage.noticed.wait(kQuietMs));
-    QCOMPARE(player.ErrorText(), QStringLiteral("Decoding failed"));
-
-    // The next Open starts clean.
-    stage.Open("mjpeg.avi");
+    QCOMPARE(stage.noticed.count(), before + 1);
+    QCOMPARE(stage.notices.Modes.last(), TMPModes::mpStopped);
     QVERIFY(player.ErrorText().isEmpty());
-}
-
-void TestMediaPlayer::refusedPlayThrowsWithoutNotice() {
-    Stage stage;
-    MediaPlayer &player = stage.player;
-    stage.Open("mjpeg.avi");
-    // A device that will not play: the backend stops again as soon as it is asked to play.
-    auto *backend = player.findChild<QMediaPlayer *>();
-    QVERIFY(backend);
-    connect(backend, &QMediaPlayer::playbackStateChanged, backend,
-            [backend](QMediaPlayer::PlaybackState paState) {
-                if (paState == QMediaPlayer::PlayingState)
-                    backend->stop();
-            });
-    try {
-        player.Play();
-        QFAIL("Play succeeded");
-    } catch (const PlatformError &error) {
-        QVERIFY(!error.Message().isEmpty());
-        QCOMPARE(player.ErrorText(), error.Message());
-    }
-    QCOMPARE(player.Mode(), TMPModes::mpStopped);
-    QVERIFY(!stage.noticed.wait(kQuietMs));
 }
 
 void TestMediaPlayer::destructionDeliversNoMoreNotices() {
@@ -354,6 +313,7 @@ void TestMediaPlayer::destructionDeliversNoMoreNotices() {
     player->FileName = kClips + "audio.avi";
     player->Open();
     player->Play();
+    QTRY_COMPARE_WITH_TIMEOUT(player->Mode(), TMPModes::mpPlaying, kNoticeTimeoutMs);
     QTRY_VERIFY(player->Surface()->FramesReceived() >= 2);
 
     // The second Play leaves a notice posted but not yet delivered when the player goes.
@@ -425,6 +385,58 @@ void TestMediaPlayer::playButtonIsATabStop() {
     player->setEnabled(false);
     QTest::keyClick(before, Qt::Key_Tab);
     QVERIFY(!player->hasFocus());
+}
+
+// While a clip is open the button is Stop: it looks and reads so, and a press asks to stop.
+void TestMediaPlayer::buttonIsStopWhileAClipIsOpen() {
+    Stage stage;
+    MediaPlayer &player = stage.player;
+    player.SetToolTips(QStringLiteral("play tip"), QStringLiteral("stop tip"));
+    const QImage playGlyph = player.icon().pixmap(16, 16).toImage();
+    QSignalSpy clicks(&player, &MediaPlayer::Click);
+    QSignalSpy stops(&player, &MediaPlayer::StopClick);
+    QCOMPARE(player.toolTip(), QStringLiteral("play tip"));
+
+    stage.Open("mjpeg.avi");
+    QCOMPARE(player.accessibleName(), QStringLiteral("Stop"));
+    QCOMPARE(player.toolTip(), QStringLiteral("stop tip"));
+    QVERIFY(player.icon().pixmap(16, 16).toImage() != playGlyph);
+    QTest::mouseClick(&player, Qt::LeftButton);
+    QCOMPARE(stops.count(), 1);
+    QCOMPARE(clicks.count(), 0);
+    // Only the receiver stops it.
+    QCOMPARE(player.Mode(), TMPModes::mpPaused);
+
+    player.Close();
+    QCOMPARE(player.accessibleName(), QStringLiteral("Play"));
+    QCOMPARE(player.toolTip(), QStringLiteral("play tip"));
+    QCOMPARE(player.icon().pixmap(16, 16).toImage(), playGlyph);
+    QTest::mouseClick(&player, Qt::LeftButton);
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(stops.count(), 1);
+}
+
+void TestMediaPlayer::captionText_data() {
+    QTest::addColumn<qint64>("position");
+    QTest::addColumn<qint64>("duration");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("seconds, doubled")
+        << qint64(7000) << qint64(20000) << 2.0 << QStringLiteral("0:07 / 0:20 \u00b7 2\u00d7");
+    QTest::newRow("a quarter, minutes")
+        << qint64(0) << qint64(65000) << 0.25 << QStringLiteral("0:00 / 1:05 \u00b7 \u00bc\u00d7");
+    QTest::newRow("a half, cut down") << qint64(59999) << qint64(600000) << 0.5
+                                      << QStringLiteral("0:59 / 10:00 \u00b7 \u00bd\u00d7");
+    QTest::newRow("sixteen") << qint64(61000) << qint64(62000) << 16.0
+                             << QStringLiteral("1:01 / 1:02 \u00b7 16\u00d7");
+}
+
+void TestMediaPlayer::captionText() {
+    QFETCH(qint64, position);
+    QFETCH(qint64, duration);
+    QFETCH(double, rate);
+    QFETCH(QString, text);
+    QCOMPARE(ClipControl::CaptionText(position, duration, rate), text);
 }
 
 QTEST_MAIN(TestMediaPlayer)

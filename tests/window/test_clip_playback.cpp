@@ -43,7 +43,7 @@ private:
                                 fForm->LastGroup, fForm->DelGroup})
             if (action->isEnabled())
                 return false;
-        return !fForm->BitBtn4->isEnabled() && !fForm->MediaPlayer1->isEnabled() &&
+        return !fForm->BitBtn4->isEnabled() && fForm->MediaPlayer1->IsOpen() &&
                !fForm->RadioGroup1->isEnabled() &&
                fForm->Notebook1->ActivePage() == QLatin1String(PictureArea::VideoPage);
     }
@@ -77,7 +77,10 @@ private slots:
 
         PressPlay();
         QVERIFY(LockedOut());
-        QCOMPARE(fForm->MediaPlayer1->Mode(), TMPModes::mpPlaying);
+        // Opening goes on while the window takes input.
+        QCOMPARE(fForm->MediaPlayer1->Mode(), TMPModes::mpOpen);
+        QTRY_COMPARE_WITH_TIMEOUT(fForm->MediaPlayer1->Mode(), TMPModes::mpPlaying,
+                                  PlaybackTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(fForm->MediaPlayer1->Surface()->FramesPainted() > 3,
                                  PlaybackTimeout);
         QVERIFY(LockedOut());
@@ -115,9 +118,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Idle(), PlaybackTimeout);
         PressPlay();
         QVERIFY(LockedOut());
-        QVERIFY(fForm->MediaPlayer1->Position() < fForm->MediaPlayer1->Duration() / 2);
         QTRY_VERIFY_WITH_TIMEOUT(fForm->MediaPlayer1->Surface()->FramesPainted() > 0,
                                  PlaybackTimeout);
+        QVERIFY(fForm->MediaPlayer1->Surface()->CurrentTime() <
+                fForm->MediaPlayer1->Duration() / 2);
         QTRY_VERIFY_WITH_TIMEOUT(Idle(), PlaybackTimeout);
         QVERIFY(fDialogs.Errors.isEmpty());
     }

@@ -318,8 +318,8 @@ private slots:
         QCOMPARE(Shown(), files.at(3));
     }
 
-    // While a clip plays every command stays locked, also when a set arrives; its end enables
-    // the walk by the ring as it is then.
+    // While a clip plays every command stays locked, also when a set arrives, but the player,
+    // which is Stop; its end enables the walk by the ring as it is then.
     void arrivalsDuringAClipKeepTheLock() {
         QStringList files = fFolder->CompleteSet("cam_a_1200", Qt::green);
         QFile::remove(files.first());
@@ -331,7 +331,7 @@ private slots:
         fFolder->Plain("cam_b_1200.avi");
         QTRY_COMPARE_WITH_TIMEOUT(fForm->ListOfGroups->GetCount(), 2, Deadline);
         if (!fForm->BitBtn4->isEnabled())
-            QCOMPARE(Controls(*fForm), QString("0000000"));
+            QCOMPARE(Controls(*fForm), QString("0000010"));
         QTRY_VERIFY_WITH_TIMEOUT(fForm->BitBtn4->isEnabled(), Deadline);
         QCOMPARE(Controls(*fForm), QString("0011111"));
         QVERIFY(fDialogs.Errors.isEmpty());

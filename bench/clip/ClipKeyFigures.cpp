@@ -1,0 +1,243 @@
+#include "ClipKeyFigures.h"
+
+#include "ActionButton.h"
+#include "ClipKeys.h"
+#include "Image.h"
+#include "MediaPlayer.h"
+#include "MediaSurface.h"
+#include "Notebook.h"
+#include "PictureArea.h"
+#include "ScriptedDialogs.h"
+#include "TForm1.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr double EscToStillGoalMs = 33;
+constexpr double SeekToFrameGoalMs = 150;
+constexpr double FastWallGoalS = 3.5;
+constexpr double FastFramesGoal = 20;
+constexpr double StuckToIdleGoalMs = 3500;
+constexpr int FastSpeed = 8;
+constexpr int WaitLimitMs = 30000;
+// How much of the clip comes before its writer stops: its headers and a score of frames.
+constexpr int StalledClipBytes = 1 << 20;
+
+double Median(std::vector<double> paValues) {
+    std::sort(paValues.begin(), paValues.end());
+    return paValues.empty() ? -1 : paValues[paValues.size() / 2];
+}
+
+const char *Met(bool paMet) {
+    return paMet ? "met" : "NOT MET";
+}
+
+// Effects: turns the event loop until paDone holds or the limit passes. Returns paDone().
+bool WaitFor(const std::function<bool()> &paDone) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!paDone() && clock.elapsed() < WaitLimitMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    return paDone();
+}
+
+// The clip as a recorder leaves it when it stops at the start: its headers and nothing more.
+QByteArray HeadersOf(const QString &paClip) {
+    QFile file(paClip);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.read(1 << 20);
+    return bytes.left(bytes.indexOf("movi") + 4);
+}
+
+// Notes when a widget is next painted.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget *paWidget) { paWidget->installEventFilter(this); }
+    qint64 PaintedAt = -1; // nanoseconds on Clock, -1 until painted
+    QElapsedTimer Clock;
+    bool eventFilter(QObject *, QEvent *paEvent) override {
+        if (paEvent->type() == QEvent::Paint && PaintedAt < 0)
+            PaintedAt = Clock.nsecsElapsed();
+        return false;
+    }
+};
+
+// A window showing one set whose clip is paClip.
+struct Stage {
+    explicit Stage(const QString &paClip) {
+        dialogs.OpenAnswers = {QStringList{paClip}};
+        dialogs.QuestionAnswers = {mrNo};
+        form.OpenFiles->trigger();
+        form.show();
+        Exposed = QTest::qWaitForWindowExposed(&form);
+    }
+    void Press(QKeyCombination paKey) {
+        QTest::keyClick(&form, paKey.key(), paKey.keyboardModifiers());
+    }
+    bool Idle() const {
+        return form.BitBtn4->isEnabled() && !form.MediaPlayer1->IsOpen() &&
+               form.Notebook1->ActivePage() == QLatin1String(PictureArea::ImagePage);
+    }
+    bool PlayingFrom(qint64 paMs) const {
+        return form.MediaPlayer1->Mode() == TMPModes::mpPlaying &&
+               form.MediaPlayer1->Surface()->CurrentTime() >= paMs;
+    }
+    ScriptedDialogs dialogs;
+    TForm1 form{&dialogs};
+    bool Exposed = false;
+};
+
+bool MakeClip(const QString &paClip) {
+    QProcess encoder;
+    encoder.start(QStringLiteral("gst-launch-1.0"),
+                  QStringLiteral("-q videotestsrc pattern=smpte horizontal-speed=4 num-buffers=500 "
+                                 "! video/x-raw,width=720,height=576,framerate=25/1,format=I420 "
+                                 "! jpegenc quality=50 ! avimux ! filesink location=%1")
+                      .arg(paClip)
+                      .split(QLatin1Char(' ')));
+    return encoder.waitForFinished(120000) && encoder.exitCode() == 0 && QFile::exists(paClip);
+}
+
+bool EscToStill(const QString &paClip) {
+    Stage stage(paClip);
+    std::vector<double> runs;
+    for (int run = 0; run < 5; ++run) {
+        stage.Press(ClipKeys::Play);
+        if (!WaitFor([&] { return stage.PlayingFrom(400); }))
+            return false;
+        PaintWatch watch(stage.form.Image1);
+        watch.Clock.start();
+        stage.Press(ClipKeys::Stop);
+        if (!WaitFor([&] { return watch.PaintedAt >= 0; }) || !stage.Idle())
+            return false;
+        runs.push_back(watch.PaintedAt / 1e6);
+    }
+    const double median = Median(runs);
+    std::printf("clip-keys esc_to_still_ms=%.1f goal<=%.0f %s\n", median, EscToStillGoalMs,
+                Met(median <= EscToStillGoalMs));
+    return true;
+}
+
+bool SeekToFrame(const QString &paClip) {
+    Stage stage(paClip);
+    MediaSurface *surface = stage.form.MediaPlayer1->Surface();
+    std::vector<double> runs;
+    stage.Press(ClipKeys::Play);
+    if (!WaitFor([&] { return stage.PlayingFrom(1000); }))
+        return false;
+    for (int run = 0; run < 3; ++run) {
+        const qint64 from = surface->CurrentTime();
+        QElapsedTimer clock;
+        clock.start();
+        stage.Press(ClipKeys::On);
+        // The new place begins a frame or two after the one shown when the key was pressed.
+        if (!WaitFor([&] { return surface->CurrentTime() >= from + ClipKeys::SkipMs; }))
+            return false;
+        runs.push_back(clock.nsecsElapsed() / 1e6);
+        if (!WaitFor([&] { return stage.PlayingFrom(from + ClipKeys::SkipMs + 400); }))
+            return false;
+    }
+    stage.Press(ClipKeys::Stop);
+    const double median = Median(runs);
+    std::printf("clip-keys seek_to_frame_ms=%.1f goal<=%.0f %s (runs", median, SeekToFrameGoalMs,
+                Met(median <= SeekToFrameGoalMs));
+    for (double value : runs)
+        std::printf(" %.1f", value);
+    std::printf(")\n");
+    return true;
+}
+
+bool Fast(const QString &paClip) {
+    Stage stage(paClip);
+    int frames = 0;
+    QObject::connect(stage.form.MediaPlayer1->Surface(), &MediaSurface::FramePainted, &stage.form,
+                     [&frames] { ++frames; });
+    QElapsedTimer clock;
+    clock.start();
+    stage.Press(ClipKeys::Play);
+    if (!WaitFor([&] { return stage.PlayingFrom(0); }))
+        return false;
+    while (stage.form.MediaPlayer1->Rate() < FastSpeed)
+        stage.Press(ClipKeys::Faster);
+    if (!WaitFor([&] { return stage.Idle(); }) || !stage.dialogs.Errors.isEmpty())
+        return false;
+    const double wall = clock.nsecsElapsed() / 1e9;
+    const double perSecond = frames / wall;
+    std::printf("clip-keys fast file=%s speed=%d wall_s=%.2f goal<=%.1f %s frames_per_s=%.1f "
+                "goal>=%.0f %s\n",
+                qPrintable(QFileInfo(paClip).fileName()), FastSpeed, wall, FastWallGoalS,
+                Met(wall <= FastWallGoalS), perSecond, FastFramesGoal,
+                Met(perSecond >= FastFramesGoal));
+    return true;
+}
+
+// Play, or the last frame drawn when there is one, to the window back in idle, with one error
+// box.
+bool ToIdle(const QString &paClip, const char *paName) {
+    Stage stage(paClip);
+    QElapsedTimer clock;
+    QObject::connect(stage.form.MediaPlayer1->Surface(), &MediaSurface::FramePainted, &stage.form,
+                     [&clock] { clock.start(); });
+    clock.start();
+    stage.Press(ClipKeys::Play);
+    if (!WaitFor([&] { return stage.Idle() && stage.dialogs.Errors.size() == 1; }))
+        return false;
+    const double ms = clock.nsecsElapsed() / 1e6;
+    std::printf("clip-keys %s=%.1f goal<=%.0f %s\n", paName, ms, StuckToIdleGoalMs,
+                Met(ms <= StuckToIdleGoalMs));
+    return true;
+}
+
+} // namespace
+
+bool PrintClipKeyFigures(const QString &paFolder) {
+    const QString clip = paFolder + QStringLiteral("/fast_1_clip.avi");
+    if (!MakeClip(clip)) {
+        std::fprintf(stderr, "gst-launch-1.0 could not make %s\n", qPrintable(clip));
+        return false;
+    }
+    if (!EscToStill(clip) || !SeekToFrame(clip) || !Fast(clip))
+        return false;
+
+    const QByteArray headers = HeadersOf(clip);
+    const QString cut = paFolder + QStringLiteral("/cut_1_clip.avi");
+    QFile cutFile(cut);
+    if (!cutFile.open(QIODevice::WriteOnly) || cutFile.write(headers) != headers.size())
+        return false;
+    cutFile.close();
+    if (!ToIdle(cut, "stuck_to_idle_ms"))
+        return false;
+
+    // A clip whose writer stops in the middle without closing it: only the guard ends it.
+    QFile whole(clip);
+    if (!whole.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray start = whole.read(StalledClipBytes);
+    const QString fifo = paFolder + QStringLiteral("/stall_1_clip.avi");
+    if (::mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0)
+        return false;
+    const int writer = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK);
+    const bool written = writer >= 0 && ::fcntl(writer, F_SETPIPE_SZ, StalledClipBytes) >= 0 &&
+                         ::write(writer, start.constData(), start.size()) == start.size();
+    const bool stalled = written && ToIdle(fifo, "stall_to_idle_ms");
+    if (writer >= 0)
+        ::close(writer);
+    return stalled;
+}

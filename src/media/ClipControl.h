@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// What the reviewer can do to a playing clip, and how the player shows it.
+namespace ClipControl {
+
+// A clip that shows no new frame, or whose position stands still, this long while it plays is
+// taken for stuck and stopped.
+inline constexpr int StallLimitMs = 3000;
+// A clip still opening this long after Play is taken for stuck too: the first clip of a session
+// may load more of GStreamer than the stall limit allows on a busy machine.
+inline constexpr int OpenLimitMs = 10000;
+// Speeds, as multiples of the clip's own: halved and doubled within these bounds.
+inline constexpr double SlowestRate = 0.25;
+inline constexpr double FastestRate = 16.0;
+inline constexpr double NormalRate = 1.0;
+// How long the position, length and speed stay over the video after a key; while paused they
+// stay.
+inline constexpr int CaptionShowMs = 1500;
+// The height of the position bar along the foot of the video, in pixels.
+inline constexpr int ProgressBarHeight = 4;
+
+// Returns: the caption over the video, as "0:07 / 0:20 · 2×": position and length in minutes and
+// seconds, and the speed, quarters and halves as fractions.
+QString CaptionText(qint64 paPositionMs, qint64 paDurationMs, double paRate);
+
+} // namespace ClipControl

@@ -1,0 +1,388 @@
+// The clip under the reviewer's keys, through the real window: pausing, moving, stepping and
+// pacing it, stopping it at any point, and the guard that closes a clip that stopped delivering
+// pictures. The shown set and the ring stay locked throughout.
+#include "ActionButton.h"
+#include "ClipControl.h"
+#include "ClipKeys.h"
+#include "FailureText.h"
+#include "Image.h"
+#include "MediaPlayer.h"
+#include "Notebook.h"
+#include "PictureArea.h"
+#include "RadioGroup.h"
+#include "StatusBar.h"
+#include "TForm1.h"
+#include "WindowTestSupport.h"
+
+#include <QAction>
+#include <QMap>
+#include <QRadioButton>
+#include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+const int PlaybackTimeout = 20000;
+// Longer than the limits of the stall guard, with room for a loaded machine.
+const int StallTimeout = ClipControl::OpenLimitMs + 10000;
+// Frames of the long clips last 40 ms; they are 8 s long.
+const qint64 FrameMs = 40;
+const qint64 LastFrameMs = 8000 - FrameMs;
+
+QString Clip(const char *paName) {
+    return QStringLiteral(ORVANTA_FIXTURES_DIR "/clips/") + QLatin1String(paName);
+}
+
+QByteArray ClipBytes(const char *paName) {
+    QFile file(Clip(paName));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A recording cut off right after its headers, where its frames would begin.
+QByteArray HeadersOnly(const char *paName) {
+    const QByteArray clip = ClipBytes(paName);
+    return clip.left(clip.indexOf("movi") + 4);
+}
+} // namespace
+
+class ClipKeysTest : public WindowTestBase {
+    Q_OBJECT
+
+private:
+    QString fClipPath;
+    int fFifoWriter = -1; // the write end of a clip that never delivers, held open by the test
+
+    MediaPlayer *Player() const { return fForm->MediaPlayer1; }
+    MediaSurface *Surface() const { return fForm->MediaPlayer1->Surface(); }
+
+    // A set with the given clip and stills, then a second set without a clip.
+    void OpenWithClip(const QByteArray &paClip) {
+        QStringList files = fFolder->CompleteSet("cam_1_1200", Qt::green);
+        fClipPath = files.first();
+        QFile::remove(fClipPath);
+        fFolder->Plain("cam_1_1200.avi", paClip);
+        OpenSets(files);
+    }
+    void OpenSets(QStringList paFiles) {
+        paFiles << fFolder->Still("cam_2_1200.jpg", Qt::blue);
+        fDialogs.OpenAnswers = {paFiles};
+        fDialogs.QuestionAnswers = {mrNo};
+        QTest::mouseClick(fForm->BitBtn4, Qt::LeftButton);
+        QVERIFY(Player()->isEnabled());
+    }
+    void Press(QKeyCombination paKey) {
+        QTest::keyClick(fForm, paKey.key(), paKey.keyboardModifiers());
+    }
+    void PlayUntilShown() {
+        Press(ClipKeys::Play);
+        QVERIFY(LockedOut());
+        QTRY_VERIFY2_WITH_TIMEOUT(Player()->Mode() == TMPModes::mpPlaying,
+                                  qPrintable(fDialogs.Errors.join(u'\n')), PlaybackTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(Surface()->FramesPainted() > 0, PlaybackTimeout);
+    }
+    void PauseAndSettle() {
+        Press(ClipKeys::Pause);
+        QCOMPARE(Player()->Mode(), TMPModes::mpPaused);
+        QTRY_COMPARE_WITH_TIMEOUT(Surface()->CurrentTime(), Player()->Position(), PlaybackTimeout);
+    }
+    bool LockedOut() const {
+        for (QAction *action : {fForm->FirstGroup, fForm->PrevGroup, fForm->NextGroup,
+                                fForm->LastGroup, fForm->DelGroup})
+            if (action->isEnabled())
+                return false;
+        return !fForm->BitBtn4->isEnabled() && !fForm->RadioGroup1->isEnabled() &&
+               Player()->isEnabled() && Player()->IsOpen() &&
+               fForm->Notebook1->ActivePage() == QLatin1String(PictureArea::VideoPage);
+    }
+    // Back as after the clip's end, on the first of two sets.
+    bool Idle() const {
+        return fForm->BitBtn4->isEnabled() && fForm->DelGroup->isEnabled() &&
+               fForm->RadioGroup1->isEnabled() && Player()->isEnabled() && !Player()->IsOpen() &&
+               fForm->NextGroup->isEnabled() && !fForm->FirstGroup->isEnabled() &&
+               fForm->Notebook1->ActivePage() == QLatin1String(PictureArea::ImagePage);
+    }
+    QStringList StatusTexts() const {
+        return {fForm->StatusBar1->PanelText(0), fForm->StatusBar1->PanelText(1)};
+    }
+
+private slots:
+    void init() { OpenWindow(); }
+    void cleanup() {
+        CloseWindow();
+        if (fFifoWriter >= 0)
+            ::close(fFifoWriter);
+        fFifoWriter = -1;
+    }
+
+    // From a paused place, each key lands on the frame asked for, held within the clip, and the
+    // frame shown is the very one that plain playing shows at that time: on H.264 the seek
+    // decodes from the key frame before it.
+    void keysLandOnTheFrameAskedFor_data() {
+        QTest::addColumn<QString>("clip");
+        QTest::newRow("motion jpeg") << "long_mjpeg.avi";
+        QTest::newRow("h.264, key frame every 2 s") << "long_h264.avi";
+    }
+    void keysLandOnTheFrameAskedFor() {
+        QFETCH(QString, clip);
+        OpenWithClip(ClipBytes(qPrintable(clip)));
+        QMap<qint64, QImage> played;
+        connect(Surface(), &MediaSurface::FramePainted, this,
+                [&] { played.insert(Surface()->CurrentTime(), Surface()->CurrentImage()); });
+        PlayUntilShown();
+        // Past the first key frame after the start, so that some places lie in its group.
+        QTRY_VERIFY_WITH_TIMEOUT(Surface()->CurrentTime() >= 2400, PlaybackTimeout);
+        PauseAndSettle();
+        const qint64 start = Surface()->CurrentTime();
+        QCOMPARE(start % FrameMs, 0);
+
+        struct Move {
+            QKeyCombination Key;
+            qint64 Expected; // where it lands, from the paused start
+        };
+        const Move moves[] = {
+            {ClipKeys::FrameOn, start + FrameMs},
+            {ClipKeys::FrameOn, start + 2 * FrameMs},
+            {ClipKeys::FrameBack, start + FrameMs},
+            {ClipKeys::ShortBack, start + FrameMs - 1000},
+            {ClipKeys::ShortOn, start + FrameMs},
+            {ClipKeys::Back, qMax<qint64>(0, start + FrameMs - 5000)},
+            {ClipKeys::FrameBack, qMax<qint64>(0, start - 5000)},
+            {ClipKeys::On, qMin(LastFrameMs, qMax<qint64>(0, start - 5000) + 5000)},
+            {ClipKeys::On, LastFrameMs},
+            {ClipKeys::FrameOn, LastFrameMs},
+            {ClipKeys::Back, LastFrameMs - 5000},
+        };
+        int compared = 0;
+        for (const Move &move : moves) {
+            const int painted = Surface()->FramesPainted();
+            Press(move.Key);
+            QTRY_VERIFY_WITH_TIMEOUT(Surface()->FramesPainted() > painted, PlaybackTimeout);
+            QTRY_COMPARE_WITH_TIMEOUT(Surface()->CurrentTime(), move.Expected, PlaybackTimeout);
+            QCOMPARE(Player()->Mode(), TMPModes::mpPaused);
+            QCOMPARE(Player()->Position(), move.Expected);
+            QCOMPARE(Surface()->Caption(),
+                     ClipControl::CaptionText(move.Expected, Player()->Duration(), 1));
+            if (played.contains(move.Expected)) {
+                QCOMPARE(Surface()->CurrentImage(), played.value(move.Expected));
+                ++compared;
+            }
+            QVERIFY(LockedOut());
+        }
+        // The start and the frames around it were all played before the pause.
+        QVERIFY2(compared >= 4, qPrintable(QString::number(compared)));
+    }
+
+    // Space and a click on the video pause and resume; the caption stays while paused and goes a
+    // moment after resuming; the status bar stays as the still left it.
+    void spaceAndClickPauseAndResume() {
+        OpenWithClip(ClipBytes("long_mjpeg.avi"));
+        const QStringList status = StatusTexts();
+        PlayUntilShown();
+        QVERIFY(Surface()->Caption().isEmpty());
+        PauseAndSettle();
+        const qint64 at = Player()->Position();
+        QCOMPARE(Surface()->Caption(), ClipControl::CaptionText(at, 8000, 1));
+        QVERIFY(!QTest::qWaitFor([&] { return Player()->Position() != at; }, 300));
+        Press(ClipKeys::Pause);
+        QCOMPARE(Player()->Mode(), TMPModes::mpPlaying);
+        QTRY_VERIFY_WITH_TIMEOUT(Player()->Position() > at, PlaybackTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(Surface()->Caption().isEmpty(), PlaybackTimeout);
+
+        QTest::mouseClick(Surface(), Qt::LeftButton);
+        QCOMPARE(Player()->Mode(), TMPModes::mpPaused);
+        QVERIFY(!Surface()->Caption().isEmpty());
+        QTest::mouseClick(Surface(), Qt::LeftButton);
+        QCOMPARE(Player()->Mode(), TMPModes::mpPlaying);
+        QCOMPARE(StatusTexts(), status);
+    }
+
+    // [ and ] halve and double the speed within a quarter and sixteen times, Backspace brings it
+    // back; a clip at speed still ends and gives the window back.
+    void speedKeys() {
+        OpenWithClip(ClipBytes("long_mjpeg.avi"));
+        PlayUntilShown();
+        const struct {
+            QKeyCombination Key;
+            int Presses;
+            double Rate;
+        } steps[] = {
+            {ClipKeys::Faster, 1, 2},      {ClipKeys::Faster, 5, ClipControl::FastestRate},
+            {ClipKeys::Slower, 2, 4},      {ClipKeys::Slower, 9, ClipControl::SlowestRate},
+            {ClipKeys::NormalSpeed, 1, 1}, {ClipKeys::Faster, 3, 8},
+        };
+        for (const auto &step : steps) {
+            for (int press = 0; press < step.Presses; ++press)
+                Press(step.Key);
+            QCOMPARE(Player()->Rate(), step.Rate);
+            QVERIFY2(Surface()->Caption().endsWith(
+                         ClipControl::CaptionText(0, 0, step.Rate).section(QChar(' '), 3)),
+                     qPrintable(Surface()->Caption()));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(Idle(), PlaybackTimeout);
+        QVERIFY(fDialogs.Errors.isEmpty());
+    }
+
+    // Esc, and the Stop button, close the clip at once whether it opens, plays or is paused: the
+    // still comes back exactly, no box, and the next Play starts afresh from the beginning.
+    void stopAtAnyPoint_data() {
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<bool>("button");
+        QTest::newRow("Esc while opening") << "opening" << false;
+        QTest::newRow("Esc while playing") << "playing" << false;
+        QTest::newRow("Esc while paused") << "paused" << false;
+        QTest::newRow("Stop button while playing") << "playing" << true;
+    }
+    void stopAtAnyPoint() {
+        QFETCH(QString, point);
+        QFETCH(bool, button);
+        OpenWithClip(ClipBytes("long_mjpeg.avi"));
+        const QImage still = fForm->Image1->Bitmap();
+        const QStringList status = StatusTexts();
+        QSignalSpy notices(Player(), &MediaPlayer::Notify);
+        if (point == QLatin1String("opening")) {
+            Press(ClipKeys::Play);
+            QCOMPARE(Player()->Mode(), TMPModes::mpOpen);
+        } else {
+            PlayUntilShown();
+            if (point == QLatin1String("paused"))
+                PauseAndSettle();
+        }
+        QVERIFY(LockedOut());
+        if (button)
+            QTest::mouseClick(Player(), Qt::LeftButton);
+        else
+            Press(ClipKeys::Stop);
+        QVERIFY(Idle());
+        QCOMPARE(Player()->Mode(), TMPModes::mpNotReady);
+        QCOMPARE(fForm->Image1->Bitmap(), still);
+        QCOMPARE(StatusTexts(), status);
+        // Nothing of the closed clip comes after it.
+        QVERIFY(!notices.wait(1000));
+        QVERIFY(fDialogs.Errors.isEmpty());
+        QVERIFY(Idle());
+
+        PlayUntilShown();
+        QVERIFY(Surface()->CurrentTime() < 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(Idle(), PlaybackTimeout);
+        QVERIFY(fDialogs.Errors.isEmpty());
+    }
+
+    // Paused, the shown set and the ring stay locked: Del deletes nothing, Page Down and the still
+    // choice change nothing, Open files cannot be pressed.
+    void lockOutHoldsWhilePaused() {
+        OpenWithClip(ClipBytes("long_mjpeg.avi"));
+        const QStringList listing = fFolder->Listing();
+        const QStringList status = StatusTexts();
+        tGroup *shown = fForm->ActiveGroup;
+        PlayUntilShown();
+        PauseAndSettle();
+        QTest::keyClick(fForm, Qt::Key_Delete);
+        QTest::keyClick(fForm, Qt::Key_PageDown);
+        QTest::keyClick(fForm, Qt::Key_End);
+        QTest::mouseClick(fForm->BitBtn4, Qt::LeftButton);
+        QTest::mouseClick(fForm->RadioGroup1->Button(PictureArea::BitmapKind), Qt::LeftButton);
+        QCOMPARE(fForm->ActiveGroup, shown);
+        QCOMPARE(fForm->ListOfGroups->GetCount(), 2);
+        QCOMPARE(fFolder->Listing(), listing);
+        QCOMPARE(fForm->RadioGroup1->ItemIndex(), PictureArea::JpegKind);
+        QCOMPARE(StatusTexts(), status);
+        QCOMPARE(Player()->Mode(), TMPModes::mpPaused);
+        QVERIFY(LockedOut());
+        Press(ClipKeys::Stop);
+        QVERIFY(Idle());
+        QCOMPARE(fFolder->Listing(), listing);
+    }
+
+    // Nothing plays: Return plays the shown set's clip, and the arrow keys stay with the still
+    // choice that has the focus.
+    void keysWhileNothingPlays() {
+        OpenWithClip(ClipBytes("mjpeg.avi"));
+        QRadioButton *jpg = fForm->RadioGroup1->Button(PictureArea::JpegKind);
+        jpg->setFocus();
+        QTest::keyClick(jpg, Qt::Key_Left);
+        QCOMPARE(fForm->RadioGroup1->ItemIndex(), PictureArea::BitmapKind);
+        QVERIFY(Idle());
+        Press(ClipKeys::PlayOnKeypad);
+        QVERIFY(LockedOut());
+        QTRY_VERIFY_WITH_TIMEOUT(Idle(), PlaybackTimeout);
+        QVERIFY(fDialogs.Errors.isEmpty());
+        // No clip on the second set: Return does nothing.
+        QTest::keyClick(fForm, Qt::Key_PageDown);
+        Press(ClipKeys::Play);
+        QCOMPARE(fForm->Notebook1->ActivePage(), QString(PictureArea::ImagePage));
+        QVERIFY(fForm->BitBtn4->isEnabled());
+    }
+
+    // Damaged recordings: those that cannot be opened are reported in one box, one cut in the
+    // middle plays what is there and ends; either way the window comes back with its still.
+    void damagedClips_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("reported");
+        QByteArray noise(60000, '\0');
+        QRandomGenerator random(7);
+        for (char &byte : noise)
+            byte = static_cast<char>(random.bounded(256));
+        const QByteArray whole = ClipBytes("long_mjpeg.avi");
+        QTest::newRow("cut after its headers") << HeadersOnly("long_mjpeg.avi") << true;
+        QTest::newRow("h.264 cut after its headers") << HeadersOnly("long_h264.avi") << true;
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("noise") << noise << true;
+        QTest::newRow("cut in the middle") << whole.left(whole.size() / 3) << false;
+    }
+    void damagedClips() {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, reported);
+        OpenWithClip(content);
+        const QImage still = fForm->Image1->Bitmap();
+        const QStringList status = StatusTexts();
+        Press(ClipKeys::Play);
+        QTRY_VERIFY_WITH_TIMEOUT(Idle(), StallTimeout);
+        QCOMPARE(fDialogs.Errors.size(), reported ? 1 : 0);
+        QCOMPARE(fForm->Image1->Bitmap(), still);
+        QCOMPARE(StatusTexts(), status);
+    }
+
+    // A clip whose data stops coming, as from a writer that never goes on, is closed by the guard
+    // and reported once, naming it; the window takes input meanwhile. Cut after its headers it
+    // never opens; cut in the middle it plays what came and then stands still.
+    void stalledClipIsClosedAndReported_data() {
+        QTest::addColumn<int>("delivered"); // how much of the clip comes, in percent
+        QTest::addColumn<bool>("playsFirst");
+        QTest::newRow("stops after its headers") << 0 << false;
+        QTest::newRow("stops in the middle") << 40 << true;
+    }
+    void stalledClipIsClosedAndReported() {
+        QFETCH(int, delivered);
+        QFETCH(bool, playsFirst);
+        QStringList files = fFolder->CompleteSet("cam_1_1200", Qt::green);
+        fClipPath = files.first();
+        QFile::remove(fClipPath);
+        QCOMPARE(::mkfifo(QFile::encodeName(fClipPath).constData(), 0600), 0);
+        fFifoWriter = ::open(QFile::encodeName(fClipPath).constData(), O_RDWR | O_NONBLOCK);
+        QVERIFY(fFifoWriter >= 0);
+        const QByteArray clip = ClipBytes("long_mjpeg.avi");
+        const QByteArray data = delivered == 0 ? HeadersOnly("long_mjpeg.avi")
+                                               : clip.left(clip.size() * delivered / 100);
+        QVERIFY(::fcntl(fFifoWriter, F_SETPIPE_SZ, 1 << 20) >= data.size());
+        QCOMPARE(::write(fFifoWriter, data.constData(), data.size()), data.size());
+        OpenSets(files);
+        const QImage still = fForm->Image1->Bitmap();
+        Press(ClipKeys::Play);
+        QVERIFY(LockedOut());
+        if (playsFirst)
+            QTRY_VERIFY_WITH_TIMEOUT(Surface()->FramesPainted() > 10, PlaybackTimeout);
+        // The window takes input while the clip says nothing: a key still reaches it.
+        Press(ClipKeys::Pause);
+        Press(ClipKeys::Pause);
+        QVERIFY(LockedOut());
+        QTRY_VERIFY_WITH_TIMEOUT(Idle(), StallTimeout);
+        QCOMPARE(fDialogs.Errors, QStringList{ErrorBoxText(StalledClipText(fClipPath))});
+        QVERIFY(fDialogs.Errors.first().contains(fClipPath));
+        QCOMPARE(fForm->Image1->Bitmap(), still);
+    }
+};
+
+QTEST_MAIN(ClipKeysTest)
+#include "test_clip_keys.moc"
