@@ -7,6 +7,7 @@
 #include "StillFile.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -39,54 +40,46 @@ PixelRows InFileOrder(const char *paFirst, qsizetype paStride, int paRows, bool 
     return {first + (paRows - 1) * paStride, -paStride};
 }
 
-// The bytes of the shown rows in the file's order: the first at First, each Stride bytes after
-// the one before, all held by Bytes.
-struct RowBlock {
-    QByteArray Bytes;
-    const char *First = nullptr;
-    qsizetype Stride = 0;
-};
+// How many bytes of rows one read brings: few enough that they are still in the processor's
+// cache when they are decoded, enough that the reads cost little.
+constexpr qsizetype RowReadBytes = 64 * 1024;
 
 // The top rows are the file's first rows when it stores them top down, else its last.
 qint64 FirstShownRow(const BitmapLayout &paLayout, QSize paShown) {
     return paLayout.TopDown ? 0 : paLayout.Height - paShown.height();
 }
 
-// The shown rows within a whole file in memory.
-RowBlock ShownRowsIn(const QByteArray &paData, const BitmapLayout &paLayout, QSize paShown) {
-    RowBlock block{paData, nullptr, paLayout.RowStride};
-    block.First = block.Bytes.constData() + paLayout.PixelOffset +
-                  FirstShownRow(paLayout, paShown) * paLayout.RowStride;
-    return block;
-}
-
-// Reads the bytes of the shown rows and columns, and of no others unless whole rows cost barely
-// more. Throws "Bitmap image is not valid" when the file has been cut short since it was
-// opened.
-RowBlock ReadShownRows(StillFile &paFile, const BitmapLayout &paLayout, QSize paShown) {
-    const int rows = paShown.height();
+// Reads the rows and columns that paImage shows, a few rows at a time, and decodes them into it:
+// the file's bytes pass through a small buffer instead of a copy of the whole file. Reads only
+// the shown columns unless whole rows cost barely more. Throws "Bitmap image is not valid" when
+// the file has been cut short since it was opened.
+void ReadShownRows(StillFile &paFile, const BitmapLayout &paLayout, QImage &paImage) {
+    const int rows = paImage.height();
+    const int width = paImage.width();
     const qint64 start =
-        paLayout.PixelOffset + FirstShownRow(paLayout, paShown) * paLayout.RowStride;
-    const qsizetype shownBytes = (qint64{paShown.width()} * paLayout.BitsPerPixel + 7) / 8;
-    RowBlock block;
-    if (2 * shownBytes >= paLayout.RowStride) {
-        block.Stride = paLayout.RowStride;
-        block.Bytes = QByteArray(block.Stride * rows, Qt::Uninitialized);
-        if (!paFile.ReadAt(start, block.Bytes.size(), block.Bytes.data())) {
+        paLayout.PixelOffset + FirstShownRow(paLayout, paImage.size()) * paLayout.RowStride;
+    const qsizetype shownBytes = (qint64{width} * paLayout.BitsPerPixel + 7) / 8;
+    const bool wholeRows = 2 * shownBytes >= paLayout.RowStride;
+    const qsizetype rowBytes = wholeRows ? paLayout.RowStride : shownBytes;
+    const int rowsPerRead =
+        wholeRows ? static_cast<int>(std::max<qsizetype>(1, RowReadBytes / rowBytes)) : 1;
+    const auto buffer = std::make_unique<char[]>(static_cast<std::size_t>(rowsPerRead * rowBytes));
+    // The image's rows from the top down, a block of them per read; in a bottom-up file a block's
+    // rows lie in the opposite order.
+    for (int top = 0; top < rows; top += rowsPerRead) {
+        const int count = std::min(rowsPerRead, rows - top);
+        const int firstInFile = paLayout.TopDown ? top : rows - top - count;
+        if (!paFile.ReadAt(start + firstInFile * paLayout.RowStride, count * rowBytes,
+                           buffer.get())) {
             RejectBitmap();
         }
-    } else {
-        block.Stride = shownBytes;
-        block.Bytes = QByteArray(block.Stride * rows, Qt::Uninitialized);
-        for (int row = 0; row < rows; ++row) {
-            if (!paFile.ReadAt(start + row * paLayout.RowStride, shownBytes,
-                               block.Bytes.data() + row * shownBytes)) {
-                RejectBitmap();
-            }
+        for (int k = 0; k < count; ++k) {
+            const int inBlock = paLayout.TopDown ? k : count - 1 - k;
+            DecodePlainRow(reinterpret_cast<const unsigned char *>(buffer.get()) +
+                               inBlock * rowBytes,
+                           paLayout, width, reinterpret_cast<QRgb *>(paImage.scanLine(top + k)));
         }
     }
-    block.First = block.Bytes.constData();
-    return block;
 }
 
 } // namespace
@@ -94,34 +87,20 @@ RowBlock ReadShownRows(StillFile &paFile, const BitmapLayout &paLayout, QSize pa
 QImage ReadBitmapFile(const QString &paPath, QSize paArea) {
     Q_ASSERT(!paArea.isEmpty());
     StillFile file(paPath);
-    // A file no larger than an uncompressed 32-bit still of the area's size holds little that the
-    // area does not show: one read of all of it costs less than reading its parts.
-    const bool readWhole =
-        file.Size() <= BitmapHeadSize + qint64{4} * paArea.width() * paArea.height();
-    QByteArray data;
-    BitmapLayout layout;
-    if (readWhole) {
-        data = file.ReadAll();
-        layout = ReadBitmapLayout(data);
-    } else {
-        data = QByteArray(BitmapHeadSize, Qt::Uninitialized);
-        if (!file.ReadAt(0, data.size(), data.data())) {
-            RejectBitmap();
-        }
-        layout = ReadBitmapLayout(data, file.Size());
+    // A valid bitmap may be shorter than the largest head.
+    QByteArray head(std::min(BitmapHeadSize, file.Size()), Qt::Uninitialized);
+    if (!file.ReadAt(0, head.size(), head.data())) {
+        RejectBitmap();
     }
+    const BitmapLayout layout = ReadBitmapLayout(head, file.Size());
     if (layout.Encoding != BitmapEncoding::Plain) {
         // Where a run-length row starts is known only once the rows before it are decoded.
-        const QImage whole = DecodeBitmap(readWhole ? data : file.ReadAll());
+        const QImage whole = DecodeBitmap(file.ReadAll());
         const QSize shown = ShownSize(whole.size(), paArea);
         return shown == whole.size() ? whole : whole.copy(QRect(QPoint(0, 0), shown));
     }
-    const QSize shown = ShownSize(QSize(layout.Width, layout.Height), paArea);
-    const RowBlock rows =
-        readWhole ? ShownRowsIn(data, layout, shown) : ReadShownRows(file, layout, shown);
-    QImage image = NewImage(shown);
-    const PixelRows top = InFileOrder(rows.First, rows.Stride, shown.height(), layout.TopDown);
-    DecodePlainRows(top.Top, top.Downward, layout, image);
+    QImage image = NewImage(ShownSize(QSize(layout.Width, layout.Height), paArea));
+    ReadShownRows(file, layout, image);
     return image;
 }
 

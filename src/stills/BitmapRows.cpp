@@ -154,6 +154,24 @@ void DecodeBitFieldRow32(const unsigned char *paSource, int paWidth, const Bitma
 
 } // namespace
 
+void DecodePlainRow(const unsigned char *paSource, const BitmapLayout &paLayout, int paWidth,
+                    QRgb *paTarget) {
+    switch (paLayout.BitsPerPixel) {
+    case 16:
+        DecodeBitFieldRow16(paSource, paWidth, paLayout, paTarget);
+        break;
+    case 24:
+        DecodeTrueColourRowWith(FastestWidening, paSource, paWidth, paTarget);
+        break;
+    case 32:
+        DecodeBitFieldRow32(paSource, paWidth, paLayout, paTarget);
+        break;
+    default:
+        DecodeIndexedRow(paSource, paWidth, paLayout, paTarget);
+        break;
+    }
+}
+
 void DecodePlainRows(const unsigned char *paTopRow, qsizetype paStride,
                      const BitmapLayout &paLayout, QImage &paImage) {
     const int width = paImage.width();
@@ -162,22 +180,8 @@ void DecodePlainRows(const unsigned char *paTopRow, qsizetype paStride,
     // cache.
     for (int step = 0; step < height; ++step) {
         const int y = paStride > 0 ? height - 1 - step : step;
-        const unsigned char *source = paTopRow + y * paStride;
-        auto *target = reinterpret_cast<QRgb *>(paImage.scanLine(y));
-        switch (paLayout.BitsPerPixel) {
-        case 16:
-            DecodeBitFieldRow16(source, width, paLayout, target);
-            break;
-        case 24:
-            DecodeTrueColourRowWith(FastestWidening, source, width, target);
-            break;
-        case 32:
-            DecodeBitFieldRow32(source, width, paLayout, target);
-            break;
-        default:
-            DecodeIndexedRow(source, width, paLayout, target);
-            break;
-        }
+        DecodePlainRow(paTopRow + y * paStride, paLayout, width,
+                       reinterpret_cast<QRgb *>(paImage.scanLine(y)));
     }
 }
 

@@ -13,6 +13,10 @@
 void DecodePlainRows(const unsigned char *paTopRow, qsizetype paStride,
                      const BitmapLayout &paLayout, QImage &paImage);
 
+// The same for one row: paWidth pixels from the bytes at paSource into paTarget.
+void DecodePlainRow(const unsigned char *paSource, const BitmapLayout &paLayout, int paWidth,
+                    QRgb *paTarget);
+
 // The ways of widening a row of 24-bit pixels to RGB32, fastest first. All give the same pixels;
 // the fastest this processor supports is used, and the others are there for processors without
 // it.
