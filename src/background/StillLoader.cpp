@@ -50,6 +50,7 @@ struct StillLoader::State {
     Wanting WantedState = Wanting::Handed;
     int Rereads = 0;                   // of the wanted still
     std::optional<StillResult> Result; // the wanted still's, until handed back
+    bool WindowWaits = false;          // Want is waiting for the wanted still to be read
 
     std::deque<StillKey> Ahead;
     std::vector<UnderWay> Reading; // reads under way
@@ -150,9 +151,11 @@ std::optional<StillResult> StillLoader::Want(const StillKey &paStill,
     lock.unlock();
     fThreads.Post([state = fState] { Serve(state); });
     lock.lock();
+    fState->WindowWaits = true;
     fState->Arrived.wait_for(lock, paPatience, [&] {
         return fState->Serial != serial || fState->WantedState == Wanting::Ready;
     });
+    fState->WindowWaits = false;
     if (fState->Serial != serial || fState->WantedState != Wanting::Ready)
         return std::nullopt;
     fState->WantedState = Wanting::Handed;
@@ -174,6 +177,9 @@ void StillLoader::ReadAhead(const std::vector<StillKey> &paStills) {
         std::lock_guard lock(fState->Mutex);
         fState->Ahead.assign(paStills.begin(), paStills.end());
     }
+    // Waking a thread costs more than nothing to read.
+    if (paStills.empty())
+        return;
     fThreads.Post([state = fState] { Serve(state); });
 }
 
@@ -255,8 +261,10 @@ void StillLoader::Serve(const std::shared_ptr<State> &paState) {
             }
             state.WantedState = Wanting::Ready;
             state.Result = StillResult{std::move(*still), std::move(image), std::move(failure)};
-            state.Arrived.notify_all();
-            if (StillLoader *owner = state.Owner)
+            // A window still waiting in Want takes the result itself.
+            if (state.WindowWaits)
+                state.Arrived.notify_all();
+            else if (StillLoader *owner = state.Owner)
                 QMetaObject::invokeMethod(
                     owner, [owner, serial = state.Serial] { owner->Deliver(serial); },
                     Qt::QueuedConnection);
