@@ -42,7 +42,7 @@ PixelRows InFileOrder(const char *paFirst, qsizetype paStride, int paRows, bool 
 
 // How many bytes of rows one read brings: few enough that they are still in the processor's
 // cache when they are decoded, enough that the reads cost little.
-constexpr qsizetype RowReadBytes = 64 * 1024;
+constexpr qsizetype RowReadBytes = 256 * 1024;
 
 // The top rows are the file's first rows when it stores them top down, else its last.
 qint64 FirstShownRow(const BitmapLayout &paLayout, QSize paShown) {
