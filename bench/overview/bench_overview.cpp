@@ -1,9 +1,10 @@
 // Times the overview as a user meets it: the real program runs under an Xvfb and a session bus of
 // its own on folders of recording sets written here, G and Page Down come through XTest, and a
-// tight poll of the middle pixel of each of the sixteen cells tells when a whole page is on
-// screen. Each still carries a flat middle of a colour that names its cell and its page's parity,
-// so the next page differs from the last in every cell. Beside the overview's memory after paging
-// through the 12 MP sets stands the single view's after walking the same sets.
+// poll of the middle pixel of each of the sixteen cells, resting a millisecond between looks,
+// tells when a whole page is on screen. Each still carries a flat middle of a colour that names
+// its cell and its page's parity, so the next page differs from the last in every cell. Beside
+// the overview's memory after paging through the 12 MP sets stands the single view's after
+// walking the same sets.
 //
 //   bench_overview [program]
 
@@ -67,6 +68,9 @@ constexpr int kPages = kSets / OverviewPageSize;
 constexpr int kLongRingSets = 1563 * OverviewPageSize;
 constexpr int kLongRingSteps = kPages - 1;
 constexpr auto kPageInterval = 250ms;
+// Between two looks at the cells: a poll without rest keeps a processor busy, between this
+// program and the X server, that the program measured would otherwise have for its decodes.
+constexpr auto kPollRest = 1ms;
 constexpr auto kStartDeadline = 30s;
 constexpr auto kStepDeadline = 5s;
 constexpr auto kRestBeforeMemory = 1s;
@@ -408,6 +412,7 @@ public:
     // Polls until every cell shows page paPage's sets; when they did, or none by paDeadline.
     std::optional<Clock::time_point> WaitForPage(int paPage, Clock::time_point paDeadline) {
         while (Clock::now() < paDeadline && fProgram->Alive()) {
+            std::this_thread::sleep_for(kPollRest);
             const auto colours = fScreen.Probe(fWindow, kCellProbes);
             if (!colours)
                 continue;
