@@ -16,6 +16,7 @@
 #include "ThumbnailLoader.h"
 
 #include <QAction>
+#include <QTimer>
 
 #include <algorithm>
 #include <unordered_set>
@@ -25,6 +26,10 @@ using PictureArea::OverviewColumns;
 // As RunCommand takes a command from outside TForm1.cpp.
 using Command = std::function<void(UndeletedFiles &)>;
 using PictureArea::OverviewPageSize;
+// How long the single view rests on a set before the thumbnails of its page are read, so that
+// G shows them at once: longer than a step of a walk by keys (a held key repeats every 30 to
+// 40 ms), shorter than a look at a still.
+constexpr int OverviewAheadRestMs = 100;
 
 int FileCount(const std::vector<tGroup *> &paSets) {
     int count = 0;
@@ -39,6 +44,10 @@ int FileCount(const std::vector<tGroup *> &paSets) {
 void TForm1::CreateOverview() {
     fOverview = std::make_unique<OverviewState>();
     Thumbnails = new ThumbnailLoader(PictureArea::CellSize, this);
+    OverviewAhead = new QTimer(this);
+    OverviewAhead->setSingleShot(true);
+    OverviewAhead->setInterval(OverviewAheadRestMs);
+    connect(OverviewAhead, &QTimer::timeout, this, [this] { ReadOverviewAhead(); });
     Grid1 = new OverviewGrid(OverviewColumns, PictureArea::OverviewRows, PictureArea::CellSize,
                              Image1->parentWidget());
     Grid1->hide();
@@ -168,11 +177,7 @@ void TForm1::ShowOverview(tGroup *paGroup) {
     // This page in reading order, then the next page and the one before, ahead of the keys.
     std::vector<StillKey> wanted;
     for (const int first : {start, start + OverviewPageSize, start - OverviewPageSize})
-        for (int position = std::max(0, first);
-             position < std::min(count, first + OverviewPageSize); ++position)
-            if (const std::u16string &file = StillOf(*fOverview->At(position), *RadioGroup1);
-                !file.empty())
-                wanted.push_back(KeyOf(file, *RadioGroup1));
+        AddPageStills(first, wanted);
     Thumbnails->Want(wanted);
 
     const std::u16string &file = StillOf(*paGroup, *RadioGroup1);
@@ -182,6 +187,37 @@ void TForm1::ShowOverview(tGroup *paGroup) {
         StatusBar1->SetPanelText(1, DisplayPath(file));
     FillStatusBar(paGroup);
     StatusBar1->SetPanelText(2, OverviewText::Marked(fOverview->MarkedCount()));
+}
+
+void TForm1::AddPageStills(int paFirst, std::vector<StillKey> &paStills) {
+    for (int position = std::max(0, paFirst);
+         position < std::min(fOverview->Count(), paFirst + OverviewPageSize); ++position)
+        if (const std::u16string &file = StillOf(*fOverview->At(position), *RadioGroup1);
+            !file.empty())
+            paStills.push_back(KeyOf(file, *RadioGroup1));
+}
+
+void TForm1::RestBeforeOverviewAhead(const tGroup *paGroup) {
+    // A walk goes on: its stills come first.
+    Thumbnails->Want({});
+    if (paGroup == nullptr)
+        OverviewAhead->stop();
+    else
+        OverviewAhead->start();
+}
+
+void TForm1::ReadOverviewAhead() {
+    if (IsOverviewShown() || ActiveGroup == nullptr)
+        return;
+    // The single view's own reads, the wanted still's and those ahead of it, go first.
+    if (Stills->ReadsUnderWay() > 0) {
+        OverviewAhead->start();
+        return;
+    }
+    fOverview->Follow(*ListOfGroups);
+    std::vector<StillKey> page;
+    AddPageStills(OverviewState::PageStart(std::max(0, fOverview->PositionOf(ActiveGroup))), page);
+    Thumbnails->Want(page);
 }
 
 void TForm1::ThumbnailArrived(const Thumbnail &paThumbnail) {

@@ -51,6 +51,7 @@ void TForm1::ShowImage(tGroup *paGroup) {
             return ShowOverview(paGroup);
         CloseOverview();
     }
+    RestBeforeOverviewAhead(paGroup);
     if (paGroup == nullptr) {
         Stills->WantNone();
         NoPicture();

@@ -23,6 +23,7 @@ class Notebook;
 class OverviewGrid;
 class OverviewState;
 class QAction;
+class QTimer;
 class QDragEnterEvent;
 class QDropEvent;
 class RadioGroup;
@@ -135,6 +136,7 @@ public:
     QAction *ToggleOverview;       // G and the picture area's menu; owned by the window
     QList<QAction *> OverviewKeys; // the overview's own keys; owned by the window
     ThumbnailLoader *Thumbnails;   // owned by the window
+    QTimer *OverviewAhead; // the single view's rest before reading ahead; owned by the window
     bool IsOverviewShown() const;
     void ToggleOverviewExecute(QObject *Sender);
 
@@ -235,6 +237,13 @@ private:
     void OverviewCellClicked(int paCell, Qt::KeyboardModifiers paModifiers);
     void OverviewCellDoubleClicked(int paCell);
     void ThumbnailArrived(const Thumbnail &paThumbnail);
+    // Effects: the stills of the page from paFirst, of the kind chosen, added to paStills in
+    // reading order; a page before the first set adds its sets from the first on.
+    void AddPageStills(int paFirst, std::vector<StillKey> &paStills);
+    // Effects: thumbnails read ahead for the overview are left; once the single view has rested
+    // on paGroup and read what it wants, those of paGroup's page are read. None for no set.
+    void RestBeforeOverviewAhead(const tGroup *paGroup);
+    void ReadOverviewAhead();
     // Effects: the marked sets, or the cursor's when none is, leave the ring and their files are
     // deleted as Delete deletes one set; more than one set only once the question is answered Yes.
     void DeleteMarkedSets(UndeletedFiles &paUndeleted);

@@ -5,6 +5,7 @@
 #include "OverviewText.h"
 #include "StatusBar.h"
 #include "TForm1.h"
+#include "ThumbnailLoader.h"
 #include "WindowTestSupport.h"
 
 #include <QAction>
@@ -148,6 +149,22 @@ private slots:
         QCOMPARE(fForm->StatusBar1->PanelText(1), shownPath);
         QCOMPARE(MarkedPanel(), fixedText);
         QVERIFY(SameColour(fForm->Image1->Bitmap().pixel(90, 72), ColourOf(position)));
+    }
+
+    // A rest on a set in the single view reads the thumbnails of its page, and of no other page
+    // walked past, so that G shows every cell at once.
+    void restReadsThePageAhead() {
+        OpenSets();
+        WalkTo(OverviewPageSize + 4);
+        QTRY_COMPARE_WITH_TIMEOUT(fForm->Thumbnails->FileReads(), OverviewPageSize,
+                                  ArrivalDeadlineMs);
+        const QString walkedPast = fFiles.at(3); // the first set's JPEG still
+        QVERIFY(walkedPast.endsWith(QLatin1String(".jpg")));
+        QVERIFY(!fForm->Thumbnails->Kept(StillKey{walkedPast, StillFormat::Jpeg}));
+
+        Key(Qt::Key_G);
+        for (int cell = 0; cell < OverviewPageSize; ++cell)
+            QCOMPARE(SetInCell(cell), OverviewPageSize + cell);
     }
 
     // Every page holds the ring's sets in ring order, the last page's spare cells empty.
