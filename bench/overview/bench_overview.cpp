@@ -454,11 +454,25 @@ struct OverviewFigures {
     double restingMb;
 };
 
-// G from the first set, then Page Down through every page.
+// After a rest on the first set, End, and G as soon as the last set's still is on screen: the
+// last page's thumbnails are read then, beside the single view's reads around the last set.
+double EnterAtOnceMs(const std::string &paProgram, const ChildSetup &paSetup, Screen &paScreen,
+                     const std::filesystem::path &paFolder) {
+    Session session(paScreen, paProgram, paSetup, paFolder);
+    std::this_thread::sleep_for(kPageInterval);
+    if (!session.WaitForSingle(kSets - 1, paScreen.PressEnd() + kStepDeadline))
+        return kNever;
+    const Clock::time_point entered = paScreen.PressG();
+    const auto shown = session.WaitForPage(kPages - 1, entered + kStepDeadline);
+    return shown ? Milliseconds(*shown - entered) : kNever;
+}
+
+// G from the first set after a rest there, then Page Down through every page.
 OverviewFigures Overview(const std::string &paProgram, const ChildSetup &paSetup, Screen &paScreen,
                          const std::filesystem::path &paFolder, StillSize paSize,
                          double paGoalEnterMs, double paGoalPageMs) {
     const double cellDecodeMs = BaselineCellDecodeMs(paFolder);
+    const double atOnceMs = EnterAtOnceMs(paProgram, paSetup, paScreen, paFolder);
     Session session(paScreen, paProgram, paSetup, paFolder);
     std::this_thread::sleep_for(kPageInterval);
     const Clock::time_point entered = paScreen.PressG();
@@ -479,11 +493,12 @@ OverviewFigures Overview(const std::string &paProgram, const ChildSetup &paSetup
     }
     const double p90 = Percentile(steps, 0.9);
     std::printf("overview size=%s enter_ms=%.1f goal_enter_ms=%.0f enter_met=%s "
-                "page_median_ms=%.1f page_p90_ms=%.1f goal_page_p90_ms=%.0f page_met=%s "
+                "enter_at_once_ms=%.1f page_median_ms=%.1f page_p90_ms=%.1f goal_page_p90_ms=%.0f "
+                "page_met=%s "
                 "page_max_ms=%.1f pages=%d missed=%d baseline_cell_decode_ms=%.2f "
                 "baseline_page_decode_ms=%.1f\n",
                 SizeText(paSize).c_str(), enterMs, paGoalEnterMs, Met(enterMs <= paGoalEnterMs),
-                Percentile(steps, 0.5), p90, paGoalPageMs, Met(p90 <= paGoalPageMs),
+                atOnceMs, Percentile(steps, 0.5), p90, paGoalPageMs, Met(p90 <= paGoalPageMs),
                 Percentile(steps, 1.0), kPages - 1, missed, cellDecodeMs,
                 OverviewPageSize * cellDecodeMs);
     std::fflush(stdout);
