@@ -18,7 +18,6 @@
 #include <X11/keysym.h>
 #include <turbojpeg.h>
 #include <xcb/xcb.h>
-#include <xcb/xtest.h>
 
 #include <signal.h>
 
@@ -105,18 +104,6 @@ double Percentile(std::vector<double> paValues, double paFraction) {
 
 const char *Met(bool paMet) {
     return paMet ? "yes" : "no";
-}
-
-struct Rgb {
-    int red;
-    int green;
-    int blue;
-};
-
-bool Near(const Rgb &paA, const Rgb &paB) {
-    return std::abs(paA.red - paB.red) <= kColourTolerance &&
-           std::abs(paA.green - paB.green) <= kColourTolerance &&
-           std::abs(paA.blue - paB.blue) <= kColourTolerance;
 }
 
 // One colour per cell and page parity: levels 60 apart, no greys (placeholders are grey).
@@ -266,14 +253,11 @@ public:
     bool Start(const std::string &paXvfb) {
         if (!fServer.Start(paXvfb))
             return false;
-        fConnection = fServer.Connection();
-        fRoot = fServer.Root();
-        fLsbFirst = xcb_get_setup(fConnection)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
-        fPageDown = FindKey(XK_Next);
-        fPageUp = FindKey(XK_Prior);
-        fHome = FindKey(XK_Home);
-        fEnd = FindKey(XK_End);
-        fG = FindKey(XK_g);
+        fPageDown = fServer.FindKey(XK_Next);
+        fPageUp = fServer.FindKey(XK_Prior);
+        fHome = fServer.FindKey(XK_Home);
+        fEnd = fServer.FindKey(XK_End);
+        fG = fServer.FindKey(XK_g);
         return fPageDown != 0 && fPageUp != 0 && fHome != 0 && fEnd != 0 && fG != 0;
     }
     const std::string &Display() const { return fServer.Display(); }
@@ -282,98 +266,42 @@ public:
         return fServer.WaitForMap(paProgram, Clock::now() + kStartDeadline, CheckInterrupted);
     }
 
-    // The pixels at paPoints of paWindow, asked for all at once; none while one cannot be read.
+    // The pixels at paPoints of paWindow; none while one cannot be read.
     std::optional<std::vector<Rgb>> Probe(xcb_window_t paWindow,
-                                          const std::vector<std::pair<int, int>> &paPoints) {
+                                          const std::vector<WindowPoint> &paPoints) {
         CheckInterrupted();
-        std::vector<xcb_get_image_cookie_t> cookies;
-        for (const auto &[x, y] : paPoints)
-            cookies.push_back(xcb_get_image(fConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, paWindow,
-                                            static_cast<int16_t>(x), static_cast<int16_t>(y), 1, 1,
-                                            ~0u));
-        std::vector<Rgb> colours;
-        bool complete = true;
-        for (const xcb_get_image_cookie_t &cookie : cookies) {
-            xcb_get_image_reply_t *reply = xcb_get_image_reply(fConnection, cookie, nullptr);
-            if (reply && xcb_get_image_data_length(reply) >= 4) {
-                const uint8_t *bytes = xcb_get_image_data(reply);
-                colours.push_back(fLsbFirst ? Rgb{bytes[2], bytes[1], bytes[0]}
-                                            : Rgb{bytes[1], bytes[2], bytes[3]});
-            } else {
-                complete = false;
-            }
-            std::free(reply);
-        }
-        if (!complete)
-            return std::nullopt;
-        return colours;
+        return fServer.Pixels(paWindow, paPoints);
     }
 
-    void Focus(xcb_window_t paWindow) {
-        xcb_set_input_focus(fConnection, XCB_INPUT_FOCUS_PARENT, paWindow, XCB_CURRENT_TIME);
-        std::free(
-            xcb_get_input_focus_reply(fConnection, xcb_get_input_focus(fConnection), nullptr));
-    }
+    void Focus(xcb_window_t paWindow) { fServer.Focus(paWindow); }
 
-    Clock::time_point PressPageDown() { return Press(fPageDown); }
-    Clock::time_point PressPageUp() { return Press(fPageUp); }
-    Clock::time_point PressHome() { return Press(fHome); }
-    Clock::time_point PressEnd() { return Press(fEnd); }
-    Clock::time_point PressG() { return Press(fG); }
+    Clock::time_point PressPageDown() { return fServer.Press(fPageDown); }
+    Clock::time_point PressPageUp() { return fServer.Press(fPageUp); }
+    Clock::time_point PressHome() { return fServer.Press(fHome); }
+    Clock::time_point PressEnd() { return fServer.Press(fEnd); }
+    Clock::time_point PressG() { return fServer.Press(fG); }
 
 private:
-    Clock::time_point Press(xcb_keycode_t paKey) {
-        const Clock::time_point pressed = Clock::now();
-        xcb_test_fake_input(fConnection, XCB_KEY_PRESS, paKey, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(fConnection, XCB_KEY_RELEASE, paKey, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
-                            0);
-        xcb_flush(fConnection);
-        return pressed;
-    }
-
-    xcb_keycode_t FindKey(xcb_keysym_t paKeysym) {
-        const xcb_setup_t *setup = xcb_get_setup(fConnection);
-        const int count = setup->max_keycode - setup->min_keycode + 1;
-        xcb_get_keyboard_mapping_reply_t *mapping = xcb_get_keyboard_mapping_reply(
-            fConnection,
-            xcb_get_keyboard_mapping(fConnection, setup->min_keycode, static_cast<uint8_t>(count)),
-            nullptr);
-        if (!mapping)
-            return 0;
-        xcb_keycode_t found = 0;
-        const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(mapping);
-        const int perKeycode = mapping->keysyms_per_keycode;
-        for (int index = 0; index < count * perKeycode && found == 0; ++index)
-            if (keysyms[index] == paKeysym)
-                found = static_cast<xcb_keycode_t>(setup->min_keycode + index / perKeycode);
-        std::free(mapping);
-        return found;
-    }
-
-    XServer fServer;                         // owned
-    xcb_connection_t *fConnection = nullptr; // owned by fServer
-    xcb_window_t fRoot = 0;
+    XServer fServer; // owned
     xcb_keycode_t fPageDown = 0;
     xcb_keycode_t fPageUp = 0;
     xcb_keycode_t fHome = 0;
     xcb_keycode_t fEnd = 0;
     xcb_keycode_t fG = 0;
-    bool fLsbFirst = true;
 };
 
 // The middle of each cell, in window coordinates, in reading order.
-std::vector<std::pair<int, int>> CellProbes() {
-    std::vector<std::pair<int, int>> points;
+std::vector<WindowPoint> CellProbes() {
+    std::vector<WindowPoint> points;
     for (int cell = 0; cell < OverviewPageSize; ++cell)
-        points.emplace_back(
-            kAreaLeft + cell % PictureArea::OverviewColumns * PictureArea::CellWidth +
-                PictureArea::CellWidth / 2,
-            kAreaTop + cell / PictureArea::OverviewColumns * PictureArea::CellHeight +
-                PictureArea::CellHeight / 2);
+        points.push_back({kAreaLeft + cell % PictureArea::OverviewColumns * PictureArea::CellWidth +
+                              PictureArea::CellWidth / 2,
+                          kAreaTop + cell / PictureArea::OverviewColumns * PictureArea::CellHeight +
+                              PictureArea::CellHeight / 2});
     return points;
 }
-const std::vector<std::pair<int, int>> kCellProbes = CellProbes();
-const std::vector<std::pair<int, int>> kSingleProbe = {
+const std::vector<WindowPoint> kCellProbes = CellProbes();
+const std::vector<WindowPoint> kSingleProbe = {
     {kAreaLeft + kBlockLeft + kBlockSize / 2, kAreaTop + kBlockTop + kBlockSize / 2}};
 
 // --- runs of the program ---
@@ -403,7 +331,7 @@ public:
     std::optional<Clock::time_point> WaitForSingle(int paSet, Clock::time_point paDeadline) {
         while (Clock::now() < paDeadline && fProgram->Alive()) {
             const auto colours = fScreen.Probe(fWindow, kSingleProbe);
-            if (colours && Near(colours->front(), kColours[VariantOf(paSet)]))
+            if (colours && Near(colours->front(), kColours[VariantOf(paSet)], kColourTolerance))
                 return Clock::now();
         }
         return std::nullopt;
@@ -419,7 +347,8 @@ public:
             bool whole = true;
             for (int cell = 0; cell < OverviewPageSize && whole; ++cell)
                 whole =
-                    Near((*colours)[cell], kColours[VariantOf(paPage * OverviewPageSize + cell)]);
+                    Near((*colours)[cell], kColours[VariantOf(paPage * OverviewPageSize + cell)],
+                         kColourTolerance);
             if (whole)
                 return Clock::now();
         }

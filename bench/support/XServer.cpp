@@ -1,11 +1,19 @@
 #include "XServer.h"
 
+#include <xcb/xtest.h>
+
 #include <poll.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <thread>
 #include <vector>
+
+bool Near(const Rgb &paA, const Rgb &paB, int paTolerance) {
+    return std::abs(paA.red - paB.red) <= paTolerance &&
+           std::abs(paA.green - paB.green) <= paTolerance &&
+           std::abs(paA.blue - paB.blue) <= paTolerance;
+}
 
 XServer::~XServer() {
     if (fConnection)
@@ -75,4 +83,74 @@ XServer::WaitForMap(Child &paProgram, TimePoint paDeadline,
         ::poll(&watched, 1, 20);
     }
     return std::nullopt;
+}
+
+xcb_keycode_t XServer::FindKey(xcb_keysym_t paKeysym) const {
+    const xcb_setup_t *setup = xcb_get_setup(fConnection);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t *mapping = xcb_get_keyboard_mapping_reply(
+        fConnection,
+        xcb_get_keyboard_mapping(fConnection, setup->min_keycode, static_cast<uint8_t>(count)),
+        nullptr);
+    if (!mapping)
+        return 0;
+    xcb_keycode_t found = 0;
+    const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(mapping);
+    const int perKeycode = mapping->keysyms_per_keycode;
+    for (int index = 0; index < count * perKeycode && found == 0; ++index)
+        if (keysyms[index] == paKeysym)
+            found = static_cast<xcb_keycode_t>(setup->min_keycode + index / perKeycode);
+    std::free(mapping);
+    return found;
+}
+
+XServer::TimePoint XServer::Press(xcb_keycode_t paKey) {
+    const TimePoint pressed = std::chrono::steady_clock::now();
+    xcb_test_fake_input(fConnection, XCB_KEY_PRESS, paKey, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(fConnection, XCB_KEY_RELEASE, paKey, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(fConnection);
+    return pressed;
+}
+
+std::optional<std::vector<Rgb>> XServer::Pixels(xcb_window_t paWindow,
+                                                const std::vector<WindowPoint> &paPoints) {
+    std::vector<xcb_get_image_cookie_t> cookies;
+    for (const WindowPoint &point : paPoints)
+        cookies.push_back(xcb_get_image(fConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, paWindow,
+                                        static_cast<int16_t>(point.x),
+                                        static_cast<int16_t>(point.y), 1, 1, ~0u));
+    // Depth 24 comes as 32 bits a pixel, red in the high byte of the value.
+    const bool lsbFirst = xcb_get_setup(fConnection)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+    std::vector<Rgb> colours;
+    bool complete = true;
+    for (const xcb_get_image_cookie_t &cookie : cookies) {
+        xcb_get_image_reply_t *reply = xcb_get_image_reply(fConnection, cookie, nullptr);
+        if (reply && xcb_get_image_data_length(reply) >= 4) {
+            const uint8_t *bytes = xcb_get_image_data(reply);
+            colours.push_back(lsbFirst ? Rgb{bytes[2], bytes[1], bytes[0]}
+                                       : Rgb{bytes[1], bytes[2], bytes[3]});
+        } else {
+            complete = false;
+        }
+        std::free(reply);
+    }
+    if (!complete)
+        return std::nullopt;
+    return colours;
+}
+
+void XServer::Focus(xcb_window_t paWindow, std::optional<WindowPoint> paPointer) {
+    if (paPointer) {
+        xcb_translate_coordinates_reply_t *origin = xcb_translate_coordinates_reply(
+            fConnection, xcb_translate_coordinates(fConnection, paWindow, fRoot, 0, 0), nullptr);
+        if (origin) {
+            xcb_test_fake_input(fConnection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, fRoot,
+                                static_cast<int16_t>(origin->dst_x + paPointer->x),
+                                static_cast<int16_t>(origin->dst_y + paPointer->y), 0);
+            std::free(origin);
+        }
+    }
+    xcb_set_input_focus(fConnection, XCB_INPUT_FOCUS_PARENT, paWindow, XCB_CURRENT_TIME);
+    // A round trip, so the server has done both before the first key.
+    std::free(xcb_get_input_focus_reply(fConnection, xcb_get_input_focus(fConnection), nullptr));
 }

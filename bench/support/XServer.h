@@ -9,9 +9,27 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
+
+// A colour read off the screen, each channel 0 to 255.
+struct Rgb {
+    int red;
+    int green;
+    int blue;
+};
+
+// Whether every channel of paA lies within paTolerance of paB's.
+bool Near(const Rgb &paA, const Rgb &paB, int paTolerance);
+
+// A point in a window's coordinates.
+struct WindowPoint {
+    int x;
+    int y;
+};
 
 // An Xvfb of the benchmark's own on a free display, and one connection to it that watches
-// top-level windows map.
+// top-level windows map, types keys through XTest and reads pixels back, as a user's hands and
+// eyes would.
 class XServer {
 public:
     using TimePoint = std::chrono::steady_clock::time_point;
@@ -34,6 +52,21 @@ public:
     std::optional<std::pair<TimePoint, xcb_window_t>>
     WaitForMap(Child &paProgram, TimePoint paDeadline,
                const std::function<void()> &paEachRound = nullptr);
+
+    // The first keycode that carries paKeysym; 0 if none does.
+    xcb_keycode_t FindKey(xcb_keysym_t paKeysym) const;
+
+    // Effects: presses and releases paKey. Returns the time of the press.
+    TimePoint Press(xcb_keycode_t paKey);
+
+    // The colours at paPoints of paWindow, all asked for before the first answer is read; none
+    // while one of them cannot be read.
+    std::optional<std::vector<Rgb>> Pixels(xcb_window_t paWindow,
+                                           const std::vector<WindowPoint> &paPoints);
+
+    // Effects: gives paWindow the keyboard focus, the pointer first moved to paPointer in it when
+    // there is one, as a click would; both done by the server on return.
+    void Focus(xcb_window_t paWindow, std::optional<WindowPoint> paPointer = std::nullopt);
 
 private:
     std::optional<Child> fServer; // owned: the Xvfb, stopped after the connection closes

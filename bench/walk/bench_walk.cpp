@@ -20,7 +20,6 @@
 #include <X11/keysym.h>
 #include <turbojpeg.h>
 #include <xcb/xcb.h>
-#include <xcb/xtest.h>
 
 #include <signal.h>
 
@@ -57,8 +56,8 @@ constexpr int kAreaTop = 39;
 constexpr int kBlockLeft = 100;
 constexpr int kBlockTop = 100;
 constexpr int kBlockSize = 64;
-constexpr int kProbeX = kAreaLeft + kBlockLeft + kBlockSize / 2;
-constexpr int kProbeY = kAreaTop + kBlockTop + kBlockSize / 2;
+constexpr WindowPoint kProbe{kAreaLeft + kBlockLeft + kBlockSize / 2,
+                             kAreaTop + kBlockTop + kBlockSize / 2};
 // JPEG moves a flat block's colour by a few levels; the set colours lie 60 levels apart.
 constexpr int kColourTolerance = 20;
 
@@ -113,18 +112,6 @@ double Percentile(std::vector<double> paValues, double paFraction) {
     return paValues[std::max<std::size_t>(rank, 1) - 1];
 }
 
-struct Rgb {
-    int red;
-    int green;
-    int blue;
-};
-
-bool Near(const Rgb &paA, const Rgb &paB) {
-    return std::abs(paA.red - paB.red) <= kColourTolerance &&
-           std::abs(paA.green - paB.green) <= kColourTolerance &&
-           std::abs(paA.blue - paB.blue) <= kColourTolerance;
-}
-
 // Each set's block colour: levels 60 apart, no greys (the window's placeholder is grey and white).
 std::array<Rgb, kSets> SetColours() {
     constexpr int levels[] = {30, 90, 150, 210};
@@ -141,7 +128,7 @@ const std::array<Rgb, kSets> kSetColours = SetColours();
 
 std::optional<int> SetOfColour(const Rgb &paColour) {
     for (int set = 0; set < kSets; ++set)
-        if (Near(paColour, kSetColours[set]))
+        if (Near(paColour, kSetColours[set], kColourTolerance))
             return set;
     return std::nullopt;
 }
@@ -245,12 +232,8 @@ public:
     bool Start(const std::string &paXvfb) {
         if (!fServer.Start(paXvfb))
             return false;
-        fConnection = fServer.Connection();
-        fRoot = fServer.Root();
-        const xcb_setup_t *setup = xcb_get_setup(fConnection);
-        fLsbFirst = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
-        fPageDown = FindKey(XK_Next);
-        fHome = FindKey(XK_Home);
+        fPageDown = fServer.FindKey(XK_Next);
+        fHome = fServer.FindKey(XK_Home);
         return fPageDown != 0 && fHome != 0;
     }
 
@@ -267,85 +250,28 @@ public:
     std::optional<Rgb> Probe(xcb_window_t paWindow) {
         CheckInterrupted();
         const Clock::time_point start = Clock::now();
-        xcb_get_image_reply_t *reply =
-            xcb_get_image_reply(fConnection,
-                                xcb_get_image(fConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, paWindow,
-                                              kProbeX, kProbeY, 1, 1, ~0u),
-                                nullptr);
-        if (!reply)
-            return std::nullopt;
-        std::optional<Rgb> colour;
-        // Depth 24 comes as 32 bits a pixel, red in the high byte of the value.
-        if (xcb_get_image_data_length(reply) >= 4) {
-            const uint8_t *bytes = xcb_get_image_data(reply);
-            colour =
-                fLsbFirst ? Rgb{bytes[2], bytes[1], bytes[0]} : Rgb{bytes[1], bytes[2], bytes[3]};
-        }
-        std::free(reply);
+        const auto colours = fServer.Pixels(paWindow, {kProbe});
         ++fProbes;
         fProbeTime += Clock::now() - start;
-        return colour;
+        if (!colours)
+            return std::nullopt;
+        return colours->front();
     }
 
     long Probes() const { return fProbes; }
     Clock::duration ProbeTime() const { return fProbeTime; }
 
     // Moves the pointer into paWindow and gives it the keyboard focus, as a click would.
-    void Focus(xcb_window_t paWindow) {
-        xcb_translate_coordinates_reply_t *origin = xcb_translate_coordinates_reply(
-            fConnection, xcb_translate_coordinates(fConnection, paWindow, fRoot, 0, 0), nullptr);
-        if (origin) {
-            xcb_test_fake_input(fConnection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, fRoot,
-                                static_cast<int16_t>(origin->dst_x + kProbeX),
-                                static_cast<int16_t>(origin->dst_y + kProbeY), 0);
-            std::free(origin);
-        }
-        xcb_set_input_focus(fConnection, XCB_INPUT_FOCUS_PARENT, paWindow, XCB_CURRENT_TIME);
-        // A round trip, so the server has done both before the first key.
-        std::free(
-            xcb_get_input_focus_reply(fConnection, xcb_get_input_focus(fConnection), nullptr));
-    }
+    void Focus(xcb_window_t paWindow) { fServer.Focus(paWindow, kProbe); }
 
     // Press and release a key; each returns the time of the press.
-    Clock::time_point PressPageDown() { return Press(fPageDown); }
-    Clock::time_point PressHome() { return Press(fHome); }
+    Clock::time_point PressPageDown() { return fServer.Press(fPageDown); }
+    Clock::time_point PressHome() { return fServer.Press(fHome); }
 
 private:
-    Clock::time_point Press(xcb_keycode_t paKey) {
-        const Clock::time_point pressed = Clock::now();
-        xcb_test_fake_input(fConnection, XCB_KEY_PRESS, paKey, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(fConnection, XCB_KEY_RELEASE, paKey, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
-                            0);
-        xcb_flush(fConnection);
-        return pressed;
-    }
-
-    // The first keycode that carries paKeysym; 0 if none does.
-    xcb_keycode_t FindKey(xcb_keysym_t paKeysym) {
-        const xcb_setup_t *setup = xcb_get_setup(fConnection);
-        const int count = setup->max_keycode - setup->min_keycode + 1;
-        xcb_get_keyboard_mapping_reply_t *mapping = xcb_get_keyboard_mapping_reply(
-            fConnection,
-            xcb_get_keyboard_mapping(fConnection, setup->min_keycode, static_cast<uint8_t>(count)),
-            nullptr);
-        if (!mapping)
-            return 0;
-        xcb_keycode_t found = 0;
-        const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(mapping);
-        const int perKeycode = mapping->keysyms_per_keycode;
-        for (int index = 0; index < count * perKeycode && found == 0; ++index)
-            if (keysyms[index] == paKeysym)
-                found = static_cast<xcb_keycode_t>(setup->min_keycode + index / perKeycode);
-        std::free(mapping);
-        return found;
-    }
-
-    XServer fServer;                         // owned
-    xcb_connection_t *fConnection = nullptr; // owned by fServer
-    xcb_window_t fRoot = 0;
+    XServer fServer; // owned
     xcb_keycode_t fPageDown = 0;
     xcb_keycode_t fHome = 0;
-    bool fLsbFirst = true;
     long fProbes = 0;
     Clock::duration fProbeTime{};
 };
@@ -395,7 +321,7 @@ public:
                 paSession.firstStillMs = Milliseconds(Clock::now() - start);
                 return true;
             }
-            if (unpainted && !Near(*colour, *unpainted))
+            if (unpainted && !Near(*colour, *unpainted, kColourTolerance))
                 paSession.firstFrameHeldStill = false;
         }
         std::fprintf(stderr, "the first set's still did not show\n");
