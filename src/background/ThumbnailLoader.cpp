@@ -9,7 +9,8 @@
 
 namespace {
 
-// Two threads: the decodes are short, and the window's own thread keeps a processor.
+// Two threads: the decodes are short, and the window's own thread keeps a processor. They run in
+// the background: thumbnails read ahead must not hold up a still or a paint the user waits for.
 constexpr int MaximumThreads = 2;
 // Going away waits this long for reads under way; a read stalled in the file system is left.
 constexpr std::chrono::milliseconds StopDeadline(200);
@@ -54,7 +55,8 @@ struct ThumbnailLoader::State {
 };
 
 ThumbnailLoader::ThumbnailLoader(QSize paBox, QObject *paParent)
-    : QObject(paParent), fState(std::make_shared<State>()), fThreads(MaximumThreads) {
+    : QObject(paParent), fState(std::make_shared<State>()),
+      fThreads(MaximumThreads, WorkerThreads::Priority::Background) {
     fState->Box = paBox;
     fState->Owner = this;
     fThreads.SetStopDeadline(StopDeadline);

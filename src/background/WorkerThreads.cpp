@@ -5,11 +5,17 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 struct WorkerThreads::Shared {
     std::mutex Mutex;
     std::condition_variable Changed;
     std::deque<std::function<void()>> Jobs;
     int Maximum = 1;
+    WorkerThreads::Priority Priority = WorkerThreads::Priority::Normal;
     int Threads = 0; // started and not yet ended
     int Idle = 0;    // of those, waiting for a job
     bool Stopping = false;
@@ -18,8 +24,24 @@ struct WorkerThreads::Shared {
 
 namespace {
 
+// The nice value of a background thread: a thread at the normal 0 gets about nine tenths of a
+// processor both want.
+constexpr int BackgroundNice = 10;
+
+// Effects: the calling thread runs at paPriority. Only Linux gives a thread a nice value of its
+// own; elsewhere all run alike.
+void RunThisThreadAt(WorkerThreads::Priority paPriority) {
+#if defined(__linux__)
+    if (paPriority == WorkerThreads::Priority::Background)
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), BackgroundNice);
+#else
+    (void)paPriority;
+#endif
+}
+
 void Serve(const std::shared_ptr<WorkerThreads::Shared> &paShared) {
     auto &shared = *paShared;
+    RunThisThreadAt(shared.Priority);
     std::unique_lock lock(shared.Mutex);
     for (;;) {
         ++shared.Idle;
@@ -40,8 +62,10 @@ void Serve(const std::shared_ptr<WorkerThreads::Shared> &paShared) {
 
 } // namespace
 
-WorkerThreads::WorkerThreads(int paMaximum) : fShared(std::make_shared<Shared>()) {
+WorkerThreads::WorkerThreads(int paMaximum, Priority paPriority)
+    : fShared(std::make_shared<Shared>()) {
     fShared->Maximum = paMaximum;
+    fShared->Priority = paPriority;
 }
 
 WorkerThreads::~WorkerThreads() {

@@ -10,8 +10,12 @@
 // its owner goes finishes on its own.
 class WorkerThreads {
 public:
-    // Requires: paMaximum >= 1. Threads are started on demand, up to paMaximum.
-    explicit WorkerThreads(int paMaximum);
+    // Background threads yield the processors to the process's other threads when both want
+    // them, for work that a user has not asked for yet.
+    enum class Priority { Normal, Background };
+
+    // Requires: paMaximum >= 1. Threads are started on demand, up to paMaximum, at paPriority.
+    explicit WorkerThreads(int paMaximum, Priority paPriority = Priority::Normal);
     // Effects: drops jobs not yet started and waits up to the deadline given to
     // SetStopDeadline (none by default) for those running; any still running are left to finish.
     ~WorkerThreads();
