@@ -13,7 +13,8 @@
 // the window shows as many sets of tiny stills as the loader keeps, which pushes every other
 // still out. Two sets without a still lie between any two sets with one, so a show finds
 // no neighbour to read ahead. The loader's count of files read must grow by exactly the timed
-// shows, during the sample and after it has settled, or the line is reported and the run fails.
+// shows, during the sample and after it has settled, or the line is reported and the run fails;
+// the overview's thumbnails, which the window reads once it rests on a set, are not read at all.
 // The "-kept" lines time showing a still that the loader still keeps. The 720 x 576 stills are
 // shown several per sample, each sample's figure divided by the number of shows, so that the
 // fraction of a millisecond that each takes stands clear of the clock's noise.
@@ -44,6 +45,7 @@
 #include "ScriptedDialogs.h"
 #include "StillLoader.h"
 #include "TForm1.h"
+#include "ThumbnailLoader.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -55,6 +57,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
 
 #include <sys/resource.h>
@@ -440,7 +443,11 @@ public:
         if (!correct)
             std::fprintf(stderr, "%s: the shown bitmap is not the still as expected\n",
                          qPrintable(paths.back()));
-        return correct && readAsTimed;
+        const int thumbnails = fForm.Thumbnails->FileReads();
+        if (thumbnails != 0)
+            std::fprintf(stderr, "%s: %d thumbnails were read beside the stills\n",
+                         qPrintable(paStill.Name), thumbnails);
+        return correct && readAsTimed && thumbnails == 0;
     }
 
 private:
@@ -450,6 +457,9 @@ private:
     bool Show(tGroup *paGroup) {
         fForm.ActiveGroup = paGroup;
         fForm.ShowImage(paGroup);
+        // The overview's thumbnails, read once the single view rests, are no part of showing a
+        // still, and their threads' time would count as the show's.
+        fForm.OverviewAhead->stop();
         const bool outlasted = fForm.IsStillPending();
         QElapsedTimer waited;
         waited.start();
