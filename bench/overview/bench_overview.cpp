@@ -9,7 +9,9 @@
 //   bench_overview [program]
 
 #include "Child.h"
+#include "Figures.h"
 #include "FindInPath.h"
+#include "Interruption.h"
 #include "PictureArea.h"
 #include "SessionBus.h"
 #include "TemporaryFolder.h"
@@ -80,27 +82,6 @@ constexpr double kGoalEnterLargeMs = 150;
 constexpr double kGoalPageSmallP90Ms = 33;
 constexpr double kGoalPageLargeP90Ms = 100;
 constexpr double kGoalMemoryOverSingleViewMb = 20;
-
-constexpr double kNever = std::numeric_limits<double>::infinity();
-
-volatile std::sig_atomic_t gInterrupted = 0;
-
-void CheckInterrupted() {
-    if (gInterrupted)
-        throw std::runtime_error("interrupted");
-}
-
-double Milliseconds(Clock::duration paDuration) {
-    return std::chrono::duration<double, std::milli>(paDuration).count();
-}
-
-double Percentile(std::vector<double> paValues, double paFraction) {
-    if (paValues.empty())
-        return kNever;
-    std::sort(paValues.begin(), paValues.end());
-    const auto rank = static_cast<std::size_t>(std::ceil(paFraction * paValues.size()));
-    return paValues[std::max<std::size_t>(rank, 1) - 1];
-}
 
 const char *Met(bool paMet) {
     return paMet ? "yes" : "no";
@@ -517,13 +498,7 @@ int Run(const std::string &paProgram) {
 } // namespace
 
 int main(int argc, char **argv) {
-    struct sigaction interrupt {};
-    interrupt.sa_handler = [](int) { gInterrupted = 1; };
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
-        ::sigaction(signal, &interrupt, nullptr);
-    struct sigaction brokenPipe {};
-    brokenPipe.sa_handler = [](int) {};
-    ::sigaction(SIGPIPE, &brokenPipe, nullptr);
+    EndWaitsOnSignals();
     try {
         return Run(argc > 1 ? argv[1] : ORVANTA_PROGRAM);
     } catch (const std::exception &error) {

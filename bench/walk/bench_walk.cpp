@@ -11,7 +11,9 @@
 //   bench_walk [program]
 
 #include "Child.h"
+#include "Figures.h"
 #include "FindInPath.h"
+#include "Interruption.h"
 #include "PictureArea.h"
 #include "SessionBus.h"
 #include "TemporaryFolder.h"
@@ -87,30 +89,6 @@ constexpr double kGoalP90Ms = 16.7;
 constexpr double kGoalMaxMs = 33;
 constexpr double kGoalSettleMs = 20;
 constexpr double kGoalFirstStillRatio = 1.1;
-
-constexpr double kNever = std::numeric_limits<double>::infinity();
-
-// Set by SIGINT, SIGTERM and SIGHUP; every wait then ends, so the program, the servers and the
-// sets go as on any other failure.
-volatile std::sig_atomic_t gInterrupted = 0;
-
-void CheckInterrupted() {
-    if (gInterrupted)
-        throw std::runtime_error("interrupted");
-}
-
-double Milliseconds(Clock::duration paDuration) {
-    return std::chrono::duration<double, std::milli>(paDuration).count();
-}
-
-// Nearest-rank percentile; paFraction 0.5 gives the median.
-double Percentile(std::vector<double> paValues, double paFraction) {
-    if (paValues.empty())
-        return kNever;
-    std::sort(paValues.begin(), paValues.end());
-    const auto rank = static_cast<std::size_t>(std::ceil(paFraction * paValues.size()));
-    return paValues[std::max<std::size_t>(rank, 1) - 1];
-}
 
 // Each set's block colour: levels 60 apart, no greys (the window's placeholder is grey and white).
 std::array<Rgb, kSets> SetColours() {
@@ -531,15 +509,7 @@ int Run(const std::string &paProgram) {
 } // namespace
 
 int main(int argc, char **argv) {
-    struct sigaction interrupt {};
-    interrupt.sa_handler = [](int) { gInterrupted = 1; };
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
-        ::sigaction(signal, &interrupt, nullptr);
-    // A closed output fails a write instead of ending the benchmark before it cleans up. Caught,
-    // not ignored: exec gives a caught signal its default action back, so the children get it.
-    struct sigaction brokenPipe {};
-    brokenPipe.sa_handler = [](int) {};
-    ::sigaction(SIGPIPE, &brokenPipe, nullptr);
+    EndWaitsOnSignals();
     try {
         return Run(argc > 1 ? argv[1] : ORVANTA_PROGRAM);
     } catch (const std::exception &error) {
