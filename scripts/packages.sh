@@ -11,6 +11,8 @@ ORVANTA_PACKAGES=(
     # clip playback on GStreamer, and its tools that make the longer test clips
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
     gstreamer1.0-libav
+    # the clock the sample recordings carry on every still and clip (scripts/samples.sh)
+    gstreamer1.0-x
     # JPEG stills: libjpeg-turbo's own interface, which decodes only the part that is shown
     libjpeg62-turbo-dev
     # the Tahoma the window's captions are laid out for; fontconfig, read ahead of Qt at start-up
