@@ -15,6 +15,12 @@ bool tGroup::HasNoFile() const {
                        [this](const KindInfo &paKind) { return (this->*paKind.Field).empty(); });
 }
 
+int tGroup::FileCount() const {
+    return static_cast<int>(
+        std::count_if(Kinds.begin(), Kinds.end(),
+                      [this](const KindInfo &paKind) { return !(this->*paKind.Field).empty(); }));
+}
+
 std::vector<UndeletedFile> tGroup::DeleteFiles() const {
     std::vector<UndeletedFile> remaining;
     for (const KindInfo &kind : Kinds) {

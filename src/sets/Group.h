@@ -20,6 +20,8 @@ public:
     bool IsComplete() const;
     // Effects: true exactly when all four file fields are empty.
     bool HasNoFile() const;
+    // Effects: how many of the four file fields are non-empty.
+    int FileCount() const;
 
     // Effects: deletes the clip, description, bitmap and JPEG files, in that order; a failure
     // does not stop the others. Returns the files that still exist afterwards with the reason, so

@@ -1,6 +1,8 @@
 #include "Dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -23,7 +25,13 @@ bool QtDialogs::ChooseFiles(QWidget *paOwner, const QString &paFileName, QString
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setSizeGripEnabled(true);
-    if (!paFileName.isEmpty())
+    QStringList filters;
+    for (const char *filter : OpenFilters)
+        filters << QString::fromUtf8(filter);
+    dialog.setNameFilters(filters);
+    if (QFileInfo(paFileName).isDir())
+        dialog.setDirectory(paFileName);
+    else if (!paFileName.isEmpty())
         dialog.selectFile(paFileName);
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -31,12 +39,16 @@ bool QtDialogs::ChooseFiles(QWidget *paOwner, const QString &paFileName, QString
     return true;
 }
 
-int QtDialogs::AskYesNo(QWidget *paOwner, const QString &paTitle, const QString &paText) {
+int QtDialogs::AskYesNo(QWidget *paOwner, QuestionIcon paIcon, const QString &paTitle,
+                        const QString &paText, const QString &paDetail) {
     ShowOwner(paOwner);
-    QMessageBox box(QMessageBox::Critical, paTitle, paText, QMessageBox::Yes | QMessageBox::No,
-                    paOwner);
+    QMessageBox box(paIcon == QuestionIcon::Error ? QMessageBox::Critical : QMessageBox::Question,
+                    paTitle, paText, QMessageBox::Yes | QMessageBox::No, paOwner);
     ShowAsPlainText(box);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setInformativeText(paDetail);
+    if (auto *detail = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        detail->setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     box.button(QMessageBox::Yes)->setText(QObject::tr("&Yes"));
     box.button(QMessageBox::No)->setText(QObject::tr("&No"));

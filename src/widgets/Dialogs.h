@@ -17,6 +17,12 @@ enum TModalResult {
     mrNo = 7
 };
 
+// The open dialog's filters, the one chosen at first first.
+inline const char *const OpenFilters[] = {"Recordings (*.avi *.xml *.bmp *.jpg)", "All files (*)"};
+
+// The icon a question carries: an error's, or a question's.
+enum class QuestionIcon { Error, Question };
+
 // The modal dialogs the window shows. The window is given one of these so that tests can answer
 // the dialogs; QtDialogs shows the real ones, showing first an owner not yet on screen. Box texts
 // are shown as plain text.
@@ -24,12 +30,15 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
-    // Lets the user pick existing files, proposing paFileName. Returns false when the user
-    // cancelled; otherwise paFiles holds the full paths picked, in the dialog's order.
+    // Lets the user pick existing files, proposing paFileName (a folder: opens there), with the
+    // filters of OpenFilters, recordings first. Returns false when the user cancelled; otherwise
+    // paFiles holds the full paths picked, in the dialog's order.
     virtual bool ChooseFiles(QWidget *paOwner, const QString &paFileName, QStringList &paFiles) = 0;
-    // Asks a question with an error icon and the buttons Yes and No, Yes the default.
+    // Asks paText with paIcon's icon, paDetail below it (nothing when empty), and the buttons Yes
+    // and No, No the default: Enter answers No, so a question never deletes on a stray key.
     // Returns mrYes for Yes and another result for every other answer.
-    virtual int AskYesNo(QWidget *paOwner, const QString &paTitle, const QString &paText) = 0;
+    virtual int AskYesNo(QWidget *paOwner, QuestionIcon paIcon, const QString &paTitle,
+                         const QString &paText, const QString &paDetail) = 0;
     // Shows an error box with one OK button.
     virtual void ShowError(QWidget *paOwner, const QString &paTitle, const QString &paText) = 0;
 };
@@ -37,6 +46,7 @@ public:
 class QtDialogs : public Dialogs {
 public:
     bool ChooseFiles(QWidget *paOwner, const QString &paFileName, QStringList &paFiles) override;
-    int AskYesNo(QWidget *paOwner, const QString &paTitle, const QString &paText) override;
+    int AskYesNo(QWidget *paOwner, QuestionIcon paIcon, const QString &paTitle,
+                 const QString &paText, const QString &paDetail) override;
     void ShowError(QWidget *paOwner, const QString &paTitle, const QString &paText) override;
 };

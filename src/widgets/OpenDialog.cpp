@@ -2,9 +2,15 @@
 
 #include "Dialogs.h"
 
+#include <QFileInfo>
+
 bool OpenDialog::Execute() {
     QStringList chosen;
-    if (!fDialogs->ChooseFiles(fOwner, fFileName, chosen))
+    // Recordings are deleted all day: a proposal of one that has gone opens its folder instead.
+    QString proposed = fFileName;
+    if (!proposed.isEmpty() && !QFileInfo::exists(proposed))
+        proposed = QFileInfo(proposed).absolutePath();
+    if (!fDialogs->ChooseFiles(fOwner, proposed, chosen))
         return false;
     fFiles = chosen;
     if (!fFiles.isEmpty())

@@ -13,7 +13,8 @@ public:
     // Neither the owner nor the dialogs are owned.
     OpenDialog(QWidget *paOwner, Dialogs *paDialogs) : fOwner(paOwner), fDialogs(paDialogs) {}
 
-    // Shows the dialog; true when the user confirmed a choice, which Files() then holds.
+    // Shows the dialog, proposing FileName(), or its folder once the file is gone; true when the
+    // user confirmed a choice, which Files() then holds.
     bool Execute();
     const QStringList &Files() const { return fFiles; }
     const QString &FileName() const { return fFileName; }

@@ -15,9 +15,12 @@ bool ScriptedDialogs::ChooseFiles(QWidget *, const QString &paFileName, QStringL
     return true;
 }
 
-int ScriptedDialogs::AskYesNo(QWidget *, const QString &paTitle, const QString &paText) {
+int ScriptedDialogs::AskYesNo(QWidget *, QuestionIcon paIcon, const QString &paTitle,
+                              const QString &paText, const QString &paDetail) {
+    QuestionIcons.append(paIcon);
     QuestionTitles.append(paTitle);
     Questions.append(paText);
+    QuestionDetails.append(paDetail);
     if (QuestionAnswers.isEmpty()) {
         qWarning("question asked with no answer scripted");
         return mrNo;

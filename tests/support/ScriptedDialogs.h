@@ -16,10 +16,13 @@ public:
     QStringList ProposedFileNames;
     QStringList Questions;
     QStringList QuestionTitles;
+    QStringList QuestionDetails;
+    QList<QuestionIcon> QuestionIcons;
     QStringList Errors;
     QStringList ErrorTitles;
 
     bool ChooseFiles(QWidget *paOwner, const QString &paFileName, QStringList &paFiles) override;
-    int AskYesNo(QWidget *paOwner, const QString &paTitle, const QString &paText) override;
+    int AskYesNo(QWidget *paOwner, QuestionIcon paIcon, const QString &paTitle,
+                 const QString &paText, const QString &paDetail) override;
     void ShowError(QWidget *paOwner, const QString &paTitle, const QString &paText) override;
 };

@@ -199,6 +199,11 @@ private slots:
         Open(files);
         Open(files);
         QCOMPARE(fDialogs.ProposedFileNames, QStringList({QString(), files.first()}));
+        // Once that file has been deleted, its folder is proposed instead.
+        QTest::keyClick(fForm, Qt::Key_Delete);
+        QTRY_VERIFY(!QFile::exists(files.first()));
+        Open({});
+        QCOMPARE(fDialogs.ProposedFileNames.last(), fFolder->Root());
     }
 
     void playerFollowsTheClipFieldNotTheDisk() {

@@ -103,13 +103,17 @@ private slots:
 
         QString question;
         QString questionTitle;
+        QString detail;
         bool errorIcon = false;
-        bool yesIsDefault = false;
+        bool noIsDefault = false;
         std::shared_ptr<bool> questionAnswered;
         const auto openAnswered = WhenModal([&](QWidget *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             QVERIFY(dialog != nullptr);
             QVERIFY(dialog->fileMode() == QFileDialog::ExistingFiles);
+            QCOMPARE(dialog->nameFilters(),
+                     QStringList({"Recordings (*.avi *.xml *.bmp *.jpg)", "All files (*)"}));
+            QCOMPARE(dialog->selectedNameFilter(), dialog->nameFilters().first());
             dialog->setDirectory(folder.Root());
             auto *edit = dialog->findChild<QLineEdit *>("fileNameEdit");
             QVERIFY(edit != nullptr);
@@ -119,8 +123,9 @@ private slots:
                 QVERIFY(box != nullptr);
                 question = box->text();
                 questionTitle = box->windowTitle();
+                detail = box->informativeText();
                 errorIcon = box->icon() == QMessageBox::Critical;
-                yesIsDefault = box->defaultButton() == box->button(QMessageBox::Yes);
+                noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
                 box->button(QMessageBox::Yes)->click();
             });
             QTest::keyClick(edit, Qt::Key_Return);
@@ -133,8 +138,9 @@ private slots:
 
         QCOMPARE(question, QString("Do you want to delete incomplete set(s)."));
         QCOMPARE(questionTitle, QString("Error"));
+        QCOMPARE(detail, QString("1 set, 1 file"));
         QVERIFY(errorIcon);
-        QVERIFY(yesIsDefault);
+        QVERIFY(noIsDefault);
         QCOMPARE(form.ListOfGroups->GetCount(), 1);
         QVERIFY(!QFile::exists(folder.Path("part_2_1200.xml")));
         QCOMPARE(form.StatusBar1->PanelText(1), folder.Path("cam_1_1200.jpg"));
@@ -156,6 +162,54 @@ private slots:
                  qPrintable(error));
         QVERIFY(error.endsWith('.'));
         QCOMPARE(errorTitle, QCoreApplication::applicationName());
+    }
+
+    // A recording still being written is incomplete; Enter at the question keeps it, and the
+    // overview's question about many sets carries the question icon and also keeps them on Enter.
+    void enterAtAQuestionDeletesNothing() {
+        RecordingFolder folder;
+        PickedFiles dialogs;
+        dialogs.Files << folder.CompleteSet("cam_1_1200", Qt::blue)
+                      << folder.Plain("cam_2_1201.avi") << folder.Plain("cam_2_1201.xml");
+        TForm1 form(&dialogs);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+
+        QMessageBox::Icon openingIcon = QMessageBox::NoIcon;
+        QString detail;
+        const auto answered = WhenModal([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box != nullptr);
+            openingIcon = box->icon();
+            detail = box->informativeText();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
+        QVERIFY2(*answered, "the question did not come up");
+        QCOMPARE(openingIcon, QMessageBox::Critical);
+        QCOMPARE(detail, QString("1 set, 2 files"));
+        QCOMPARE(form.ListOfGroups->GetCount(), 2);
+        for (const QString &file : dialogs.Files)
+            QVERIFY2(QFile::exists(file), qPrintable(file));
+
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(&form, Qt::Key_G);
+        QVERIFY(form.IsOverviewShown());
+        QTest::keyClick(&form, Qt::Key_A, Qt::ControlModifier);
+        QMessageBox::Icon overviewIcon = QMessageBox::NoIcon;
+        const auto overviewAnswered = WhenModal([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box != nullptr);
+            overviewIcon = box->icon();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QTest::keyClick(&form, Qt::Key_Delete);
+        QVERIFY2(*overviewAnswered, "the overview's question did not come up");
+        QCOMPARE(overviewIcon, QMessageBox::Question);
+        QCOMPARE(form.ListOfGroups->GetCount(), 2);
+        for (const QString &file : dialogs.Files)
+            QVERIFY2(QFile::exists(file), qPrintable(file));
     }
 
     // Boxes that name files show them as plain text: a file name may hold anything that reads
