@@ -100,8 +100,9 @@ DISPLAY=$display QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale "$root/build/src/win
 pids+=($!)
 window=
 for _ in $(seq 100); do
-    window=$(xwininfo -display "$display" -name Orvanta 2>/dev/null |
-        sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p') && [[ -n $window ]] && break
+    # The title ends in the program's name; it begins with the shown set's.
+    window=$(xwininfo -display "$display" -root -children 2>/dev/null |
+        sed -n 's/^ *\(0x[0-9a-f]*\) "[^"]*Orvanta": .*/\1/p' | head -n 1) && [[ -n $window ]] && break
     sleep 0.1
 done
 [[ -n $window ]] || {

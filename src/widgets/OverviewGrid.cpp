@@ -7,6 +7,7 @@
 
 const QColor OverviewGrid::CursorColour(0, 120, 215);
 const QColor OverviewGrid::MarkColour(0, 150, 70);
+const QColor OverviewGrid::CaptionStripColour(0, 0, 0, 170);
 
 namespace {
 const QColor Background(64, 64, 64);
@@ -20,6 +21,16 @@ constexpr int MarkTintAlpha = 90;
 constexpr int TickDiameter = 28;
 constexpr int TickMargin = 8;
 constexpr int RedFrameWidth = 3;
+// Captions are smaller than the window's text: a cell is 180 pixels wide.
+constexpr qreal CaptionScale = 0.875;
+constexpr int CaptionPadding = 4;
+
+QFont CaptionFont(const QFont &paFont) {
+    QFont font = paFont;
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * CaptionScale);
+    return font;
+}
 } // namespace
 
 OverviewGrid::OverviewGrid(int paColumns, int paRows, QSize paCell, QWidget *paParent)
@@ -57,6 +68,10 @@ int OverviewGrid::CellAt(QPoint paPoint) const {
     const int column = paPoint.x() / fCellSize.width();
     const int row = paPoint.y() / fCellSize.height();
     return column < fColumns && row < fRows ? row * fColumns + column : -1;
+}
+
+int OverviewGrid::CaptionHeight() const {
+    return QFontMetrics(CaptionFont(font())).height() + 2;
 }
 
 QRect OverviewGrid::CellRect(int paIndex) const {
@@ -97,6 +112,19 @@ void OverviewGrid::PaintCell(QPainter &paPainter, int paIndex) const {
         paPainter.drawLine(rect.bottomLeft() + QPoint(0, 1), rect.topRight() + QPoint(1, 0));
         break;
     }
+    const QRect strip(rect.left(), rect.bottom() + 1 - CaptionHeight(), rect.width(),
+                      CaptionHeight());
+    if (!cell.Caption.isEmpty() || paIndex == fCursor)
+        paPainter.fillRect(strip, paIndex == fCursor ? CursorColour : CaptionStripColour);
+    if (!cell.Caption.isEmpty()) {
+        const QFont font = CaptionFont(paPainter.font());
+        const QRect text = strip.adjusted(CaptionPadding, 0, -CaptionPadding, 0);
+        paPainter.setFont(font);
+        paPainter.setPen(White);
+        paPainter.drawText(
+            text, Qt::AlignCenter,
+            QFontMetrics(font).elidedText(cell.Caption, Qt::ElideMiddle, text.width()));
+    }
     if (cell.RedFrame) {
         paPainter.setPen(
             QPen(FrameRed, RedFrameWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
@@ -123,11 +151,13 @@ void OverviewGrid::PaintCell(QPainter &paPainter, int paIndex) const {
         paPainter.setRenderHint(QPainter::Antialiasing, false);
     }
     if (paIndex == fCursor) {
-        paPainter.setPen(
-            QPen(CursorColour, CursorWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        paPainter.setBrush(Qt::NoBrush);
-        const int inset = CursorWidth / 2;
-        paPainter.drawRect(rect.adjusted(inset, inset, -inset - 1, -inset - 1));
+        paPainter.fillRect(QRect(rect.topLeft(), QSize(CursorWidth, rect.height())), CursorColour);
+        paPainter.fillRect(
+            QRect(rect.right() + 1 - CursorWidth, rect.top(), CursorWidth, rect.height()),
+            CursorColour);
+        paPainter.fillRect(
+            QRect(rect.left(), rect.bottom() + 1 - CursorWidth, rect.width(), CursorWidth),
+            CursorColour);
     }
     paPainter.restore();
 }

@@ -18,10 +18,13 @@ struct GridCell {
     QImage Picture;
     bool RedFrame = false; // framed as the single view frames an incomplete set
     bool Ticked = false;   // carries the mark: a tint and a tick
+    QString Caption;       // in small text on a strip at the cell's foot, elided in the middle
 };
 
 // A grid of equal cells filling the widget, row by row, drawing the cells it is given, one of them
-// highlighted as the cursor. Clicks on a cell are handed on as signals; it keeps no other state.
+// highlighted as the cursor: framed left, right and below and its caption's strip coloured, so the
+// top rows of its picture, where cameras burn in their clock, stay in sight. Clicks on a cell are
+// handed on as signals; it keeps no other state.
 class OverviewGrid : public QWidget {
     Q_OBJECT
 
@@ -48,6 +51,9 @@ public:
     static const QColor CursorColour;
     static const QColor MarkColour;
     static constexpr int CursorWidth = 5;
+    static const QColor CaptionStripColour;
+    // The caption strip's height at the foot of every cell.
+    int CaptionHeight() const;
     // What a Waiting cell says, small and grey.
     static constexpr char WaitingText[] = "Reading\u2026";
 

@@ -1,10 +1,12 @@
 // The browsing commands and the rules that enable them.
 #include "TForm1.h"
 
+#include "ActionButton.h"
 #include "Dialogs.h"
 #include "FailureText.h"
 #include "FileNames.h"
 #include "MediaPlayer.h"
+#include "Notebook.h"
 #include "OverviewState.h"
 #include "PictureArea.h"
 #include "RadioGroup.h"
@@ -16,6 +18,20 @@
 namespace {
 const char *const IncompleteQuestion = "Do you want to delete incomplete set(s).";
 const char *const QuestionTitle = "Error";
+
+// What the question about incomplete sets would delete, counted: "3 sets, 7 files".
+QString IncompleteSetsDetail(const GroupCollection &paGroups) {
+    int sets = 0;
+    int files = 0;
+    const tGroup *head = paGroups.Head();
+    for (const tGroup *set = head; set != nullptr;
+         set = GroupCollection::Succ(set) == head ? nullptr : GroupCollection::Succ(set))
+        if (!set->IsComplete()) {
+            ++sets;
+            files += set->FileCount();
+        }
+    return SetsAndFilesText(sets, files);
+}
 
 void Append(UndeletedFiles &paFiles, const UndeletedFiles &paMore) {
     paFiles.insert(paFiles.end(), paMore.begin(), paMore.end());
@@ -50,14 +66,19 @@ void TForm1::ForgetGroups() {
 
 // Files the chosen paths into sets, offers to delete the incomplete ones and shows the first.
 void TForm1::OpenChosenFiles(const QStringList &paFiles, UndeletedFiles &paUndeleted) {
+    // Open files holds the focus at start; once there are sets to review, a Space meant for a
+    // clip must not open the dialog again, which drops them.
+    if (focusWidget() == static_cast<QWidget *>(BitBtn4))
+        Notebook1->setFocus(Qt::OtherFocusReason);
     ExactPaths exact = ToExactPaths(paFiles);
     if (!exact.Unresolved.isEmpty())
         fDialogs->ShowError(this, ErrorBoxTitle(), UnresolvedNamesText(exact.Unresolved));
     ListOfGroups->AddFilesToGroups(std::move(exact.Paths));
     fTravel = 1;
     if (ListOfGroups->IsSomeGroupIncomplete() &&
-        fDialogs->AskYesNo(this, QString::fromUtf8(QuestionTitle),
-                           QString::fromUtf8(IncompleteQuestion)) == mrYes) {
+        fDialogs->AskYesNo(this, QuestionIcon::Error, QString::fromUtf8(QuestionTitle),
+                           QString::fromUtf8(IncompleteQuestion),
+                           IncompleteSetsDetail(*ListOfGroups)) == mrYes) {
         const quint64 batch = DeleteSets(ListOfGroups->TakeIncompleteGroups());
         ActiveGroup = ListOfGroups->Head();
         ShowActiveGroupAfterDeleting(batch, paUndeleted);
@@ -157,9 +178,11 @@ void TForm1::ShowActiveGroup() {
         ShowImage(ActiveGroup);
     } catch (...) {
         UpdateLastAndFirstComponent();
+        ShowPlace();
         throw;
     }
     UpdateLastAndFirstComponent();
+    ShowPlace();
 }
 
 void TForm1::UpdateLastAndFirstComponent() {

@@ -17,6 +17,14 @@ QString ErrorBoxText(const QString &paMessage) {
     return paMessage;
 }
 
+QString SetsAndFilesText(int paSets, int paFiles) {
+    return QStringLiteral("%1 %2, %3 %4")
+        .arg(paSets)
+        .arg(paSets == 1 ? QStringLiteral("set") : QStringLiteral("sets"))
+        .arg(paFiles)
+        .arg(paFiles == 1 ? QStringLiteral("file") : QStringLiteral("files"));
+}
+
 QString StalledClipText(const QString &paClip) {
     return QStringLiteral("The clip %1 stopped delivering pictures and was closed").arg(paClip);
 }
@@ -57,10 +65,14 @@ QString RefusedPathsText(const std::vector<RefusedPath> &paRefused) {
     QString text = paRefused.size() == 1 ? QStringLiteral("This could not be opened:")
                                          : QStringLiteral("These could not be opened:");
     for (const RefusedPath &refused : paRefused)
-        text += u'\n' + refused.Name + QStringLiteral(": ") +
-                (refused.Error == 0 ? QStringLiteral("not a regular file or folder")
-                                    : QString::fromLocal8Bit(std::strerror(refused.Error)));
+        text += u'\n' + RefusedPathLine(refused);
     return text;
+}
+
+QString RefusedPathLine(const RefusedPath &paRefused) {
+    return paRefused.Name + QStringLiteral(": ") +
+           (paRefused.Error == 0 ? QStringLiteral("not a regular file or folder")
+                                 : QString::fromLocal8Bit(std::strerror(paRefused.Error)));
 }
 
 QString UnwatchedFoldersText(const std::vector<UnwatchedFolder> &paFolders) {

@@ -17,6 +17,8 @@ QString ErrorBoxTitle();
 // A failure's message as the error box shows it: a full stop is added when the last character's
 // code is above that of the full stop (a letter or a digit, for instance).
 QString ErrorBoxText(const QString &paMessage);
+// How many sets and files a question's deletion means: "3 sets, 7 files", "1 set, 1 file".
+QString SetsAndFilesText(int paSets, int paFiles);
 // The report of a clip that was stopped because it showed nothing new for too long.
 QString StalledClipText(const QString &paClip);
 // The report of files that were to be deleted with their sets but are still on disk.
@@ -27,6 +29,8 @@ QString UnresolvedNamesText(const QStringList &paNames);
 // The report of paths named on the command line or dropped that are not opened, each with its
 // reason.
 QString RefusedPathsText(const std::vector<RefusedPath> &paRefused);
+// One refused path with its reason, as the box lists it and standard error repeats it.
+QString RefusedPathLine(const RefusedPath &paRefused);
 // The report of named folders whose sets are open but whose new files will not be seen, each with
 // its reason.
 QString UnwatchedFoldersText(const std::vector<UnwatchedFolder> &paFolders);

@@ -167,4 +167,5 @@ void TForm1::FollowDisk(const ShownSet &paBefore) {
         ShowUnreadable();
     }
     fFollowingDisk = false;
+    ShowPlace();
 }

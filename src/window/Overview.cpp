@@ -14,6 +14,7 @@
 #include "StatusBar.h"
 #include "StillLoader.h"
 #include "ThumbnailLoader.h"
+#include "WindowText.h"
 
 #include <QAction>
 #include <QTimer>
@@ -34,9 +35,7 @@ constexpr int OverviewAheadRestMs = 100;
 int FileCount(const std::vector<tGroup *> &paSets) {
     int count = 0;
     for (const tGroup *set : paSets)
-        for (const std::u16string *file :
-             {&set->AviFile, &set->XmlFile, &set->BmpFile, &set->JpgFile})
-            count += file->empty() ? 0 : 1;
+        count += set->FileCount();
     return count;
 }
 } // namespace
@@ -158,6 +157,7 @@ void TForm1::ShowOverview(tGroup *paGroup) {
         GridCell cell;
         cell.RedFrame = !set.IsComplete();
         cell.Ticked = fOverview->IsMarked(&set);
+        cell.Caption = WindowText::SetName(set.Prefix);
         const std::u16string &file = StillOf(set, *RadioGroup1);
         const std::optional<Thumbnail> kept =
             file.empty() ? std::nullopt : Thumbnails->Kept(KeyOf(file, *RadioGroup1));
@@ -281,9 +281,10 @@ void TForm1::DeleteMarkedSets(UndeletedFiles &paUndeleted) {
     if (doomed.empty())
         doomed.push_back(ActiveGroup);
     if (doomed.size() > 1 &&
-        fDialogs->AskYesNo(this, ErrorBoxTitle(),
-                           OverviewText::DeleteQuestion(static_cast<int>(doomed.size()),
-                                                        FileCount(doomed))) != mrYes)
+        fDialogs->AskYesNo(
+            this, QuestionIcon::Question, ErrorBoxTitle(),
+            OverviewText::DeleteQuestion(static_cast<int>(doomed.size()), FileCount(doomed)),
+            QString()) != mrYes)
         return;
 
     // The cursor stays, or goes to the first set after it that stays, or else the last before it.

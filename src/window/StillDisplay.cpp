@@ -5,10 +5,12 @@
 #include "ChosenStill.h"
 #include "FileNames.h"
 #include "Image.h"
+#include "OverviewState.h"
 #include "PictureArea.h"
 #include "RadioGroup.h"
 #include "StatusBar.h"
 #include "StillLoader.h"
+#include "WindowText.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -32,14 +34,14 @@ const tGroup *Neighbour(const tGroup *paGroup, int paStep, const tGroup *paHead)
     return (paStep > 0 ? neighbour == paHead : paGroup == paHead) ? nullptr : neighbour;
 }
 
-// White, with the note in the middle: unlike the crossed placeholder, the set does have a still.
-QImage ReadingPicture(const QFont &paFont) {
+// White, with a note in the middle: unlike the crossed placeholder, nothing is missing.
+QImage NotePicture(const QFont &paFont, const char *paNote) {
     QImage picture(PictureArea::Size, QImage::Format_RGB32);
     picture.fill(White);
     QPainter painter(&picture);
     painter.setFont(paFont);
     painter.setPen(ReadingInk);
-    painter.drawText(picture.rect(), Qt::AlignCenter, QString::fromUtf8(PictureArea::ReadingText));
+    painter.drawText(picture.rect(), Qt::AlignCenter, QString::fromUtf8(paNote));
     return picture;
 }
 } // namespace
@@ -55,6 +57,7 @@ void TForm1::ShowImage(tGroup *paGroup) {
     if (paGroup == nullptr) {
         Stills->WantNone();
         NoPicture();
+        ShowNoSets();
         StatusBar1->SetPanelText(0, QString());
         return;
     }
@@ -101,7 +104,7 @@ void TForm1::ShowReading(tGroup *paGroup, const std::u16string &paFile) {
     fPendingQuietly = fFollowingDisk;
     StatusBar1->SetPanelText(1, DisplayPath(paFile));
     FillStatusBar(paGroup);
-    Image1->AssignBitmap(ReadingPicture(font()));
+    Image1->AssignBitmap(NotePicture(font(), PictureArea::ReadingText));
     if (!paGroup->IsComplete())
         DrawIncompleteFrame();
 }
@@ -188,6 +191,22 @@ void TForm1::NoPicture() {
     canvas.MoveTo(0, PictureArea::Height);
     canvas.LineTo(PictureArea::Width, 0);
     StatusBar1->SetPanelText(1, QString::fromUtf8(NoPictureText));
+}
+
+void TForm1::ShowNoSets() {
+    Image1->AssignBitmap(NotePicture(font(), WindowText::EmptyHint));
+}
+
+void TForm1::ShowPlace() {
+    if (ActiveGroup == nullptr) {
+        setWindowTitle(QLatin1String(WindowText::Title));
+        return;
+    }
+    // The overview's copy of the ring's order finds the place without a walk from the head.
+    fOverview->Follow(*ListOfGroups);
+    setWindowTitle(WindowText::TitleFor(WindowText::SetName(ActiveGroup->Prefix),
+                                        fOverview->PositionOf(ActiveGroup) + 1,
+                                        fOverview->Count()));
 }
 
 void TForm1::FillStatusBar(tGroup *paGroup) {

@@ -18,6 +18,7 @@
 #include "StatusBar.h"
 #include "StillLoader.h"
 #include "WindowFont.h"
+#include "WindowText.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -26,6 +27,7 @@
 #include <QResizeEvent>
 #include <QTimer>
 
+#include <cstdio>
 #include <new>
 
 namespace {
@@ -63,7 +65,7 @@ TForm1::~TForm1() {
 
 // Every component of the window, with its design settings, in one place.
 void TForm1::CreateComponents() {
-    setWindowTitle(QStringLiteral("Orvanta"));
+    setWindowTitle(QLatin1String(WindowText::Title));
     setWindowIcon(MainIcon());
     // Every control inherits it, the status bar too: there is no Segoe UI on Linux, and Tahoma
     // at 9 points fills the completeness note's 110-pixel panel to its last pixel, and runs past
@@ -131,6 +133,16 @@ void TForm1::CreateComponents() {
     setTabOrder(RadioGroup1->Button(0), RadioGroup1->Button(1));
     setTabOrder(RadioGroup1->Button(1), BitBtn5);
     setTabOrder(BitBtn5, BitBtn6);
+    // A click leaves the focus where it was, so Space presses a button only once the operator has
+    // tabbed to it; the picture area holds the focus otherwise, and takes it from a click.
+    for (QWidget *control : {static_cast<QWidget *>(BitBtn1), static_cast<QWidget *>(BitBtn2),
+                             static_cast<QWidget *>(BitBtn3), static_cast<QWidget *>(BitBtn4),
+                             static_cast<QWidget *>(BitBtn5), static_cast<QWidget *>(BitBtn6),
+                             static_cast<QWidget *>(MediaPlayer1),
+                             static_cast<QWidget *>(RadioGroup1->Button(PictureArea::BitmapKind)),
+                             static_cast<QWidget *>(RadioGroup1->Button(PictureArea::JpegKind))})
+        control->setFocusPolicy(Qt::TabFocus);
+    Notebook1->setFocusPolicy(Qt::ClickFocus);
     BitBtn4->setFocus();
     CreateOverview();
 
@@ -196,6 +208,7 @@ QAction *TForm1::AddAction(const QString &paCaption, int paImageIndex,
 void TForm1::FormCreate(QObject *) {
     ListOfGroups = std::make_unique<GroupCollection>();
     EnableComponents(false);
+    ShowNoSets();
 }
 
 void TForm1::FormDestroy(QObject *) {
@@ -215,10 +228,24 @@ void TForm1::EnableComponents(bool paMode) {
     LastGroup->setEnabled(paMode);
     DelGroup->setEnabled(paMode);
     MediaPlayer1->setEnabled(paMode);
+    // The still choice's items lose the focus with their group without passing it on.
+    if (!paMode && RadioGroup1->isAncestorOf(focusWidget()))
+        Notebook1->setFocus(Qt::OtherFocusReason);
     RadioGroup1->setEnabled(paMode);
     ToggleOverview->setEnabled(paMode);
     for (QAction *key : OverviewKeys)
         key->setEnabled(paMode && IsOverviewShown());
+}
+
+// Qt hands the focus of a control that turns disabled to the next one in the tab order, where a
+// Space meant for a clip would press it; the picture area takes it instead.
+bool TForm1::focusNextPrevChild(bool paNext) {
+    const QWidget *focus = focusWidget();
+    if (focus != nullptr && !focus->isEnabled()) {
+        Notebook1->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(paNext);
 }
 
 void TForm1::resizeEvent(QResizeEvent *paEvent) {
@@ -306,8 +333,17 @@ void TForm1::OpenNamedPaths(const QStringList &paNames, const QString &paWorking
         RunCommand([this, &named](UndeletedFiles &paUndeleted) {
             OpenGivenFiles(named.Files, paUndeleted);
         });
-    if (!named.Refused.empty())
+    // Only folders were named, and they hold nothing yet: say which, so the empty window explains
+    // itself.
+    if (named.Files.isEmpty() && !named.Folders.empty() && ListOfGroups->IsEmpty())
+        StatusBar1->SetPanelText(1, WindowText::NoRecordingsIn(named.Folders));
+    if (!named.Refused.empty()) {
+        // Also where a terminal or a log reads it, as command-line programs report.
+        for (const RefusedPath &refused : named.Refused)
+            std::fprintf(stderr, "orvanta: %s\n",
+                         RefusedPathLine(refused).toLocal8Bit().constData());
         fDialogs->ShowError(this, ErrorBoxTitle(), RefusedPathsText(named.Refused));
+    }
 }
 
 template <class Command> void TForm1::RunCommand(Command &&paCommand) {

@@ -117,6 +117,11 @@ public:
     // True while the shown set's still is being read and the picture area says so.
     bool IsStillPending() const { return fStillPending; }
     void NoPicture();
+    // Effects: the picture area says how to begin: no set is open.
+    void ShowNoSets();
+    // Effects: the title names the shown set (in the overview the cursor's) and its place in the
+    // ring, or the program alone when none is.
+    void ShowPlace();
     void FillStatusBar(tGroup *paGroup);
     void SetImageExecute(QObject *Sender);
 
@@ -147,6 +152,7 @@ protected:
     void moveEvent(QMoveEvent *paEvent) override;
     void changeEvent(QEvent *paEvent) override;
     void closeEvent(QCloseEvent *paEvent) override;
+    bool focusNextPrevChild(bool paNext) override;
 
 private:
     void CreateComponents();

@@ -82,11 +82,12 @@ private slots:
                          PictureCell(Filled({180, 144}, grey), false, true)});
         fGrid->SetCursor(0);
         const QImage drawn = Drawn();
-        // Cell 0: the picture in the middle rows only, the cursor's frame along its edge.
+        // Cell 0: the picture in the middle rows only, the cursor's frame along its sides and foot.
         QVERIFY(SameColour(drawn.pixel(90, 72), grey));
         QVERIFY(!SameColour(drawn.pixel(90, 20), grey));
         QVERIFY(SameColour(drawn.pixel(1, 72), OverviewGrid::CursorColour));
-        QVERIFY(SameColour(drawn.pixel(90, 1), OverviewGrid::CursorColour));
+        QVERIFY(SameColour(drawn.pixel(178, 72), OverviewGrid::CursorColour));
+        QVERIFY(SameColour(drawn.pixel(90, 142), OverviewGrid::CursorColour));
         // Cell 1: tinted, with the tick's disc near the top-right corner.
         const QRgb tinted = drawn.pixel(180 + 40, 100);
         QVERIFY(qGreen(tinted) > qRed(tinted) + 20);
@@ -99,8 +100,40 @@ private slots:
         // Moving the cursor moves its frame.
         fGrid->SetCursor(2);
         const QImage moved = Drawn();
-        QVERIFY(SameColour(moved.pixel(360 + 90, 1), OverviewGrid::CursorColour));
-        QVERIFY(SameColour(moved.pixel(90, 20), moved.pixel(90, 1)));
+        QVERIFY(SameColour(moved.pixel(360 + 90, 142), OverviewGrid::CursorColour));
+        QVERIFY(SameColour(moved.pixel(1, 72), grey));
+    }
+
+    // Cameras burn their clock into the top rows: the cursor leaves them in sight, and the
+    // caption stands on a dark strip at the foot, its long names shortened in the middle.
+    void cursorAndCaptionLeaveTheTopRowsInSight() {
+        const QColor pale(230, 230, 120);
+        GridCell named = PictureCell(Filled(PictureArea::CellSize, pale));
+        named.Caption = QStringLiteral("cam1_1216");
+        GridCell longName = named;
+        longName.Caption = QStringLiteral("front_gate_north_camera_2026_12_16_0830_fast");
+        fGrid->SetCells({named, named, longName});
+        fGrid->SetCursor(0);
+        const QImage drawn = Drawn();
+        for (const int cell : {0, 1})
+            for (int x = 8; x < 172; x += 8)
+                for (int y = 0; y < 20; ++y)
+                    QVERIFY2(
+                        SameColour(drawn.pixel(180 * cell + x, y), pale),
+                        qPrintable(QStringLiteral("cell %1 at %2,%3").arg(cell).arg(x).arg(y)));
+        const int strip = fGrid->CaptionHeight();
+        QVERIFY(strip > 6 && strip < 30);
+        // The strip darkens the picture; its text is light, a long one on both sides of the middle.
+        QVERIFY(qGray(drawn.pixel(180 + 2, 144 - strip / 2)) < qGray(pale.rgb()) / 2);
+        const auto inkIn = [&drawn, strip](int paLeft, int paRight) {
+            int ink = 0;
+            for (int x = paLeft; x < paRight; ++x)
+                for (int y = 144 - strip; y < 144; ++y)
+                    ink += qGray(drawn.pixel(x, y)) > 200 ? 1 : 0;
+            return ink;
+        };
+        QVERIFY(inkIn(180, 360) > 0);
+        QVERIFY(inkIn(360, 360 + 90) > 0 && inkIn(360 + 90, 540) > 0);
     }
 
     // The other contents: nothing past the last item, a quiet note while waiting, the cross.

@@ -77,6 +77,13 @@ private slots:
             for (const char *part : {"-h, --help", "-v, --version", "FILE", "folder"})
                 QVERIFY2(request.Output.contains(part), part);
         }
+        // The help lists the keys in short; a wrong option's usage does not.
+        const bool listsKeys = exitCode == 0 && request.Output.contains("Usage:");
+        QCOMPARE(request.Output.contains("\nKeys:\n"), listsKeys);
+        if (listsKeys)
+            for (const char *key : {"Page Down", "Del ", "G ", "Return", "Space", "Esc", "Left",
+                                    "comma", "Backspace"})
+                QVERIFY2(request.Output.contains(key), key);
     }
 
     // The executable answers --help, --version and a wrong option without any display, and
@@ -234,14 +241,40 @@ private slots:
 
     // With nothing to open the window stays as it started.
     void nothingOpenableLeavesTheWindowAsItStarted() {
+        const QImage started = fForm->Image1->Bitmap();
         Start({"missing_1_2.jpg"});
         QCOMPARE(
             fDialogs.Errors,
             QStringList{"This could not be opened:\nmissing_1_2.jpg: No such file or directory"});
         QVERIFY(fForm->ListOfGroups->IsEmpty());
         QCOMPARE(ShownPath(), QString());
-        QVERIFY(!fForm->Image1->HasBitmap());
+        QCOMPARE(fForm->Image1->Bitmap(), started);
         QCOMPARE(Controls(*fForm), QString("0000000"));
+    }
+
+    // Paths that cannot be opened are also written to standard error, one a line, where a
+    // terminal or a log reads them, while the window shows its box.
+    void refusedPathsAlsoGoToStandardError() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(fFolder->Root());
+        process.setReadChannel(QProcess::StandardError);
+        process.start(QStringLiteral(ORVANTA_EXECUTABLE), {"missing_1_2.jpg", "gone_3_4.avi"});
+        const QStringList expected = {"orvanta: missing_1_2.jpg: No such file or directory\n",
+                                      "orvanta: gone_3_4.avi: No such file or directory\n"};
+        QString err;
+        QDeadlineTimer deadline(60000);
+        while (!err.contains(expected.join(QString())) && !deadline.hasExpired() &&
+               process.state() != QProcess::NotRunning) {
+            process.waitForReadyRead(
+                static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+            err += QString::fromLocal8Bit(process.readAllStandardError());
+        }
+        process.kill();
+        process.waitForFinished(10000);
+        QVERIFY2(err.contains(expected.join(QString())), qPrintable(err));
     }
 };
 

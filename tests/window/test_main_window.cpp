@@ -61,7 +61,8 @@ private slots:
         QCOMPARE(form.RadioGroup1->ItemIndex(), PictureArea::JpegKind);
         QVERIFY(form.RadioGroup1->Button(PictureArea::JpegKind)->isChecked());
         QCOMPARE(form.Notebook1->ActivePage(), QString(PictureArea::ImagePage));
-        QVERIFY(!form.Image1->HasBitmap());
+        // The picture area says how to begin.
+        QVERIFY(form.Image1->HasBitmap());
         QCOMPARE(form.StatusBar1->PanelText(0), QString());
         QCOMPARE(form.StatusBar1->PanelText(1), QString());
         QVERIFY(!form.StatusBar1->PanelText(2).isEmpty());
@@ -254,8 +255,8 @@ private slots:
         TForm1 form(&fDialogs);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.NoPicture();
         form.StatusBar1->SetPanelText(1, QString(80, QLatin1Char('W')));
-        form.ShowImage(nullptr);
         const QImage shot = form.grab().toImage();
         QCOMPARE(shot.size(), QSize(738, 644));
         // The placeholder fills the picture area: white away from its lines, grey on them.

@@ -53,11 +53,13 @@ private slots:
     void init() { OpenWindow(); }
     void cleanup() { CloseWindow(); }
 
-    void noSetShowsThePlaceholderWithoutFrame() {
+    // No set: no placeholder, no frame; the area says how to begin.
+    void noSetSaysHowToBegin() {
         fForm->ShowImage(nullptr);
         QCOMPARE(fForm->Image1->Bitmap().size(), PictureArea::Size);
-        QVERIFY(Placeholder());
+        QVERIFY(!Placeholder());
         QCOMPARE(QColor(Pixel(1, 300)), QColor(Qt::white));
+        QCOMPARE(QColor(Pixel(100, 80)), QColor(Qt::white));
         QCOMPARE(Panel(1), QString("No picture found."));
         QCOMPARE(Panel(0), QString());
     }
@@ -147,7 +149,7 @@ private slots:
         const QColor background = fForm->Image1->palette().color(QPalette::Window);
         QCOMPARE(QColor(shown.pixel(500, 400)), background);
 
-        fForm->ShowImage(nullptr); // the placeholder is drawn into the small bitmap
+        fForm->NoPicture(); // the placeholder is drawn into the small bitmap
         QCOMPARE(fForm->Image1->Bitmap().size(), QSize(300, 200));
         QCOMPARE(QColor(Pixel(150, 20)), QColor(Qt::white));
         QCOMPARE(QColor(Pixel(0, 0)), Grey);

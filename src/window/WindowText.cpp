@@ -1,0 +1,23 @@
+#include "WindowText.h"
+
+#include "FileNames.h"
+
+QString WindowText::SetName(const std::u16string &paPrefix) {
+    const QString shown = DisplayPath(paPrefix);
+    return shown.mid(shown.lastIndexOf(u'/') + 1);
+}
+
+QString WindowText::TitleFor(const QString &paSetName, int paPosition, int paCount) {
+    return QStringLiteral("%1 \u2014 %2 of %3 \u2014 %4")
+        .arg(paSetName)
+        .arg(paPosition)
+        .arg(paCount)
+        .arg(QLatin1String(Title));
+}
+
+QString WindowText::NoRecordingsIn(const std::vector<std::u16string> &paFolders) {
+    QString folders;
+    for (const std::u16string &folder : paFolders)
+        folders += (folders.isEmpty() ? QString() : QStringLiteral(", ")) + DisplayPath(folder);
+    return QStringLiteral("No recordings in %1").arg(folders);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+// The texts the window shows outside its boxes: its title, the empty picture area's hint and the
+// status bar's notes. The window and its tests take them from here.
+namespace WindowText {
+
+// The title alone, with no set shown.
+constexpr char Title[] = "Orvanta";
+// What the picture area says while no set is open.
+constexpr char EmptyHint[] = "Open files, or drop recordings or a folder here.";
+
+// The file-name part of a set's prefix, as people read it.
+QString SetName(const std::u16string &paPrefix);
+// The title while set paPosition (from 1) of paCount is shown: "cam1_1216 — 12 of 311 — Orvanta".
+QString TitleFor(const QString &paSetName, int paPosition, int paCount);
+// The status bar's note when the named folders held no recording.
+QString NoRecordingsIn(const std::vector<std::u16string> &paFolders);
+
+} // namespace WindowText
