@@ -112,13 +112,15 @@ void OverviewGrid::PaintCell(QPainter &paPainter, int paIndex) const {
         paPainter.drawLine(rect.bottomLeft() + QPoint(0, 1), rect.topRight() + QPoint(1, 0));
         break;
     }
-    const QRect strip(rect.left(), rect.bottom() + 1 - CaptionHeight(), rect.width(),
-                      CaptionHeight());
+    // The cursor's foot runs below its caption, not over it.
+    const int foot = paIndex == fCursor ? CursorWidth : 0;
+    const QRect strip(rect.left(), rect.bottom() + 1 - CaptionHeight() - foot, rect.width(),
+                      CaptionHeight() + foot);
     if (!cell.Caption.isEmpty() || paIndex == fCursor)
         paPainter.fillRect(strip, paIndex == fCursor ? CursorColour : CaptionStripColour);
     if (!cell.Caption.isEmpty()) {
         const QFont font = CaptionFont(paPainter.font());
-        const QRect text = strip.adjusted(CaptionPadding, 0, -CaptionPadding, 0);
+        const QRect text = strip.adjusted(CaptionPadding, 0, -CaptionPadding, -foot);
         paPainter.setFont(font);
         paPainter.setPen(White);
         paPainter.drawText(
