@@ -86,3 +86,12 @@ using LoadClipLibrariesFunction = void (*)();
 inline constexpr const char *LoadClipLibrariesSymbol = "OrvantaLoadClipLibraries";
 using CreateClipBackendFunction = ClipBackend *(*)(QObject *paOwner);
 inline constexpr const char *CreateClipBackendSymbol = "OrvantaCreateClipBackend";
+
+// What the module's clips have allocated and not yet freed: a closed clip leaves none of either
+// once its teardown has run. The third entry point returns it, for the tests.
+struct ClipObjectCounts {
+    int Pipelines = 0;
+    int Frames = 0; // frames handed to the player, wherever they are held
+};
+using CountClipObjectsFunction = ClipObjectCounts (*)();
+inline constexpr const char *CountClipObjectsSymbol = "OrvantaCountClipObjects";

@@ -1,6 +1,7 @@
 // The clip device on GStreamer, built as a module the player loads on first use.
 #include "ClipDevice.h"
 #include "GstClip.h"
+#include "LiveClipObjects.h"
 #include "WorkerThreads.h"
 
 #include <gst/gst.h>
@@ -40,4 +41,8 @@ extern "C" Q_DECL_EXPORT void OrvantaLoadClipLibraries() {
 
 extern "C" Q_DECL_EXPORT ClipBackend *OrvantaCreateClipBackend(QObject *) {
     return new GstClipBackend;
+}
+
+extern "C" Q_DECL_EXPORT ClipObjectCounts OrvantaCountClipObjects() {
+    return LiveClipObjects();
 }
