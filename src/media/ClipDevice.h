@@ -41,6 +41,11 @@ protected:
     ~ClipEvents() = default;
 };
 
+// What ClipFailed tells of a clip whose file ends before its first frame, as a recording stopped
+// right after its headers leaves it.
+inline constexpr const char *ClipWithoutFramesText =
+    "The clip holds no frame: its file ends right after its headers";
+
 enum class ClipState { Opening, Stopped, Playing, Paused };
 
 // One opened clip. Destroying it stops and closes it, waiting, after which it tells nothing more.

@@ -1,5 +1,6 @@
 #include "GstClip.h"
 
+#include "AviHeaders.h"
 #include "GstFrame.h"
 #include "LiveClipObjects.h"
 #include "WorkerThreads.h"
@@ -66,6 +67,16 @@ struct GstClip::Mailbox {
             },
             Qt::QueuedConnection);
     }
+    // Effects: the clip ends as failed: its file holds no frame.
+    void PostNoFrame() {
+        std::lock_guard lock(Mutex);
+        if (Clip == nullptr)
+            return;
+        QMetaObject::invokeMethod(
+            &Clip->fPostBox,
+            [clip = Clip] { clip->Fail(QString::fromUtf8(ClipWithoutFramesText)); },
+            Qt::QueuedConnection);
+    }
     // Effects: keeps paMessage, whose reference it takes over, for the clip and has it handled;
     // drops it once the clip has closed.
     void PostMessage(GstMessage *paMessage) {
@@ -85,6 +96,7 @@ struct GstClip::Mailbox {
 struct GstClip::Pipeline {
     GstElement *Element;  // owned: one reference
     bool Stopped = false; // set to the null state by a job on the closer's thread
+    bool NoFrame = false; // its file holds no frame: it is never started, only stopped
     // A pipeline never stopped, its jobs dropped as the backend went, may have a thread stuck in
     // the file system: stopping it could wait for good, so it is left as it is.
     ~Pipeline() {
@@ -185,7 +197,7 @@ GstClip::GstClip(const QByteArray &paFileName, ClipEvents &paEvents, WorkerThrea
     GstBus *bus = gst_element_get_bus(fElement);
     gst_bus_set_sync_handler(bus, OnBusMessage, new SharedMailbox(fMailbox), ReleaseMailbox);
     gst_object_unref(bus);
-    ChangeState(GST_STATE_PAUSED);
+    StartOpening(paFileName);
 }
 
 GstClip::~GstClip() {
@@ -209,7 +221,23 @@ GstClip::~GstClip() {
 }
 
 void GstClip::Run(std::function<void(GstElement *)> paJob) {
-    fCloser.Post([pipeline = fPipeline, job = std::move(paJob)] { job(pipeline->Element); });
+    fCloser.Post([pipeline = fPipeline, job = std::move(paJob)] {
+        if (!pipeline->NoFrame)
+            job(pipeline->Element);
+    });
+}
+
+void GstClip::StartOpening(const QByteArray &paFileName) {
+    // A clip cut right after its headers is told apart before it starts: its demuxer may fail
+    // while the decoder bin is still trying it, which swallows the error and leaves the clip
+    // opening until the stall guard ends it.
+    fCloser.Post([pipeline = fPipeline, mailbox = fMailbox, fileName = paFileName] {
+        if (EndsBeforeItsFirstFrame(fileName)) {
+            pipeline->NoFrame = true;
+            mailbox->PostNoFrame();
+        }
+    });
+    ChangeState(GST_STATE_PAUSED);
 }
 
 void GstClip::StopPipeline() {
