@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 const QString kClips = QStringLiteral(ORVANTA_FIXTURES_DIR "/clips/");
@@ -15,6 +17,7 @@ const QString kClips = QStringLiteral(ORVANTA_FIXTURES_DIR "/clips/");
 constexpr int kTimeoutMs = 10000;
 // Plays of each clip: one alone could hide what only builds up.
 constexpr int kPlays = 8;
+constexpr qint64 kSeekMs = 100;
 
 // The module's own count, through the entry point it exports; the player has loaded the module
 // by the time a clip is open, and this finds the same one.
@@ -37,6 +40,7 @@ class TestClipMemory : public QObject {
 private slots:
     void closedClipsLeaveNothingAlive_data();
     void closedClipsLeaveNothingAlive();
+    void playerGoingTearsItsClipDown();
 };
 
 void TestClipMemory::closedClipsLeaveNothingAlive_data() {
@@ -99,6 +103,25 @@ void TestClipMemory::closedClipsLeaveNothingAlive() {
         // Torn down on the module's own thread, in a moment.
         QTRY_COMPARE_WITH_TIMEOUT(LiveObjects().Pipelines, 0, kTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(LiveObjects().Frames, 0, kTimeoutMs);
+    }
+}
+
+// The device goes with its player: the clip open then, and the one closed just before, are torn
+// down all the same, none left playing on its own.
+void TestClipMemory::playerGoingTearsItsClipDown() {
+    for (int play = 0; play < kPlays; ++play) {
+        auto player = std::make_unique<MediaPlayer>();
+        player->FileName = kClips + QStringLiteral("mjpeg.avi");
+        player->Open();
+        player->Play();
+        QTRY_COMPARE_WITH_TIMEOUT(player->Mode(), TMPModes::mpPlaying, kTimeoutMs);
+        // Seeks queued ahead keep the teardown waiting behind them as the player goes.
+        for (int seek = 0; seek < 4; ++seek)
+            player->Skip(kSeekMs);
+        if (play % 2 == 1)
+            player->Close();
+        player.reset();
+        QCOMPARE(LiveObjects().Pipelines, 0);
     }
 }
 
