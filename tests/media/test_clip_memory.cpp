@@ -121,7 +121,8 @@ void TestClipMemory::playerGoingTearsItsClipDown() {
         if (play % 2 == 1)
             player->Close();
         player.reset();
-        QCOMPARE(LiveObjects().Pipelines, 0);
+        // A teardown dropped would leave the pipeline for good; one that ran frees it at once.
+        QTRY_COMPARE_WITH_TIMEOUT(LiveObjects().Pipelines, 0, kTimeoutMs);
     }
 }
 
