@@ -49,7 +49,8 @@ bool EndsBeforeFirstFrame(int paFile, off_t paSize) {
 } // namespace
 
 bool EndsBeforeItsFirstFrame(const QByteArray &paFileName) {
-    const int file = ::open(paFileName.constData(), O_RDONLY | O_CLOEXEC);
+    // Not held up by a pipe that no one writes: its clip is for the device to wait on.
+    const int file = ::open(paFileName.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (file < 0)
         return false;
     struct stat status {};
