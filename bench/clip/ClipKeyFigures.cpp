@@ -3,6 +3,7 @@
 #include "ActionButton.h"
 #include "ClipKeys.h"
 #include "Image.h"
+#include "MediaBackend.h"
 #include "MediaPlayer.h"
 #include "MediaSurface.h"
 #include "Notebook.h"
@@ -79,14 +80,17 @@ public:
     }
 };
 
-// A window showing one set whose clip is paClip.
+// A window showing one set whose clip is paClip, its media device loaded after its first paint
+// as the program loads it, before a reviewer presses a key.
 struct Stage {
     explicit Stage(const QString &paClip) {
         dialogs.OpenAnswers = {QStringList{paClip}};
         dialogs.QuestionAnswers = {mrNo};
         form.OpenFiles->trigger();
+        PrepareMediaAfterFirstPaint(form);
         form.show();
-        Exposed = QTest::qWaitForWindowExposed(&form);
+        Exposed = QTest::qWaitForWindowExposed(&form) &&
+                  WaitFor([this] { return form.MediaPlayer1->IsPrepared(); });
     }
     void Press(QKeyCombination paKey) {
         QTest::keyClick(&form, paKey.key(), paKey.keyboardModifiers());

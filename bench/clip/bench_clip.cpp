@@ -5,12 +5,14 @@
 // printed on a line of its own, and the median of the runs after it on another. With --at-start
 // the first Play is pressed right after the window's first paint, while the media device still
 // loads. Either way the longest the window's thread went without turning its event loop, from
-// showing the window to the first frame, is printed too: a load on that thread shows there.
+// showing the window to the first frame, is printed too: a load on that thread shows there. Then
+// the same window plays the clip a hundred times more, and the growth of its memory is printed.
 //
 //   bench_clip [--at-start] [clip.avi] [runs]
 
 #include "ActionButton.h"
 #include "ClipKeyFigures.h"
+#include "ClipMemory.h"
 #include "MediaBackend.h"
 #include "MediaPlayer.h"
 #include "MediaSurface.h"
@@ -209,5 +211,7 @@ int main(int argc, char **argv) {
     std::printf("clip file=%s first_frame_ms=%.1f back_to_idle_ms=%.1f\n", qPrintable(name),
                 Median(firstFrame), Median(backToIdle));
     std::fflush(stdout);
+    if (!PrintClipMemory(form) || !dialogs.Errors.isEmpty())
+        return 1;
     return PrintClipKeyFigures(folder.path()) ? 0 : 1;
 }

@@ -41,6 +41,11 @@ protected:
     ~ClipEvents() = default;
 };
 
+// What ClipFailed tells of a clip whose file ends before its first frame, as a recording stopped
+// right after its headers leaves it.
+inline constexpr const char *ClipWithoutFramesText =
+    "The clip holds no frame: its file ends right after its headers";
+
 enum class ClipState { Opening, Stopped, Playing, Paused };
 
 // One opened clip. Destroying it stops and closes it, waiting, after which it tells nothing more.
@@ -86,3 +91,12 @@ using LoadClipLibrariesFunction = void (*)();
 inline constexpr const char *LoadClipLibrariesSymbol = "OrvantaLoadClipLibraries";
 using CreateClipBackendFunction = ClipBackend *(*)(QObject *paOwner);
 inline constexpr const char *CreateClipBackendSymbol = "OrvantaCreateClipBackend";
+
+// What the module's clips have allocated and not yet freed: a closed clip leaves none of either
+// once its teardown has run. The third entry point returns it, for the tests.
+struct ClipObjectCounts {
+    int Pipelines = 0;
+    int Frames = 0; // frames handed to the player, wherever they are held
+};
+using CountClipObjectsFunction = ClipObjectCounts (*)();
+inline constexpr const char *CountClipObjectsSymbol = "OrvantaCountClipObjects";

@@ -1,6 +1,8 @@
 #include "GstClip.h"
 
+#include "AviHeaders.h"
 #include "GstFrame.h"
+#include "LiveClipObjects.h"
 #include "WorkerThreads.h"
 
 #include <QUrl>
@@ -34,11 +36,17 @@ struct GstClip::Mailbox {
     // Effects: keeps paSample as the newest frame and has the clip take it; older untaken frames
     // are dropped, so a busy window skips frames rather than queueing them.
     void PostFrame(GstSample *paSample) {
-        std::lock_guard lock(Mutex);
+        std::unique_lock lock(Mutex);
+        // Nobody takes frames once the clip has closed.
+        if (Clip == nullptr) {
+            lock.unlock();
+            gst_sample_unref(paSample);
+            return;
+        }
         if (Frame != nullptr)
             gst_sample_unref(Frame);
         Frame = paSample;
-        if (Clip == nullptr || FramePosted)
+        if (FramePosted)
             return;
         FramePosted = true;
         QMetaObject::invokeMethod(
@@ -59,12 +67,26 @@ struct GstClip::Mailbox {
             },
             Qt::QueuedConnection);
     }
-    // Effects: keeps paMessage for the clip and has it handled, unless the clip has closed.
-    void PostMessage(GstMessage *paMessage) {
+    // Effects: the clip ends as failed: its file holds no frame.
+    void PostNoFrame() {
         std::lock_guard lock(Mutex);
         if (Clip == nullptr)
             return;
-        Messages.push_back(gst_message_ref(paMessage));
+        QMetaObject::invokeMethod(
+            &Clip->fPostBox,
+            [clip = Clip] { clip->Fail(QString::fromUtf8(ClipWithoutFramesText)); },
+            Qt::QueuedConnection);
+    }
+    // Effects: keeps paMessage, whose reference it takes over, for the clip and has it handled;
+    // drops it once the clip has closed.
+    void PostMessage(GstMessage *paMessage) {
+        std::unique_lock lock(Mutex);
+        if (Clip == nullptr) {
+            lock.unlock();
+            gst_message_unref(paMessage);
+            return;
+        }
+        Messages.push_back(paMessage);
         if (Messages.size() == 1)
             QMetaObject::invokeMethod(
                 &Clip->fPostBox, [clip = Clip] { clip->DrainBus(); }, Qt::QueuedConnection);
@@ -74,6 +96,7 @@ struct GstClip::Mailbox {
 struct GstClip::Pipeline {
     GstElement *Element;  // owned: one reference
     bool Stopped = false; // set to the null state by a job on the closer's thread
+    bool NoFrame = false; // its file holds no frame: it is never started, only stopped
     // A pipeline never stopped, its jobs dropped as the backend went, may have a thread stuck in
     // the file system: stopping it could wait for good, so it is left as it is.
     ~Pipeline() {
@@ -110,7 +133,9 @@ GstFlowReturn OnSample(GstAppSink *paSink, gpointer paData) {
     return GST_FLOW_OK;
 }
 
-// Every message goes to the mailbox as it is posted; the bus keeps none.
+// Every message goes to the mailbox as it is posted; the bus keeps none. A message dropped here is
+// the handler's to release, and each holds the element that posted it: one never released would
+// keep the whole pipeline alive.
 GstBusSyncReply OnBusMessage(GstBus *, GstMessage *paMessage, gpointer paData) {
     MailboxOf(paData).PostMessage(paMessage);
     return GST_BUS_DROP;
@@ -154,6 +179,7 @@ GstClip::GstClip(const QByteArray &paFileName, ClipEvents &paEvents, WorkerThrea
         return;
     }
     fPipeline.reset(new Pipeline{GST_ELEMENT(gst_object_ref_sink(fElement))});
+    CountPipeline(fElement);
     // Percent-encoded from the bytes themselves, so a name that is not UTF-8 stays exact.
     const QByteArray uri = "file://" + paFileName.toPercentEncoding("/");
     g_object_set(fElement, "uri", uri.constData(), nullptr);
@@ -171,21 +197,47 @@ GstClip::GstClip(const QByteArray &paFileName, ClipEvents &paEvents, WorkerThrea
     GstBus *bus = gst_element_get_bus(fElement);
     gst_bus_set_sync_handler(bus, OnBusMessage, new SharedMailbox(fMailbox), ReleaseMailbox);
     gst_object_unref(bus);
-    ChangeState(GST_STATE_PAUSED);
+    StartOpening(paFileName);
 }
 
 GstClip::~GstClip() {
+    // What the mailbox still holds goes now: a message holds the element that posted it, whose
+    // callbacks hold the mailbox, so a message left behind would keep the whole pipeline alive.
+    GstSample *frame = nullptr;
+    std::vector<GstMessage *> messages;
     {
         std::lock_guard lock(fMailbox->Mutex);
         fMailbox->Clip = nullptr;
+        std::swap(frame, fMailbox->Frame);
+        std::swap(messages, fMailbox->Messages);
     }
+    if (frame != nullptr)
+        gst_sample_unref(frame);
+    for (GstMessage *message : messages)
+        gst_message_unref(message);
     // The last job on the closer's thread tears the pipeline down.
     if (fPipeline)
         StopPipeline();
 }
 
 void GstClip::Run(std::function<void(GstElement *)> paJob) {
-    fCloser.Post([pipeline = fPipeline, job = std::move(paJob)] { job(pipeline->Element); });
+    fCloser.Post([pipeline = fPipeline, job = std::move(paJob)] {
+        if (!pipeline->NoFrame)
+            job(pipeline->Element);
+    });
+}
+
+void GstClip::StartOpening(const QByteArray &paFileName) {
+    // A clip cut right after its headers is told apart before it starts: its demuxer may fail
+    // while the decoder bin is still trying it, which swallows the error and leaves the clip
+    // opening until the stall guard ends it.
+    fCloser.Post([pipeline = fPipeline, mailbox = fMailbox, fileName = paFileName] {
+        if (EndsBeforeItsFirstFrame(fileName)) {
+            pipeline->NoFrame = true;
+            mailbox->PostNoFrame();
+        }
+    });
+    ChangeState(GST_STATE_PAUSED);
 }
 
 void GstClip::StopPipeline() {

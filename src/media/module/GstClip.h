@@ -52,7 +52,11 @@ private:
     // Effects: the pipeline goes to paState; a refusal ends the clip as failed, from the event
     // loop.
     void ChangeState(GstState paState);
-    // Effects: paJob runs on the pipeline on the closer's thread, after those posted before it.
+    // Effects: the pipeline goes to the paused state on the closer's thread, unless its file ends
+    // before its first frame, which ends the clip as failed.
+    void StartOpening(const QByteArray &paFileName);
+    // Effects: paJob runs on the pipeline on the closer's thread, after those posted before it,
+    // unless the clip's file was found to hold no frame.
     void Run(std::function<void(GstElement *)> paJob);
     // Effects: the pipeline goes to the null state on the closer's thread.
     void StopPipeline();

@@ -1,18 +1,38 @@
 // The clip device on GStreamer, built as a module the player loads on first use.
 #include "ClipDevice.h"
 #include "GstClip.h"
+#include "LiveClipObjects.h"
 #include "WorkerThreads.h"
 
 #include <gst/gst.h>
 
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <memory>
+
 namespace {
 
-// How long the backend, going with its player, waits for pipelines still being torn down.
+// How long the backend, going with its player, waits for pipelines still being torn down, in all.
 constexpr std::chrono::milliseconds CloseDeadline{2000};
 
 class GstClipBackend : public ClipBackend {
 public:
     GstClipBackend() { fCloser.SetStopDeadline(CloseDeadline); }
+    // Clips closed just before have their teardown still queued: it runs now, so no pipeline is
+    // left playing, unless a clip stalled on its file holds the thread past the deadline.
+    ~GstClipBackend() override {
+        const auto deadline = std::chrono::steady_clock::now() + CloseDeadline;
+        auto done = std::make_shared<std::promise<void>>();
+        std::future<void> tornDown = done->get_future();
+        fCloser.Post([done] { done->set_value(); });
+        tornDown.wait_until(deadline);
+        fCloser.SetStopDeadline(std::max(std::chrono::milliseconds(0),
+                                         std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             deadline - std::chrono::steady_clock::now())));
+    }
+    GstClipBackend(const GstClipBackend &) = delete;
+    GstClipBackend &operator=(const GstClipBackend &) = delete;
 
     std::unique_ptr<OpenedClip> Open(const QByteArray &paFileName, ClipEvents &paEvents) override {
         return std::make_unique<GstClip>(paFileName, paEvents, fCloser);
@@ -40,4 +60,8 @@ extern "C" Q_DECL_EXPORT void OrvantaLoadClipLibraries() {
 
 extern "C" Q_DECL_EXPORT ClipBackend *OrvantaCreateClipBackend(QObject *) {
     return new GstClipBackend;
+}
+
+extern "C" Q_DECL_EXPORT ClipObjectCounts OrvantaCountClipObjects() {
+    return LiveClipObjects();
 }

@@ -1,8 +1,11 @@
 #include "GstFrame.h"
 
+#include "LiveClipObjects.h"
+
 #include <gst/video/video.h>
 
 GstFrame::GstFrame(GstSample *paSample) : fSample(paSample) {
+    CountFrame(true);
     GstVideoInfo info;
     if (gst_video_info_from_caps(&info, gst_sample_get_caps(fSample)) &&
         GST_VIDEO_INFO_FPS_N(&info) > 0 && GST_VIDEO_INFO_FPS_D(&info) > 0) {
@@ -12,6 +15,7 @@ GstFrame::GstFrame(GstSample *paSample) : fSample(paSample) {
 }
 
 GstFrame::~GstFrame() {
+    CountFrame(false);
     gst_sample_unref(fSample);
 }
 

@@ -1,0 +1,130 @@
+// What a clip allocates in the media module must all be freed once it closes, however it ends:
+// played over and over, a clip that left anything behind would grow the program by megabytes.
+#include "ClipDevice.h"
+#include "MediaPlayer.h"
+#include "PictureArea.h"
+
+#include <QLibrary>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kClips = QStringLiteral(ORVANTA_FIXTURES_DIR "/clips/");
+// Bounds for waits on a shared, possibly sanitized machine; they only cap a failure.
+constexpr int kTimeoutMs = 10000;
+// Plays of each clip: one alone could hide what only builds up.
+constexpr int kPlays = 8;
+constexpr qint64 kSeekMs = 100;
+
+// The module's own count, through the entry point it exports; the player has loaded the module
+// by the time a clip is open, and this finds the same one.
+ClipObjectCounts LiveObjects() {
+    static const auto count = reinterpret_cast<CountClipObjectsFunction>(
+        QLibrary::resolve(QStringLiteral(ORVANTA_MEDIA_MODULE), CountClipObjectsSymbol));
+    if (count == nullptr)
+        qFatal("the media module exports no count of its objects");
+    return count();
+}
+
+enum class Ending { WhileOpening, WhilePlaying, AfterSeeks, AtItsEnd, Failure };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Ending)
+
+class TestClipMemory : public QObject {
+    Q_OBJECT
+private slots:
+    void closedClipsLeaveNothingAlive_data();
+    void closedClipsLeaveNothingAlive();
+    void playerGoingTearsItsClipDown();
+};
+
+void TestClipMemory::closedClipsLeaveNothingAlive_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Ending>("ending");
+    QTest::newRow("closed while opening") << "mjpeg.avi" << Ending::WhileOpening;
+    QTest::newRow("closed while playing") << "mjpeg.avi" << Ending::WhilePlaying;
+    QTest::newRow("h.264 closed while playing") << "h264.avi" << Ending::WhilePlaying;
+    QTest::newRow("with sound closed while playing") << "audio.avi" << Ending::WhilePlaying;
+    QTest::newRow("closed after seeks, steps and speeds") << "long_h264.avi" << Ending::AfterSeeks;
+    QTest::newRow("played to its end") << "surface.avi" << Ending::AtItsEnd;
+    QTest::newRow("could not be opened") << "garbage.avi" << Ending::Failure;
+}
+
+void TestClipMemory::closedClipsLeaveNothingAlive() {
+    QFETCH(QString, name);
+    QFETCH(Ending, ending);
+    // Never shown, so never painted: the surface keeps the newest frame until the clip closes,
+    // and the count must see it go then.
+    QWidget display;
+    display.resize(PictureArea::Size);
+    MediaPlayer player;
+    player.SetDisplay(&display);
+    QSignalSpy noticed(&player, &MediaPlayer::Notify);
+    player.FileName = kClips + name;
+
+    for (int play = 0; play < kPlays; ++play) {
+        const int framesBefore = player.Surface()->FramesReceived();
+        player.Open();
+        player.Play();
+        switch (ending) {
+        case Ending::WhileOpening:
+            QCOMPARE(player.Mode(), TMPModes::mpOpen);
+            break;
+        case Ending::WhilePlaying:
+        case Ending::AfterSeeks:
+            QTRY_VERIFY_WITH_TIMEOUT(player.Surface()->FramesReceived() >= framesBefore + 5,
+                                     kTimeoutMs);
+            if (ending == Ending::AfterSeeks) {
+                player.SetRate(4);
+                player.Skip(3000);
+                player.StepFrames(-2);
+                player.TogglePause();
+                player.Skip(-1000);
+                const int frames = player.Surface()->FramesReceived();
+                QTRY_VERIFY_WITH_TIMEOUT(player.Surface()->FramesReceived() > frames, kTimeoutMs);
+            }
+            // The clip's pipeline and the frame the surface holds are counted while it plays.
+            QCOMPARE(LiveObjects().Pipelines, 1);
+            QVERIFY(LiveObjects().Frames >= 1);
+            break;
+        case Ending::AtItsEnd:
+        case Ending::Failure:
+            QVERIFY(noticed.wait(kTimeoutMs));
+            QCOMPARE(player.Mode(), TMPModes::mpStopped);
+            QCOMPARE(player.ErrorText().isEmpty(), ending == Ending::AtItsEnd);
+            break;
+        }
+        player.Close();
+        // Torn down on the module's own thread, in a moment.
+        QTRY_COMPARE_WITH_TIMEOUT(LiveObjects().Pipelines, 0, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(LiveObjects().Frames, 0, kTimeoutMs);
+    }
+}
+
+// The device goes with its player: the clip open then, and the one closed just before, are torn
+// down all the same, none left playing on its own.
+void TestClipMemory::playerGoingTearsItsClipDown() {
+    for (int play = 0; play < kPlays; ++play) {
+        auto player = std::make_unique<MediaPlayer>();
+        player->FileName = kClips + QStringLiteral("mjpeg.avi");
+        player->Open();
+        player->Play();
+        QTRY_COMPARE_WITH_TIMEOUT(player->Mode(), TMPModes::mpPlaying, kTimeoutMs);
+        // Seeks queued ahead keep the teardown waiting behind them as the player goes.
+        for (int seek = 0; seek < 4; ++seek)
+            player->Skip(kSeekMs);
+        if (play % 2 == 1)
+            player->Close();
+        player.reset();
+        // A teardown dropped would leave the pipeline for good; one that ran frees it at once.
+        QTRY_COMPARE_WITH_TIMEOUT(LiveObjects().Pipelines, 0, kTimeoutMs);
+    }
+}
+
+QTEST_MAIN(TestClipMemory)
+#include "test_clip_memory.moc"
