@@ -2,6 +2,7 @@
 
 #include "FileDeletion.h"
 #include "FolderWatcher.h"
+#include "GroupCollection.h"
 #include "NamedPaths.h"
 
 #include <QString>
@@ -27,6 +28,10 @@ QString UnresolvedNamesText(const QStringList &paNames);
 // The report of paths named on the command line or dropped that are not opened, each with its
 // reason.
 QString RefusedPathsText(const std::vector<RefusedPath> &paRefused);
+// Requires: paFiles not empty. The report of opened files that no set holds because a later file
+// of their set's kind took their place: how many, then the first PassedOverNamed of them, each
+// with the file that took its place.
+QString PassedOverText(const std::vector<PassedOverFile> &paFiles);
 // The report of named folders whose sets are open but whose new files will not be seen, each with
 // its reason.
 QString UnwatchedFoldersText(const std::vector<UnwatchedFolder> &paFolders);
