@@ -59,7 +59,7 @@ private slots:
 
         OpenBy(way, files);
         const QString expected = OneHeading + Line("cam_1214_0800.jpg", "cam_1214_0830.jpg");
-        QTRY_COMPARE(fDialogs.Errors, QStringList{expected});
+        QTRY_COMPARE_WITH_TIMEOUT(fDialogs.Errors, QStringList{expected}, Deadline);
         QCOMPARE(fDialogs.ErrorTitles.first(), QCoreApplication::applicationName());
         QCOMPARE(fDialogs.Questions.size(), 1);
         QCOMPARE(Prefixes(*fForm),
@@ -72,7 +72,7 @@ private slots:
 
         fDialogs.QuestionAnswers = {mrNo};
         OpenBy(way, files);
-        QTRY_COMPARE(fDialogs.Errors, QStringList({expected, expected}));
+        QTRY_COMPARE_WITH_TIMEOUT(fDialogs.Errors, QStringList({expected, expected}), Deadline);
     }
 
     // More than ten: the box counts them all and names the first ten in the order they were
