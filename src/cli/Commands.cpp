@@ -24,9 +24,9 @@ int FinishedStatus(Output &paOut, int paStatus) {
 
 } // namespace
 
-int RunList(std::vector<std::u16string> &&paFiles, bool paJson, Output &paOut) {
+int RunList(std::vector<std::u16string> &&paFiles, bool paJson, Output &paOut, Output &paErrors) {
     GroupCollection collection;
-    collection.AddFilesToGroups(std::move(paFiles));
+    const std::vector<PassedOverFile> passedOver = collection.AddFilesToGroups(std::move(paFiles));
     std::string &text = paOut.Text();
     if (paJson) {
         text += '[';
@@ -47,7 +47,13 @@ int RunList(std::vector<std::u16string> &&paFiles, bool paJson, Output &paOut) {
     if (paJson) {
         text += collection.IsEmpty() ? "]\n" : "\n]\n";
     }
-    return FinishedStatus(paOut, ExitDone);
+    const int status = FinishedStatus(paOut, ExitDone);
+    // A note after the listing, which is complete all the same: the status stays.
+    if (!passedOver.empty()) {
+        AppendPassedOver(paErrors.Text(), passedOver);
+        paErrors.Finish();
+    }
+    return status;
 }
 
 int RunDeleteIncomplete(std::vector<std::u16string> &&paFiles, bool paDryRun, Output &paOut,

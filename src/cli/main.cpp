@@ -47,7 +47,7 @@ int main(int argc, char **argv) {
         return ExitUsage;
     }
     if (commandLine.Requested == Command::List) {
-        return RunList(std::move(files), commandLine.Json, out);
+        return RunList(std::move(files), commandLine.Json, out, errors);
     }
     return RunDeleteIncomplete(std::move(files), commandLine.DryRun, out, errors);
 }

@@ -4,7 +4,10 @@
 #include "Kind.h"
 
 #include <cassert>
+#include <cstddef>
 #include <memory>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 GroupCollection::~GroupCollection() {
@@ -21,27 +24,78 @@ tGroup *GroupCollection::GetGroup(const std::u16string &paName) const {
     return found == fIndex.end() ? nullptr : found->second;
 }
 
-void GroupCollection::AddFilesToGroups(const std::vector<std::u16string> &paFiles) {
+namespace {
+
+// The files a batch replaces, each with the field that took its place: what the field holds once
+// the batch is filed is the replacement.
+class PassedOverNotes {
+public:
+    // Effects: notes paField's file, moved out, when paPath is about to take its place.
+    void Note(std::u16string &paField, const std::u16string &paPath) {
+        if (!paField.empty() && paField != paPath) {
+            fFiles.push_back({std::move(paField), {}});
+            fFields.push_back(&paField);
+        }
+    }
+
+    // Effects: the noted files that no field holds, each once, with their replacements.
+    std::vector<PassedOverFile> Finish() {
+        std::vector<PassedOverFile> passed;
+        if (fFiles.empty()) {
+            return passed;
+        }
+        // Reserved, so the views of the paths already taken stay valid.
+        passed.reserve(fFiles.size());
+        std::unordered_set<std::u16string_view> named;
+        for (std::size_t index = 0; index < fFiles.size(); ++index) {
+            // A file given again may hold its field once more, or have been noted before.
+            std::u16string &path = fFiles[index].Path;
+            const std::u16string &holder = *fFields[index];
+            if (path == holder || named.count(path) != 0) {
+                continue;
+            }
+            passed.push_back({std::move(path), holder});
+            named.insert(passed.back().Path);
+        }
+        return passed;
+    }
+
+private:
+    std::vector<PassedOverFile> fFiles;
+    std::vector<const std::u16string *> fFields; // the field that replaced each of fFiles
+};
+
+} // namespace
+
+std::vector<PassedOverFile>
+GroupCollection::AddFilesToGroups(const std::vector<std::u16string> &paFiles) {
     // At most one new set per path: growing the index once beats rehashing along the way.
     fIndex.reserve(fIndex.size() + paFiles.size());
     std::u16string name;
     std::u16string suffix;
+    PassedOverNotes passedOver;
     for (const std::u16string &path : paFiles) {
         if (std::u16string *field = FieldToFill(path, name, suffix)) {
+            passedOver.Note(*field, path);
             *field = path;
         }
     }
+    return passedOver.Finish();
 }
 
-void GroupCollection::AddFilesToGroups(std::vector<std::u16string> &&paFiles) {
+std::vector<PassedOverFile>
+GroupCollection::AddFilesToGroups(std::vector<std::u16string> &&paFiles) {
     fIndex.reserve(fIndex.size() + paFiles.size());
     std::u16string name;
     std::u16string suffix;
+    PassedOverNotes passedOver;
     for (std::u16string &path : paFiles) {
         if (std::u16string *field = FieldToFill(path, name, suffix)) {
+            passedOver.Note(*field, path);
             *field = std::move(path);
         }
     }
+    return passedOver.Finish();
 }
 
 std::u16string *GroupCollection::FieldToFill(const std::u16string &paPath, std::u16string &paName,

@@ -3,12 +3,23 @@
 #include "Group.h"
 #include "ZretazenyZoznam.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+// A file that a later file of its set's prefix and kind replaced while a batch was filed: no set
+// holds it, so it is neither shown nor deleted with its set.
+struct PassedOverFile {
+    std::u16string Path;        // the file passed over
+    std::u16string Replacement; // the file its set holds in its place once the batch is filed
+};
+
+// How many files passed over a report names; it counts them all.
+inline constexpr std::size_t PassedOverNamed = 10;
 
 // What ForgetFile changed: the set that held the path (none when no set held it) and whether that
 // set now holds no file at all.
@@ -42,10 +53,13 @@ public:
 
     // The set whose Prefix equals paName exactly, or none.
     tGroup *GetGroup(const std::u16string &paName) const;
-    // Files each path, in order, into the set of its prefix; new sets go at the end.
-    void AddFilesToGroups(const std::vector<std::u16string> &paFiles);
+    // Files each path, in order, into the set of its prefix; new sets go at the end, and a path
+    // takes the place of the file its set held of its kind. Returns the files so replaced that
+    // no set holds afterwards, each once, in the order they were replaced; a path given again
+    // replaces nothing.
+    std::vector<PassedOverFile> AddFilesToGroups(const std::vector<std::u16string> &paFiles);
     // The same, taking the paths over instead of copying them; paFiles is left unspecified.
-    void AddFilesToGroups(std::vector<std::u16string> &&paFiles);
+    std::vector<PassedOverFile> AddFilesToGroups(std::vector<std::u16string> &&paFiles);
     // Effects: empties the field that holds exactly paPath (a file that left the disk); no set
     // leaves and no file is deleted. Returns that set, or none when no field holds paPath.
     ForgottenFile ForgetFile(const std::u16string &paPath);

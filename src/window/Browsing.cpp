@@ -73,7 +73,11 @@ void TForm1::OpenChosenFiles(const QStringList &paFiles, UndeletedFiles &paUndel
     ExactPaths exact = ToExactPaths(paFiles);
     if (!exact.Unresolved.isEmpty())
         fDialogs->ShowError(this, ErrorBoxTitle(), UnresolvedNamesText(exact.Unresolved));
-    ListOfGroups->AddFilesToGroups(std::move(exact.Paths));
+    const std::vector<PassedOverFile> passedOver =
+        ListOfGroups->AddFilesToGroups(std::move(exact.Paths));
+    // Said before the question: Yes to it leaves these files on disk too.
+    if (!passedOver.empty())
+        fDialogs->ShowError(this, ErrorBoxTitle(), PassedOverText(passedOver));
     fTravel = 1;
     if (ListOfGroups->IsSomeGroupIncomplete() &&
         fDialogs->AskYesNo(this, QuestionIcon::Error, QString::fromUtf8(QuestionTitle),

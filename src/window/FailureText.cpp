@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstring>
 
 // Left at Qt's default, the application name is the executable's name.
@@ -73,6 +74,25 @@ QString RefusedPathLine(const RefusedPath &paRefused) {
     return paRefused.Name + QStringLiteral(": ") +
            (paRefused.Error == 0 ? QStringLiteral("not a regular file or folder")
                                  : QString::fromLocal8Bit(std::strerror(paRefused.Error)));
+}
+
+QString PassedOverText(const std::vector<PassedOverFile> &paFiles) {
+    const std::size_t count = paFiles.size();
+    QString text =
+        count == 1
+            ? QStringLiteral("This file is in no set, so it is not shown and Delete leaves it "
+                             "on disk: a later file of its prefix and kind took its place:")
+            : QStringLiteral("These %1 files are in no set, so they are not shown and Delete "
+                             "leaves them on disk: a later file of its prefix and kind took the "
+                             "place of each")
+                      .arg(count) +
+                  (count > PassedOverNamed ? QStringLiteral(". The first %1:").arg(PassedOverNamed)
+                                           : QStringLiteral(":"));
+    const std::size_t named = std::min(count, PassedOverNamed);
+    for (std::size_t index = 0; index < named; ++index)
+        text += u'\n' + DisplayPath(paFiles[index].Path) + QStringLiteral(": replaced by ") +
+                DisplayPath(paFiles[index].Replacement);
+    return text;
 }
 
 QString UnwatchedFoldersText(const std::vector<UnwatchedFolder> &paFolders) {

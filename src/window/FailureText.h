@@ -2,6 +2,7 @@
 
 #include "FileDeletion.h"
 #include "FolderWatcher.h"
+#include "GroupCollection.h"
 #include "NamedPaths.h"
 
 #include <QString>
@@ -31,6 +32,10 @@ QString UnresolvedNamesText(const QStringList &paNames);
 QString RefusedPathsText(const std::vector<RefusedPath> &paRefused);
 // One refused path with its reason, as the box lists it and standard error repeats it.
 QString RefusedPathLine(const RefusedPath &paRefused);
+// Requires: paFiles not empty. The report of opened files that no set holds because a later file
+// of their set's kind took their place: how many, then the first PassedOverNamed of them, each
+// with the file that took its place.
+QString PassedOverText(const std::vector<PassedOverFile> &paFiles);
 // The report of named folders whose sets are open but whose new files will not be seen, each with
 // its reason.
 QString UnwatchedFoldersText(const std::vector<UnwatchedFolder> &paFolders);

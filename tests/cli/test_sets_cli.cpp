@@ -449,16 +449,20 @@ TEST_F(SetsProgramTest, ListsAFolderAsTheCollectionFilesIt) {
 
     const Result text = RunSets({"list", Recordings()}, "/");
     EXPECT_EQ(text.status, 0) << text.err;
-    EXPECT_EQ(text.err, "");
     ExpectTextListing(text.out, collection);
 
     const Result json = RunSets({"list", "--json", Recordings()}, "/");
     EXPECT_EQ(json.status, 0) << json.err;
-    EXPECT_EQ(json.err, "");
     ExpectJsonListing(json.out, collection);
 
     // The documented forms, spelled out.
     const std::string at = Recordings() + "/";
+    // The earlier of south's two stills is in no set.
+    const std::string passedOver =
+        "orvanta-sets: 1 file is in no set: a later file of its prefix and kind took its place\n" +
+        at + "south_0301_2230_a.jpg\treplaced by\t" + at + "south_0301_2230_b.jpg\n";
+    EXPECT_EQ(text.err, passedOver);
+    EXPECT_EQ(json.err, passedOver);
     const std::vector<std::string> lines = Lines(text.out);
     const std::set<std::string> textLines(lines.begin(), lines.end());
     for (const std::string &line :
@@ -483,6 +487,55 @@ TEST_F(SetsProgramTest, ListsAFolderAsTheCollectionFilesIt) {
           "\"prefix\": \"" + at + "new\\nline_1\""}) {
         EXPECT_NE(json.out.find(fragment), std::string::npos) << fragment;
     }
+}
+
+// Files passed over go to stderr after the listing: how many, and the first ten in the order
+// they were replaced, each with its replacement, escaped; stdout and the status stay as they
+// are. A folder named twice passes each over once.
+TEST_F(SetsProgramTest, NamesTheFilesPassedOverOnStderr) {
+    // A tab sorts before the letters, so these two are filed first.
+    folder.MakeFile("rec/\tfirst_1_a.avi");
+    folder.MakeFile("rec/\tfirst_1_b.avi");
+    // A recorder that puts only the camera and day before the second underscore.
+    for (int minute = 0; minute < 13; ++minute) {
+        folder.MakeFile("rec/cam_1214_08" + std::string(minute < 10 ? "0" : "") +
+                        std::to_string(minute) + ".jpg");
+    }
+    const std::string rec = folder.Path() + "/rec";
+    GroupCollection collection;
+    int error = -1;
+    const std::vector<PassedOverFile> passed =
+        collection.AddFilesToGroups(RecordingFilesInFolder(Utf8ToUtf16(rec), error));
+    ASSERT_EQ(error, 0);
+    ASSERT_EQ(passed.size(), 13u);
+
+    std::string expected = "orvanta-sets: 13 files are in no set: a later file of its prefix and "
+                           "kind took the place of each; the first 10:\n" +
+                           rec + "/\\tfirst_1_a.avi\treplaced by\t" + rec + "/\\tfirst_1_b.avi\n";
+    for (int minute = 0; minute < 9; ++minute) {
+        expected += rec + "/cam_1214_080" + std::to_string(minute) + ".jpg\treplaced by\t" + rec +
+                    "/cam_1214_0812.jpg\n";
+    }
+    const Result text = RunSets({"list", rec}, "/");
+    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.err, expected);
+    ExpectTextListing(text.out, collection);
+    const Result json = RunSets({"list", "--json", rec}, "/");
+    EXPECT_EQ(json.status, 0);
+    EXPECT_EQ(json.err, expected);
+    ExpectJsonListing(json.out, collection);
+
+    const Result twice = RunSets({"list", rec, rec}, "/");
+    EXPECT_EQ(twice.status, 0);
+    EXPECT_EQ(twice.err, expected);
+    EXPECT_EQ(twice.out, text.out);
+
+    // Without files passed over, stderr stays empty.
+    const Result one =
+        RunSets({"list", rec + "/cam_1214_0800.jpg", rec + "/cam_1214_0800.jpg"}, "/");
+    EXPECT_EQ(one.status, 0);
+    EXPECT_EQ(one.err, "");
+    EXPECT_EQ(one.out, "incomplete\t" + rec + "/cam_1214\tjpg\n");
 }
 
 TEST_F(SetsProgramTest, FilesPathsInTheOrderGivenAndFoldersInByteOrder) {

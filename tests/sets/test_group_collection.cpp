@@ -12,6 +12,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -184,6 +185,89 @@ TEST_F(GroupCollectionTest, AnEarlierFileOfTheSameKindBelongsToNoSetAndSurvives)
     EXPECT_EQ(collection.Head()->JpgFile, paths[1]);
     EXPECT_TRUE(collection.DeleteGroup(collection.Head()).empty());
     EXPECT_EQ(folder.Listing(), std::set<std::string>{"file north_0301_2215.jpg"});
+}
+
+struct PassedOverCase {
+    const char *name;
+    std::vector<std::u16string> batch;
+    // Each file passed over, with the file that its set holds in its place.
+    std::vector<std::pair<std::u16string, std::u16string>> passedOver;
+};
+
+std::ostream &operator<<(std::ostream &paStream, const PassedOverCase &paCase) {
+    return paStream << paCase.name;
+}
+
+class PassedOverTest : public testing::TestWithParam<PassedOverCase> {};
+
+// Copied or handed over, a batch files the same sets and passes over the same files, each once,
+// in the order they were replaced, with what their set holds once the batch is filed.
+TEST_P(PassedOverTest, NamesTheFilesNoSetHolds) {
+    const PassedOverCase &passedCase = GetParam();
+    GroupCollection copied;
+    const std::vector<PassedOverFile> fromCopy = copied.AddFilesToGroups(passedCase.batch);
+    GroupCollection handed;
+    std::vector<std::u16string> handedOver = passedCase.batch;
+    const std::vector<PassedOverFile> fromHanded = handed.AddFilesToGroups(std::move(handedOver));
+
+    for (const std::vector<PassedOverFile> *passed : {&fromCopy, &fromHanded}) {
+        std::vector<std::pair<std::u16string, std::u16string>> pairs;
+        for (const PassedOverFile &file : *passed) {
+            pairs.emplace_back(file.Path, file.Replacement);
+        }
+        EXPECT_EQ(pairs, passedCase.passedOver);
+    }
+    // No set holds a file passed over; its replacement holds its place.
+    const std::vector<tGroup *> groups = Walk(copied);
+    ASSERT_EQ(Walk(handed).size(), groups.size());
+    for (const auto &[path, replacement] : passedCase.passedOver) {
+        const KindInfo *kind = KindOfPath(path);
+        ASSERT_NE(kind, nullptr);
+        bool replaced = false;
+        for (const tGroup *group : groups) {
+            for (const KindInfo &held : Kinds) {
+                EXPECT_NE(group->*held.Field, path);
+            }
+            replaced = replaced || group->*kind->Field == replacement;
+        }
+        EXPECT_TRUE(replaced);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PassedOverTest,
+    testing::Values(
+        PassedOverCase{"other kinds and prefixes",
+                       {u"/r/n_1_a.jpg", u"/r/n_1_a.bmp", u"/r/s_1_a.jpg", u"/r/n_1_a.avi"},
+                       {}},
+        PassedOverCase{"a later still of the kind",
+                       {u"/r/n_1_a.jpg", u"/r/n_1_b.jpg"},
+                       {{u"/r/n_1_a.jpg", u"/r/n_1_b.jpg"}}},
+        PassedOverCase{"a chain ends at its last",
+                       {u"/r/n_1_a.xml", u"/r/n_1_b.xml", u"/r/n_1_c.xml"},
+                       {{u"/r/n_1_a.xml", u"/r/n_1_c.xml"}, {u"/r/n_1_b.xml", u"/r/n_1_c.xml"}}},
+        PassedOverCase{"a path given again", {u"/r/n_1_a.jpg", u"/r/n_1_a.jpg"}, {}},
+        PassedOverCase{"back to the first",
+                       {u"/r/n_1_a.jpg", u"/r/n_1_b.jpg", u"/r/n_1_a.jpg"},
+                       {{u"/r/n_1_b.jpg", u"/r/n_1_a.jpg"}}},
+        PassedOverCase{"back and forth, named once",
+                       {u"/r/n_1_a.jpg", u"/r/n_1_b.jpg", u"/r/n_1_a.jpg", u"/r/n_1_b.jpg"},
+                       {{u"/r/n_1_a.jpg", u"/r/n_1_b.jpg"}}},
+        PassedOverCase{"paths of no kind",
+                       {u"/r/n_1_a.txt", u"/r/n_1_b.txt", u"/r/n_1_a.JPG", u"/r/n_1_b.JPG"},
+                       {}},
+        PassedOverCase{"in the order replaced",
+                       {u"/r/n_1_a.jpg", u"/r/s_1_a.avi", u"/r/s_1_b.avi", u"/r/n_1_b.jpg"},
+                       {{u"/r/s_1_a.avi", u"/r/s_1_b.avi"}, {u"/r/n_1_a.jpg", u"/r/n_1_b.jpg"}}}));
+
+// A batch also passes over what an earlier batch filed; what it does not replace is kept.
+TEST_F(GroupCollectionTest, ALaterBatchPassesOverAnEarlierOnesFile) {
+    EXPECT_TRUE(collection.AddFilesToGroups({u"/r/n_1_a.jpg", u"/r/n_1_a.avi"}).empty());
+    const std::vector<PassedOverFile> passed =
+        collection.AddFilesToGroups({u"/r/n_1_b.jpg", u"/r/n_1_a.avi"});
+    ASSERT_EQ(passed.size(), 1u);
+    EXPECT_EQ(passed[0].Path, u"/r/n_1_a.jpg");
+    EXPECT_EQ(passed[0].Replacement, u"/r/n_1_b.jpg");
 }
 
 struct DeleteGroupCase {

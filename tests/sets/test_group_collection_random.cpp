@@ -158,17 +158,35 @@ private:
         return paths;
     }
 
-    // Files a batch by copying its paths or, as often, by handing them over.
+    // Files a batch by copying its paths or, as often, by handing them over, and checks the files
+    // it passes over against the model's.
     void File(const std::vector<std::u16string> &paPaths) {
+        std::vector<PassedOverFile> passedOver;
         if (Pick(2) == 0) {
-            fCollection.AddFilesToGroups(paPaths);
+            passedOver = fCollection.AddFilesToGroups(paPaths);
         } else {
             std::vector<std::u16string> handedOver = paPaths;
-            fCollection.AddFilesToGroups(std::move(handedOver));
+            passedOver = fCollection.AddFilesToGroups(std::move(handedOver));
         }
+        const std::vector<std::pair<std::u16string, std::u16string>> expected =
+            FileInModel(paPaths);
+        std::vector<std::pair<std::u16string, std::u16string>> passed;
+        for (const PassedOverFile &file : passedOver) {
+            passed.emplace_back(file.Path, file.Replacement);
+        }
+        EXPECT_EQ(passed, expected);
     }
 
-    void FileInModel(const std::vector<std::u16string> &paPaths) {
+    // Effects: files paPaths in the model. Returns the files that a path replaced and that their
+    // set does not hold in the end, each with what it holds instead, once, in order of replacing.
+    std::vector<std::pair<std::u16string, std::u16string>>
+    FileInModel(const std::vector<std::u16string> &paPaths) {
+        struct Replaced {
+            const Candidate *file;
+            std::size_t set; // where it was, in fModel
+            std::size_t kind;
+        };
+        std::vector<Replaced> replaced;
         for (const std::u16string &path : paPaths) {
             const Candidate &candidate = fCandidates.at(path);
             ModelSet *found = nullptr;
@@ -182,9 +200,24 @@ private:
                 found = &fModel.back();
             }
             if (candidate.kind) {
-                found->files[static_cast<std::size_t>(*candidate.kind)] = &candidate;
+                const auto kind = static_cast<std::size_t>(*candidate.kind);
+                const Candidate *&field = found->files[kind];
+                if (field != nullptr && field != &candidate) {
+                    replaced.push_back(
+                        {field, static_cast<std::size_t>(found - fModel.data()), kind});
+                }
+                field = &candidate;
             }
         }
+        std::vector<std::pair<std::u16string, std::u16string>> passedOver;
+        std::set<const Candidate *> named;
+        for (const Replaced &one : replaced) {
+            const Candidate *holder = fModel[one.set].files[one.kind];
+            if (one.file != holder && named.insert(one.file).second) {
+                passedOver.emplace_back(one.file->path, holder->path);
+            }
+        }
+        return passedOver;
     }
 
     // What deleting the set's files must leave: files and links go, folders stay and are named.
@@ -214,11 +247,9 @@ private:
             fCollection.ClearList();
             fModel.clear();
             File(paths);
-            FileInModel(paths);
         } else if (roll < 4) {
             const auto paths = Batch();
             File(paths);
-            FileInModel(paths);
         } else if (roll < 7) {
             if (fModel.empty()) {
                 return;

@@ -5,6 +5,7 @@
 
 #include "ActionButton.h"
 #include "MediaPlayer.h"
+#include "Notebook.h"
 #include "PictureArea.h"
 #include "Pixels.h"
 #include "RadioGroup.h"
@@ -12,7 +13,11 @@
 #include "ScriptedDialogs.h"
 #include "TForm1.h"
 
+#include <QMimeData>
+#include <QUrl>
 #include <QtTest>
+
+#include <memory>
 
 // The enabled states of First, Previous, Next, Last, Delete, player and still choice, as 1 and 0.
 inline QString Controls(const TForm1 &paForm) {
@@ -34,6 +39,37 @@ inline QStringList Prefixes(const TForm1 &paForm) {
          group = GroupCollection::Succ(group) == head ? nullptr : GroupCollection::Succ(group))
         prefixes.append(QString::fromStdU16String(group->Prefix));
     return prefixes;
+}
+
+// The drop of paUrls as a file manager offers it; the caller owns it.
+inline QMimeData *Urls(const QList<QUrl> &paUrls) {
+    auto *data = new QMimeData;
+    data->setUrls(paUrls);
+    return data;
+}
+
+inline QList<QUrl> FileUrls(const QStringList &paPaths) {
+    QList<QUrl> urls;
+    for (const QString &path : paPaths)
+        urls.append(QUrl::fromLocalFile(path));
+    return urls;
+}
+
+// Drags paData onto the middle of paForm's picture area and drops it there, as the window system
+// delivers it, taking paData over; true when both the entry and the drop were taken, as a copy.
+// What was dropped opens from the event loop.
+inline bool Drop(TForm1 &paForm, QMimeData *paData,
+                 Qt::DropActions paActions = Qt::CopyAction | Qt::MoveAction) {
+    const std::unique_ptr<QMimeData> data(paData);
+    const QPoint middle = paForm.Notebook1->geometry().center();
+    QDragEnterEvent enter(middle, paActions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&paForm, &enter);
+    QDropEvent drop(middle, paActions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&paForm, &drop);
+    // A refused entry is never followed by a drop; the drop is sent all the same, to show it
+    // would be refused too.
+    return enter.isAccepted() && enter.dropAction() == Qt::CopyAction && drop.isAccepted() &&
+           drop.dropAction() == Qt::CopyAction;
 }
 
 constexpr std::chrono::milliseconds TestFilePatience{10000};

@@ -221,9 +221,11 @@ private slots:
     void filesThatCannotBeDeletedAreReported() {
         QStringList files = fFolder->CompleteSet("cam_1_2", Qt::red);
         files << fFolder->CompleteSet("cam_2_2", Qt::green);
-        // A folder where a description file should be cannot be deleted as a file.
+        // A folder where the description file should be cannot be deleted as a file. It stands in
+        // the description's place, so that no file is passed over.
         QDir(fFolder->Root()).mkdir("cam_1_2_notes.xml");
-        files << fFolder->Path("cam_1_2_notes.xml");
+        files.replace(files.indexOf(fFolder->Path("cam_1_2.xml")),
+                      fFolder->Path("cam_1_2_notes.xml"));
         Open(files);
         Press(fForm->BitBtn2);
         QCOMPARE(fForm->ListOfGroups->GetCount(), 1);

@@ -5,44 +5,14 @@
 #include "TForm1.h"
 #include "WindowTestSupport.h"
 
-#include <QMimeData>
-#include <QUrl>
-
 namespace {
 const int PlaybackTimeout = 20000;
-
-QMimeData *Urls(const QList<QUrl> &paUrls) {
-    auto *data = new QMimeData;
-    data->setUrls(paUrls);
-    return data;
-}
-
-QList<QUrl> FileUrls(const QStringList &paPaths) {
-    QList<QUrl> urls;
-    for (const QString &path : paPaths)
-        urls.append(QUrl::fromLocalFile(path));
-    return urls;
-}
 } // namespace
 
 class DroppingTest : public WindowTestBase {
     Q_OBJECT
 
 private:
-    // Drags paData onto the middle of the picture area and drops it there, as the window system
-    // delivers it; true when both the entry and the drop were taken, as a copy.
-    bool Drop(QMimeData *paData, Qt::DropActions paActions = Qt::CopyAction | Qt::MoveAction) {
-        const std::unique_ptr<QMimeData> data(paData);
-        const QPoint middle = fForm->Notebook1->geometry().center();
-        QDragEnterEvent enter(middle, paActions, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(fForm, &enter);
-        QDropEvent drop(middle, paActions, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(fForm, &drop);
-        // A refused entry is never followed by a drop; the drop is sent all the same, to show it
-        // would be refused too.
-        return enter.isAccepted() && enter.dropAction() == Qt::CopyAction && drop.isAccepted() &&
-               drop.dropAction() == Qt::CopyAction;
-    }
     QStringList TwoSets() {
         return fFolder->CompleteSet("west_1_2", Qt::blue) +
                fFolder->CompleteSet("east_1_2", Qt::red);
@@ -62,7 +32,7 @@ private slots:
         fFolder->CompleteSet("more/north_1_2", Qt::yellow);
         const QStringList files = TwoSets();
 
-        QVERIFY(Drop(Urls(FileUrls(files + QStringList{fFolder->Path("more")}))));
+        QVERIFY(Drop(*fForm, Urls(FileUrls(files + QStringList{fFolder->Path("more")}))));
 
         QTRY_COMPARE(Prefixes(*fForm),
                      QStringList({fFolder->Path("west_1"), fFolder->Path("east_1"),
@@ -80,7 +50,7 @@ private slots:
     void droppedIncompleteSetAsks() {
         const QString lonely = fFolder->Still("lone_1_2.bmp", Qt::red);
         fDialogs.QuestionAnswers = {mrYes};
-        QVERIFY(Drop(Urls(FileUrls({lonely}))));
+        QVERIFY(Drop(*fForm, Urls(FileUrls({lonely}))));
         QTRY_COMPARE(fDialogs.Questions.size(), 1);
         QVERIFY(!QFile::exists(lonely));
         QVERIFY(fForm->ListOfGroups->IsEmpty());
@@ -109,7 +79,7 @@ private slots:
         auto *data = Urls(urls);
         if (!text.isEmpty())
             data->setText(text);
-        QVERIFY(!Drop(data, Qt::DropActions(actions)));
+        QVERIFY(!Drop(*fForm, data, Qt::DropActions(actions)));
         QTest::qWait(0);
         QCOMPARE(fForm->ListOfGroups->GetCount(), 2);
         QVERIFY(fDialogs.Errors.isEmpty());
@@ -127,7 +97,7 @@ private slots:
         QCOMPARE(fForm->Notebook1->ActivePage(), QString("Video"));
         QVERIFY(!fForm->BitBtn4->isEnabled());
 
-        QVERIFY(!Drop(Urls(FileUrls(TwoSets()))));
+        QVERIFY(!Drop(*fForm, Urls(FileUrls(TwoSets()))));
 
         QTRY_VERIFY_WITH_TIMEOUT(fForm->BitBtn4->isEnabled(), PlaybackTimeout);
         QTest::qWait(0);

@@ -98,6 +98,8 @@ private slots:
         names << "part_2_1200.xml";
 
         TForm1 form; // the real dialogs
+        // Each box below comes with its command, however long the machine takes.
+        form.FilePatience = TestFilePatience;
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
 
@@ -225,6 +227,7 @@ private slots:
             dialogs.Files << folder.Path(stem + kind);
         }
         TForm1 form(&dialogs);
+        form.FilePatience = TestFilePatience;
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
 

@@ -8,6 +8,7 @@
 #include "StatusBar.h"
 #include "StillLoader.h"
 #include "TForm1.h"
+#include "ThumbnailLoader.h"
 #include "WindowTestSupport.h"
 
 #include <QFileInfo>
@@ -30,24 +31,30 @@ class StalledShareTest : public WindowTestBase {
 
     std::unique_ptr<StallingShare> fShare; // made by a test, gone after its window
 
-    // Sets a, b and c in red, green and blue on the share, opened, the first shown. The window
-    // waits for files as long as it does by default.
+    // Sets a, b and c in red, green and blue on the share, opened and the first shown, with every
+    // read the opening brings ended: the shown still, the two read ahead and the page's
+    // thumbnails, which the window reads once it has rested on the first set. A hold set from
+    // then on meets no read under way. The opening waits for its still however long the machine
+    // takes; from then on the window waits for files as long as it does by default, so that a
+    // held one leaves the command at once.
     bool OpenThroughShare() {
         const SetFiles sets = MakeThreeSets();
         fShare = std::make_unique<StallingShare>(fFolder->Root());
         if (!fShare->Mounted())
             return false;
-        fForm->FilePatience = TForm1::DefaultFilePatience;
         QStringList files;
         for (const QString &file : sets.Files)
             files << fShare->Path(QFileInfo(file).fileName());
         fDialogs.OpenAnswers = {files};
         QTest::mouseClick(fForm->BitBtn4, Qt::LeftButton);
-        // The shown still and the two read ahead: a hold set from now on meets no read under way.
-        const bool settled =
-            QTest::qWaitFor([this] { return fForm->Stills->FileReads() == 3; }, ArrivalDeadlineMs);
+        const bool settled = QTest::qWaitFor(
+            [this] {
+                return fForm->Stills->FileReads() == 3 && fForm->Thumbnails->FileReads() == 3;
+            },
+            ArrivalDeadlineMs);
         if (!settled)
-            qWarning("the stills read ahead did not arrive");
+            qWarning("the stills read ahead or the page's thumbnails did not arrive");
+        fForm->FilePatience = TForm1::DefaultFilePatience;
         return settled;
     }
     QString Still(char paSet) const {
