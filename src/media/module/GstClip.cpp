@@ -1,5 +1,6 @@
 #include "GstClip.h"
 
+#include "GstFault.h"
 #include "GstFrame.h"
 #include "WorkerThreads.h"
 
@@ -55,7 +56,7 @@ struct GstClip::Mailbox {
                 // The error that says why is on the bus, or on its way; without one the device
                 // gave none.
                 clip->DrainBus();
-                clip->Fail(QString());
+                clip->Fail(ClipFailure{});
             },
             Qt::QueuedConnection);
     }
@@ -149,7 +150,10 @@ GstClip::GstClip(const QByteArray &paFileName, ClipEvents &paEvents, WorkerThrea
     fMailbox->Clip = this;
     if (fElement == nullptr) {
         QMetaObject::invokeMethod(
-            &fPostBox, [this] { Fail(QStringLiteral("GStreamer's playbin is missing")); },
+            &fPostBox,
+            [this] {
+                Fail({ClipFault::NoDevice, 0, QStringLiteral("GStreamer's playbin is missing")});
+            },
             Qt::QueuedConnection);
         return;
     }
@@ -171,6 +175,14 @@ GstClip::GstClip(const QByteArray &paFileName, ClipEvents &paEvents, WorkerThrea
     GstBus *bus = gst_element_get_bus(fElement);
     gst_bus_set_sync_handler(bus, OnBusMessage, new SharedMailbox(fMailbox), ReleaseMailbox);
     gst_object_unref(bus);
+    // Ahead of the pipeline, so it is known before any of the pipeline's messages is handled.
+    Run([name = paFileName, mailbox = fMailbox](GstElement *) {
+        const ClipFileExtent extent = ReadClipFileExtent(name);
+        std::lock_guard lock(mailbox->Mutex);
+        if (GstClip *clip = mailbox->Clip)
+            QMetaObject::invokeMethod(
+                &clip->fPostBox, [clip, extent] { clip->fExtent = extent; }, Qt::QueuedConnection);
+    });
     ChangeState(GST_STATE_PAUSED);
 }
 
@@ -293,6 +305,10 @@ void GstClip::SeekTo(GstClockTime paTarget) {
     });
 }
 
+double GstClip::FrameRate() const {
+    return fFrameDurationNs > 0 ? double(GST_SECOND) / double(fFrameDurationNs) : 0;
+}
+
 GstClockTime GstClip::FrameDurationNs() const {
     return fFrameDurationNs > 0 ? fFrameDurationNs : kDefaultFrameDurationNs;
 }
@@ -348,13 +364,18 @@ void GstClip::HandleMessage(GstMessage *paMessage) {
     case GST_MESSAGE_ERROR: {
         GError *error = nullptr;
         gst_message_parse_error(paMessage, &error, nullptr);
-        const QString text = error ? QString::fromUtf8(error->message) : QString();
+        const ClipFailure failure = error ? FailureOf(*error, fExtent, Position()) : ClipFailure{};
         if (error)
             g_error_free(error);
-        Fail(text);
+        Fail(failure);
         break;
     }
     case GST_MESSAGE_EOS:
+        // The demuxer ends a cut file where its data ends, as if that were the clip's end.
+        if (fExtent.CutShort()) {
+            Fail({ClipFault::Damaged, Duration(), QString()});
+            break;
+        }
         fAtEnd = true;
         fState = ClipState::Stopped;
         fEvents.ClipStopped();
@@ -386,11 +407,11 @@ void GstClip::BecomeReady() {
     fEvents.ClipReady();
 }
 
-void GstClip::Fail(const QString &paText) {
+void GstClip::Fail(const ClipFailure &paFailure) {
     if (fState == ClipState::Stopped)
         return;
     Stop();
-    fEvents.ClipFailed(paText);
+    fEvents.ClipFailed(paFailure);
 }
 
 void GstClip::ChangeState(GstState paState) {
