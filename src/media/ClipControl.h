@@ -9,7 +9,8 @@ namespace ClipControl {
 // taken for stuck and stopped.
 inline constexpr int StallLimitMs = 3000;
 // A clip still opening this long after Play is taken for stuck too: the first clip of a session
-// may load more of GStreamer than the stall limit allows on a busy machine.
+// may load more of GStreamer than the stall limit allows on a busy machine. A file shorter than
+// its header says has the stall limit here too.
 inline constexpr int OpenLimitMs = 10000;
 // Speeds, as multiples of the clip's own: halved and doubled within these bounds.
 inline constexpr double SlowestRate = 0.25;

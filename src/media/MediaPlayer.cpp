@@ -340,8 +340,10 @@ void MediaPlayer::WatchProgress() {
         fLastPosition = position;
         fSinceMove.start();
     }
-    const int limit =
-        Mode() == TMPModes::mpOpen ? ClipControl::OpenLimitMs : ClipControl::StallLimitMs;
+    // A file cut short that has shown nothing by the stall limit is not slow but damaged.
+    const int limit = Mode() == TMPModes::mpOpen && !fClip->IsCutShort()
+                          ? ClipControl::OpenLimitMs
+                          : ClipControl::StallLimitMs;
     if (fSinceFrame.elapsed() < limit && fSinceMove.elapsed() < limit)
         return;
     // The device does not always tell of a file that ends before its first frame.
