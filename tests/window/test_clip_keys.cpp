@@ -1,6 +1,7 @@
 // The clip under the reviewer's keys, through the real window: pausing, moving, stepping and
-// pacing it, stopping it at any point, and the guard that closes a clip that stopped delivering
-// pictures. The shown set and the ring stay locked throughout.
+// pacing it, the caption that tells where it stands, the speed kept from clip to clip, stopping it
+// at any point, damaged clips reported in the program's words, and the guard that closes a clip
+// that stopped delivering pictures. The shown set and the ring stay locked throughout.
 #include "ActionButton.h"
 #include "ClipControl.h"
 #include "ClipKeys.h"
