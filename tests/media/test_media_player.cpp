@@ -18,8 +18,9 @@ namespace {
 
 const QString kClips = QStringLiteral(ORVANTA_FIXTURES_DIR "/clips/");
 
-// Generous bounds for waits on a shared, possibly sanitized machine; they only cap a failure.
-constexpr int kNoticeTimeoutMs = 10000;
+// Generous bounds for waits on a shared, possibly sanitized machine; they only cap a failure. The
+// first clip of a run waits for GStreamer to load, which under the sanitizers takes over 10 s.
+constexpr int kNoticeTimeoutMs = 30000;
 // How long a wait for something that must not happen lasts: longer than the rest of any clip.
 constexpr int kQuietMs = 2000;
 // Playback runs in real time: a clip cannot end sooner than its length, less a frame or so of
