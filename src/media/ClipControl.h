@@ -9,20 +9,31 @@ namespace ClipControl {
 // taken for stuck and stopped.
 inline constexpr int StallLimitMs = 3000;
 // A clip still opening this long after Play is taken for stuck too: the first clip of a session
-// may load more of GStreamer than the stall limit allows on a busy machine.
+// may load more of GStreamer than the stall limit allows on a busy machine. A file shorter than
+// its header says has the stall limit here too.
 inline constexpr int OpenLimitMs = 10000;
 // Speeds, as multiples of the clip's own: halved and doubled within these bounds.
 inline constexpr double SlowestRate = 0.25;
 inline constexpr double FastestRate = 16.0;
 inline constexpr double NormalRate = 1.0;
-// How long the position, length and speed stay over the video after a key; while paused they
-// stay.
+// How long the position, length and speed stay over the video after a key, and at the start of
+// a clip played at another speed than its own; while paused they stay.
 inline constexpr int CaptionShowMs = 1500;
 // The height of the position bar along the foot of the video, in pixels.
 inline constexpr int ProgressBarHeight = 4;
 
+// The caption's dark box: how far it stands in from the video's right edge and above the
+// position bar, how far its text stands in from its edges, and its opacity out of 255.
+inline constexpr int CaptionMargin = 4;
+inline constexpr int CaptionPadding = 4;
+inline constexpr int CaptionBoxAlpha = 200;
+
+// Returns: paMilliseconds as minutes and whole seconds, "1:05".
+QString ClockText(qint64 paMilliseconds);
 // Returns: the caption over the video, as "0:07 / 0:20 · 2×": position and length in minutes and
-// seconds, and the speed, quarters and halves as fractions.
-QString CaptionText(qint64 paPositionMs, qint64 paDurationMs, double paRate);
+// seconds, and the speed, quarters and halves as fractions. With a paFrameRate above 0 the
+// position goes to the frame, "0:07.12", the frame counted from 0 within its second.
+QString CaptionText(qint64 paPositionMs, qint64 paDurationMs, double paRate,
+                    double paFrameRate = 0);
 
 } // namespace ClipControl

@@ -23,6 +23,24 @@ public:
     virtual qint64 Time() const = 0;
 };
 
+// Why a clip failed, as the device tells it; the window puts it in words.
+enum class ClipFault {
+    NoData,      // the file is empty
+    NotPlayable, // the file is no clip, or one of a kind the device has no decoder for
+    Damaged,     // the clip is damaged or cut short; it played up to AtMs
+    Missing,     // there is no file by the name
+    Unreadable,  // the file is there but cannot be read
+    Stalled,     // it stopped giving pictures: the player's guard tells, never the device
+    NoDevice,    // the media device could not be loaded; Detail says why
+    Other,       // anything else; Detail is the device's own text, empty when it gives none
+};
+
+struct ClipFailure {
+    ClipFault Fault = ClipFault::Other;
+    qint64 AtMs = 0; // where the clip stood when it failed, in milliseconds
+    QString Detail;
+};
+
 // What an opened clip tells its player, always from the player's event loop and never from inside
 // one of the clip's own calls.
 class ClipEvents {
@@ -31,20 +49,14 @@ public:
     virtual void ClipReady() = 0;
     // The clip played to its end.
     virtual void ClipStopped() = 0;
-    // The device failed, while opening or after; paText is its error text, empty when it gives
-    // none. The clip has stopped.
-    virtual void ClipFailed(const QString &paText) = 0;
+    // The device failed, while opening or after, for paFailure. The clip has stopped.
+    virtual void ClipFailed(const ClipFailure &paFailure) = 0;
     // A new frame for the display: while playing, and after each seek or step.
     virtual void FrameArrived(std::shared_ptr<const ClipFrame> paFrame) = 0;
 
 protected:
     ~ClipEvents() = default;
 };
-
-// What ClipFailed tells of a clip whose file ends before its first frame, as a recording stopped
-// right after its headers leaves it.
-inline constexpr const char *ClipWithoutFramesText =
-    "The clip holds no frame: its file ends right after its headers";
 
 enum class ClipState { Opening, Stopped, Playing, Paused };
 
@@ -64,6 +76,11 @@ public:
     // stands at the frame shown or asked for.
     virtual qint64 Position() const = 0;
     virtual qint64 Duration() const = 0;
+    // The clip's frames a second; 0 until its first frame tells.
+    virtual double FrameRate() const = 0;
+    // True when the clip's file is shorter than it says it is: a clip that stops giving pictures
+    // is then damaged rather than stuck.
+    virtual bool IsCutShort() const = 0;
     // Requires: the clip is open. Effects: shows the frame at paMilliseconds, held within the
     // first and the last frame, keeping the state; frame-exact, key frames or not.
     virtual void Seek(qint64 paMilliseconds) = 0;

@@ -142,7 +142,7 @@ void MediaPlayer::FinishPreparing() {
             return;
         create = fLoading->Create;
         if (create == nullptr)
-            fPrepareError = tr("The media device could not be loaded: %1").arg(fLoading->Error);
+            fPrepareError = fLoading->Error;
     }
     if (create != nullptr)
         fBackend.reset(create(this));
@@ -151,20 +151,16 @@ void MediaPlayer::FinishPreparing() {
         if (fBackend)
             OpenClip();
         else
-            FailRequest(fPrepareError);
+            FailRequest({ClipFault::NoDevice, 0, fPrepareError});
     }
 }
 
 void MediaPlayer::Open() {
     Close();
-    fErrorText.clear();
-    fStalled = false;
-    if (FileName.isEmpty()) {
-        fErrorText = tr("No clip file name is given");
-        throw PlatformError(fErrorText);
-    }
+    fFailed = false;
+    if (FileName.isEmpty())
+        throw PlatformError(tr("No clip file name is given"));
     fOpen = true;
-    fRate = ClipControl::NormalRate;
     UpdateFace();
     fWatch.start();
     Prepare();
@@ -189,7 +185,8 @@ void MediaPlayer::Play() {
         EndRequest();
     fRequestActive = true;
     fWantsPlaying = true;
-    fStalled = false;
+    if (IsStalled())
+        fFailed = false;
     if (fClip)
         fClip->Play();
     RestartProgressClocks();
@@ -204,6 +201,7 @@ void MediaPlayer::Close() {
     fWatch.stop();
     fCaption.stop();
     fClip.reset();
+    fFirstFrame.reset();
     if (fSurface)
         fSurface->Clear();
     UpdateFace();
@@ -215,7 +213,7 @@ TMPModes MediaPlayer::Mode() const {
     if (!fOpen)
         return TMPModes::mpNotReady;
     if (!fClip)
-        return fErrorText.isEmpty() ? TMPModes::mpOpen : TMPModes::mpStopped;
+        return fFailed ? TMPModes::mpStopped : TMPModes::mpOpen;
     switch (fClip->State()) {
     case ClipState::Opening:
         return TMPModes::mpOpen;
@@ -235,6 +233,10 @@ qint64 MediaPlayer::Position() const {
 
 qint64 MediaPlayer::Duration() const {
     return fClip ? fClip->Duration() : 0;
+}
+
+double MediaPlayer::FrameRate() const {
+    return fClip ? fClip->FrameRate() : 0;
 }
 
 void MediaPlayer::TogglePause() {
@@ -281,6 +283,14 @@ void MediaPlayer::SetRate(double paRate) {
 
 void MediaPlayer::ClipReady() {
     RestartProgressClocks();
+    // A speed kept from the clip before shows from this clip's first frame on.
+    if (fRate != ClipControl::NormalRate) {
+        fClip->SetRate(fRate);
+        fCaption.start();
+    }
+    if (fSurface && fFirstFrame)
+        fSurface->ShowFrame(std::move(fFirstFrame));
+    fFirstFrame.reset();
     UpdateOverlay();
     emit ModeChanged();
 }
@@ -291,12 +301,13 @@ void MediaPlayer::ClipStopped() {
     emit ModeChanged();
 }
 
-void MediaPlayer::ClipFailed(const QString &paText) {
-    FailRequest(paText);
+void MediaPlayer::ClipFailed(const ClipFailure &paFailure) {
+    FailRequest(paFailure);
 }
 
-void MediaPlayer::FailRequest(const QString &paText) {
-    fErrorText = paText.isEmpty() ? QStringLiteral("Unknown error code") : paText;
+void MediaPlayer::FailRequest(const ClipFailure &paFailure) {
+    fFailed = true;
+    fFailure = paFailure;
     if (fClip)
         fClip->Stop();
     if (fRequestActive)
@@ -306,6 +317,11 @@ void MediaPlayer::FailRequest(const QString &paText) {
 
 void MediaPlayer::FrameArrived(std::shared_ptr<const ClipFrame> paFrame) {
     fSinceFrame.start();
+    // Held until the clip is ready, when its length, and the speed it plays at, are known.
+    if (Mode() == TMPModes::mpOpen) {
+        fFirstFrame = std::move(paFrame);
+        return;
+    }
     if (fSurface)
         fSurface->ShowFrame(std::move(paFrame));
     UpdateOverlay();
@@ -324,11 +340,16 @@ void MediaPlayer::WatchProgress() {
         fLastPosition = position;
         fSinceMove.start();
     }
-    const int limit =
-        Mode() == TMPModes::mpOpen ? ClipControl::OpenLimitMs : ClipControl::StallLimitMs;
+    // A file cut short that has shown nothing by the stall limit is not slow but damaged.
+    const int limit = Mode() == TMPModes::mpOpen && !fClip->IsCutShort()
+                          ? ClipControl::OpenLimitMs
+                          : ClipControl::StallLimitMs;
     if (fSinceFrame.elapsed() < limit && fSinceMove.elapsed() < limit)
         return;
-    fStalled = true;
+    // The device does not always tell of a file that ends before its first frame.
+    fFailed = true;
+    fFailure = {fClip->IsCutShort() ? ClipFault::Damaged : ClipFault::Stalled, fClip->Position(),
+                QString()};
     fClip->Stop();
     EndRequest();
     emit ModeChanged();
@@ -358,7 +379,10 @@ void MediaPlayer::UpdateOverlay() {
     const qint64 duration = Duration();
     fSurface->SetProgress(position, duration);
     const bool shown = fCaption.isActive() || mode == TMPModes::mpPaused;
-    fSurface->SetCaption(shown ? ClipControl::CaptionText(position, duration, fRate) : QString());
+    // Paused, the position goes to the frame, so each step shows.
+    const double frameRate = mode == TMPModes::mpPaused ? FrameRate() : 0;
+    fSurface->SetCaption(shown ? ClipControl::CaptionText(position, duration, fRate, frameRate)
+                               : QString());
 }
 
 void MediaPlayer::UpdateFace() {

@@ -44,8 +44,9 @@ public:
     QString FileName;
 
     // Requires: FileName is not empty, else throws PlatformError. Effects: closes a clip still
-    // open and starts opening FileName, returning at once; Mode() is mpOpen until it is ready. A
-    // clip that cannot be opened ends the play request as a failure.
+    // open and starts opening FileName, returning at once; Mode() is mpOpen until it is ready, and
+    // its first frame shows once it is. A clip that cannot be opened ends the play request as a
+    // failure. It plays at the speed the clip before it was left at.
     void Open();
     // Effects: plays from the current position (from the beginning when it stands at the end),
     // once open, and returns at once. The request ends with one Notify: at the clip's end, when a
@@ -65,17 +66,22 @@ public:
     void Skip(qint64 paMilliseconds);
     // Effects: pauses on the frame paFrames away (negative: back), within the clip.
     void StepFrames(int paFrames);
-    // Effects: plays at paRate times the clip's own speed, held within the slowest and fastest.
+    // Effects: plays at paRate times the clip's own speed, held within the slowest and fastest,
+    // this clip and the ones opened after it.
     void SetRate(double paRate);
     double Rate() const { return fRate; }
 
-    // Why playback or opening failed last; empty when it did not.
-    QString ErrorText() const { return fErrorText; }
-    // True when the last request ended because the clip stopped delivering pictures.
-    bool IsStalled() const { return fStalled; }
+    // True when the last request ended in a failure, opening or playing; Failure() says why.
+    bool HasFailed() const { return fFailed; }
+    ClipFailure Failure() const { return fFailure; }
+    // True when the last request ended because the clip stopped delivering pictures, its file
+    // whole.
+    bool IsStalled() const { return fFailed && fFailure.Fault == ClipFault::Stalled; }
     MediaSurface *Surface() const { return fSurface; }
     qint64 Position() const;
     qint64 Duration() const;
+    // The open clip's frames a second; 0 while unknown.
+    double FrameRate() const;
 
     QSize sizeHint() const override { return {29, 25}; }
 
@@ -101,12 +107,12 @@ signals:
 private:
     void ClipReady() override;
     void ClipStopped() override;
-    void ClipFailed(const QString &paText) override;
+    void ClipFailed(const ClipFailure &paFailure) override;
     void FrameArrived(std::shared_ptr<const ClipFrame> paFrame) override;
     // Effects: makes the backend once its libraries are loaded, and opens a clip waiting for it.
     void FinishPreparing();
     void OpenClip();
-    void FailRequest(const QString &paText);
+    void FailRequest(const ClipFailure &paFailure);
     void EndRequest();
     void ScheduleNotice();
     void DeliverNotice();
@@ -119,20 +125,21 @@ private:
     void UpdateOverlay();
     void UpdateFace();
 
-    std::shared_ptr<Loading> fLoading;     // made by Prepare, shared with the loading thread
-    std::unique_ptr<ClipBackend> fBackend; // made once loaded, lives as long as the player
-    std::unique_ptr<OpenedClip> fClip;     // the open clip, or none
-    QPointer<MediaSurface> fSurface;       // a child of the display, deleted with the player
+    std::shared_ptr<Loading> fLoading;            // made by Prepare, shared with the loading thread
+    std::unique_ptr<ClipBackend> fBackend;        // made once loaded, lives as long as the player
+    std::unique_ptr<OpenedClip> fClip;            // the open clip, or none
+    std::shared_ptr<const ClipFrame> fFirstFrame; // held while the clip opens, shown once ready
+    QPointer<MediaSurface> fSurface;              // a child of the display, deleted with the player
 
     bool fOpen = false;
     bool fWantsPlaying = false;
     bool fRequestActive = false;
     bool fDeliveryScheduled = false;
-    bool fStalled = false;
+    bool fFailed = false;
     int fPendingNotices = 0;
-    double fRate = 1.0;
+    double fRate = 1.0; // kept from clip to clip
     QString fPrepareError;
-    QString fErrorText;
+    ClipFailure fFailure;
     QString fPlayTip;
     QString fStopTip;
     QTimer fWatch;             // turns while a clip is open

@@ -58,6 +58,18 @@ QRect MediaSurface::VideoRect() const {
     return QRect(QPoint(0, 0), shown);
 }
 
+QRect MediaSurface::CaptionRect() const {
+    const QRect video = VideoRect();
+    if (fCaption.isEmpty() || video.isEmpty())
+        return {};
+    const QSize box = QFontMetrics(font()).size(Qt::TextSingleLine, fCaption) +
+                      QSize(2 * ClipControl::CaptionPadding, ClipControl::CaptionPadding);
+    const QPoint bottomRight =
+        video.bottomRight() - QPoint(ClipControl::CaptionMargin,
+                                     ClipControl::ProgressBarHeight + ClipControl::CaptionMargin);
+    return QRect(bottomRight - QPoint(box.width() - 1, box.height() - 1), box);
+}
+
 void MediaSurface::paintEvent(QPaintEvent *) {
     bool painted = false;
     if (fFrame) {
@@ -81,13 +93,11 @@ void MediaSurface::paintEvent(QPaintEvent *) {
             bar.width() * std::clamp(fPositionMs, qint64(0), fDurationMs) / fDurationMs);
         painter.fillRect(QRect(bar.topLeft(), QSize(done, bar.height())), QColor(255, 255, 255));
     }
-    if (!fCaption.isEmpty()) {
-        const QFontMetrics metrics(font());
-        const QRect text(video.topLeft() + QPoint(4, 4),
-                         metrics.size(Qt::TextSingleLine, fCaption) + QSize(8, 4));
-        painter.fillRect(text, QColor(0, 0, 0, 160));
+    const QRect caption = CaptionRect();
+    if (!caption.isEmpty()) {
+        painter.fillRect(caption, QColor(0, 0, 0, ClipControl::CaptionBoxAlpha));
         painter.setPen(Qt::white);
-        painter.drawText(text, Qt::AlignCenter, fCaption);
+        painter.drawText(caption, Qt::AlignCenter, fCaption);
     }
     if (painted) {
         ++fFramesPainted;

@@ -11,7 +11,8 @@
 // its size; the frame stands at its own size in the top-left corner (the video device's default
 // placement), scaled down only when it would not fit. Where no video is drawn the display's own
 // background shows through. Over the video it draws the clip's position as a thin bar along the
-// foot of the video and, when asked, a caption in its top-left corner; a click on it is told.
+// foot of the video and, when asked, a caption on a dark box in its bottom-right corner, above the
+// bar, away from the clock a camera burns into the top-left; a click on it is told.
 class MediaSurface : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +36,8 @@ public:
     qint64 CurrentTime() const { return fImageTime; }
     // Where the current frame is drawn, in the surface's coordinates.
     QRect VideoRect() const;
+    // Where the caption's box is drawn, in the surface's coordinates; empty when none is.
+    QRect CaptionRect() const;
 
 signals:
     // A new frame has just been drawn.

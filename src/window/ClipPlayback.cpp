@@ -42,11 +42,11 @@ void TForm1::MediaPlayer1Click(QObject *) {
 void TForm1::MediaPlayer1Notify(QObject *) {
     if (MediaPlayer1->Mode() != TMPModes::mpStopped)
         return;
-    const QString error = MediaPlayer1->IsStalled() ? StalledClipText(MediaPlayer1->FileName)
-                                                    : MediaPlayer1->ErrorText();
+    const bool failed = MediaPlayer1->HasFailed();
+    const ClipFailure failure = MediaPlayer1->Failure();
     LeaveLockOut();
-    if (!error.isEmpty())
-        throw PlatformError(error);
+    if (failed)
+        throw PlatformError(ClipFailureText(MediaPlayer1->FileName, failure));
 }
 
 // Esc and the Stop button: the clip closes as at its end.

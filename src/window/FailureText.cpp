@@ -1,5 +1,6 @@
 #include "FailureText.h"
 
+#include "ClipControl.h"
 #include "FileNames.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,36 @@ QString SetsAndFilesText(int paSets, int paFiles) {
 
 QString StalledClipText(const QString &paClip) {
     return QStringLiteral("The clip %1 stopped delivering pictures and was closed").arg(paClip);
+}
+
+QString ClipFailureText(const QString &paClip, const ClipFailure &paFailure) {
+    const QString cannot = QStringLiteral("The clip %1 cannot be played: %2");
+    switch (paFailure.Fault) {
+    case ClipFault::NoData:
+        return cannot.arg(paClip, QStringLiteral("the file holds no data"));
+    case ClipFault::NotPlayable:
+        return cannot.arg(paClip, QStringLiteral("it is not a clip of a kind that can be played"));
+    case ClipFault::Damaged:
+        return QStringLiteral("The clip %1 is damaged or cut short at %2")
+            .arg(paClip, ClipControl::ClockText(paFailure.AtMs));
+    case ClipFault::Missing:
+        return cannot.arg(paClip, QStringLiteral("the file is not there"));
+    case ClipFault::Unreadable:
+        return cannot.arg(paClip, QStringLiteral("the file cannot be read"));
+    case ClipFault::Stalled:
+        return StalledClipText(paClip);
+    case ClipFault::NoDevice:
+        return cannot.arg(
+            paClip,
+            QStringLiteral("the media device could not be loaded (%1)").arg(paFailure.Detail));
+    case ClipFault::Other:
+        break;
+    }
+    return paFailure.Detail.isEmpty()
+               ? cannot.arg(paClip, QStringLiteral("the media device failed without saying why"))
+               : cannot.arg(
+                     paClip,
+                     QStringLiteral("the media device says \u201c%1\u201d").arg(paFailure.Detail));
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClipDevice.h"
 #include "FileDeletion.h"
 #include "FolderWatcher.h"
 #include "GroupCollection.h"
@@ -22,6 +23,8 @@ QString ErrorBoxText(const QString &paMessage);
 QString SetsAndFilesText(int paSets, int paFiles);
 // The report of a clip that was stopped because it showed nothing new for too long.
 QString StalledClipText(const QString &paClip);
+// The report of the clip paClip that failed for paFailure, naming it.
+QString ClipFailureText(const QString &paClip, const ClipFailure &paFailure);
 // The report of files that were to be deleted with their sets but are still on disk.
 // Each path is followed by the system's reason.
 QString UndeletedFilesText(const std::vector<UndeletedFile> &paFiles);

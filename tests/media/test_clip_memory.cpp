@@ -96,7 +96,7 @@ void TestClipMemory::closedClipsLeaveNothingAlive() {
         case Ending::Failure:
             QVERIFY(noticed.wait(kTimeoutMs));
             QCOMPARE(player.Mode(), TMPModes::mpStopped);
-            QCOMPARE(player.ErrorText().isEmpty(), ending == Ending::AtItsEnd);
+            QCOMPARE(!player.HasFailed(), ending == Ending::AtItsEnd);
             break;
         }
         player.Close();

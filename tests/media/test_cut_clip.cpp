@@ -62,7 +62,9 @@ void TestCutClip::clipWithoutFrameFailsWithItsText() {
         QVERIFY(noticed.wait(kTimeoutMs));
         QCOMPARE(player.Mode(), TMPModes::mpStopped);
         QVERIFY(!player.IsStalled());
-        QCOMPARE(player.ErrorText(), QString::fromUtf8(ClipWithoutFramesText));
+        QVERIFY(player.HasFailed());
+        QCOMPARE(player.Failure().Fault, ClipFault::Damaged);
+        QCOMPARE(player.Failure().AtMs, qint64(0));
         player.Close();
         noticed.clear();
     }

@@ -18,8 +18,9 @@ namespace {
 
 const QString kClips = QStringLiteral(ORVANTA_FIXTURES_DIR "/clips/");
 
-// Generous bounds for waits on a shared, possibly sanitized machine; they only cap a failure.
-constexpr int kNoticeTimeoutMs = 10000;
+// Generous bounds for waits on a shared, possibly sanitized machine; they only cap a failure. The
+// first clip of a run waits for GStreamer to load, which under the sanitizers takes over 10 s.
+constexpr int kNoticeTimeoutMs = 30000;
 // How long a wait for something that must not happen lasts: longer than the rest of any clip.
 constexpr int kQuietMs = 2000;
 // Playback runs in real time: a clip cannot end sooner than its length, less a frame or so of
@@ -78,8 +79,9 @@ private slots:
     void playAfterTheEndStartsFromTheBeginning();
     void openReplacesAnOpenClipWithoutNotice();
     void closeEndsPlaybackWithoutNotice();
-    void openFailureEndsTheRequestWithTheDeviceText_data();
-    void openFailureEndsTheRequestWithTheDeviceText();
+    void openFailureEndsTheRequestWithItsKind_data();
+    void openFailureEndsTheRequestWithItsKind();
+    void openingWithoutANameThrows();
     void destructionDeliversNoMoreNotices();
     void playButtonInput_data();
     void playButtonInput();
@@ -145,7 +147,7 @@ void TestMediaPlayer::playsEachClipOnceToItsEnd() {
                  QStringLiteral("at %1 of %2").arg(stage.notices.Positions.first()).arg(duration)));
     QVERIFY2(elapsed >= duration - kRealTimeSlackMs,
              qPrintable(QStringLiteral("after %1 ms of %2").arg(elapsed).arg(duration)));
-    QVERIFY(player.ErrorText().isEmpty());
+    QVERIFY(!player.HasFailed());
 
     QVERIFY(!stage.noticed.wait(kQuietMs));
     QCOMPARE(stage.noticed.count(), 1);
@@ -257,49 +259,64 @@ void TestMediaPlayer::closeEndsPlaybackWithoutNotice() {
     QVERIFY(!stage.noticed.wait(500));
 }
 
-void TestMediaPlayer::openFailureEndsTheRequestWithTheDeviceText_data() {
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("not a clip") << kClips + "garbage.avi"
-                                << "Could not determine type of stream";
-    QTest::newRow("no decoder") << kClips + "nodecoder.avi"
-                                << "missing a plug-in";
-    QTest::newRow("missing file") << kClips + "no_such_clip.avi"
-                                  << "Resource not found";
-    QTest::newRow("no name") << QString() << "No clip file name";
+void TestMediaPlayer::openFailureEndsTheRequestWithItsKind_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content"); // written to a file of that name, unless null
+    QTest::addColumn<ClipFault>("fault");
+    QTest::newRow("not a clip") << "garbage.avi" << QByteArray() << ClipFault::NotPlayable;
+    QTest::newRow("no decoder") << "nodecoder.avi" << QByteArray() << ClipFault::NotPlayable;
+    QTest::newRow("missing file") << "no_such_clip.avi" << QByteArray() << ClipFault::Missing;
+    QTest::newRow("empty file") << "" << QByteArray("") << ClipFault::NoData;
+    QFile whole(kClips + "long_mjpeg.avi");
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QByteArray clip = whole.readAll();
+    QTest::newRow("cut after its headers")
+        << "" << clip.left(clip.indexOf("movi") + 4) << ClipFault::Damaged;
 }
 
-void TestMediaPlayer::openFailureEndsTheRequestWithTheDeviceText() {
-    QFETCH(QString, path);
-    QFETCH(QString, expected);
+void TestMediaPlayer::openFailureEndsTheRequestWithItsKind() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(ClipFault, fault);
+    QTemporaryDir folder;
+    QString path = kClips + name;
+    if (!content.isNull()) {
+        path = folder.filePath(QStringLiteral("clip.avi"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), content.size());
+    }
     Stage stage;
     MediaPlayer &player = stage.player;
     player.FileName = path;
-    if (path.isEmpty()) {
-        QVERIFY_THROWS_EXCEPTION(PlatformError, player.Open());
-        QCOMPARE(player.Mode(), TMPModes::mpNotReady);
-    } else {
-        // Opening fails later, from the event loop: the play request ends with the device's text.
-        player.Open();
-        player.Play();
-        QCOMPARE(stage.noticed.count(), 0);
-        QVERIFY(stage.noticed.wait(kNoticeTimeoutMs));
-        QCOMPARE(stage.notices.Modes, QList<TMPModes>{TMPModes::mpStopped});
-        QVERIFY2(player.ErrorText().contains(expected), qPrintable(player.ErrorText()));
-        QVERIFY(!player.IsStalled());
-        QVERIFY(!stage.noticed.wait(kQuietMs));
-    }
-    QVERIFY(player.ErrorText().contains(expected));
+    // Opening fails later, from the event loop: the play request ends with the failure's kind.
+    player.Open();
+    player.Play();
+    QCOMPARE(stage.noticed.count(), 0);
+    QVERIFY(stage.noticed.wait(kNoticeTimeoutMs));
+    QCOMPARE(stage.notices.Modes, QList<TMPModes>{TMPModes::mpStopped});
+    QVERIFY(player.HasFailed());
+    QCOMPARE(player.Failure().Fault, fault);
+    QCOMPARE(player.Failure().AtMs, 0);
+    QVERIFY(!player.IsStalled());
+    QVERIFY(!stage.noticed.wait(kQuietMs));
 
     // The failure leaves the player usable for the next clip.
     stage.Open("raw.avi");
-    QVERIFY(player.ErrorText().isEmpty());
+    QVERIFY(!player.HasFailed());
     const int before = stage.noticed.count();
     player.Play();
     QVERIFY(stage.noticed.wait(kNoticeTimeoutMs));
     QCOMPARE(stage.noticed.count(), before + 1);
     QCOMPARE(stage.notices.Modes.last(), TMPModes::mpStopped);
-    QVERIFY(player.ErrorText().isEmpty());
+    QVERIFY(!player.HasFailed());
+}
+
+void TestMediaPlayer::openingWithoutANameThrows() {
+    Stage stage;
+    QVERIFY_THROWS_EXCEPTION(PlatformError, stage.player.Open());
+    QCOMPARE(stage.player.Mode(), TMPModes::mpNotReady);
+    QVERIFY(!stage.noticed.wait(500));
 }
 
 void TestMediaPlayer::destructionDeliversNoMoreNotices() {
@@ -420,23 +437,41 @@ void TestMediaPlayer::captionText_data() {
     QTest::addColumn<qint64>("position");
     QTest::addColumn<qint64>("duration");
     QTest::addColumn<double>("rate");
+    QTest::addColumn<double>("frameRate"); // 0: playing, to the second
     QTest::addColumn<QString>("text");
-    QTest::newRow("seconds, doubled")
-        << qint64(7000) << qint64(20000) << 2.0 << QStringLiteral("0:07 / 0:20 \u00b7 2\u00d7");
-    QTest::newRow("a quarter, minutes")
-        << qint64(0) << qint64(65000) << 0.25 << QStringLiteral("0:00 / 1:05 \u00b7 \u00bc\u00d7");
-    QTest::newRow("a half, cut down") << qint64(59999) << qint64(600000) << 0.5
+    QTest::newRow("seconds, doubled") << qint64(7000) << qint64(20000) << 2.0 << 0.0
+                                      << QStringLiteral("0:07 / 0:20 \u00b7 2\u00d7");
+    QTest::newRow("a quarter, minutes") << qint64(0) << qint64(65000) << 0.25 << 0.0
+                                        << QStringLiteral("0:00 / 1:05 \u00b7 \u00bc\u00d7");
+    QTest::newRow("a half, cut down") << qint64(59999) << qint64(600000) << 0.5 << 0.0
                                       << QStringLiteral("0:59 / 10:00 \u00b7 \u00bd\u00d7");
-    QTest::newRow("sixteen") << qint64(61000) << qint64(62000) << 16.0
+    QTest::newRow("sixteen") << qint64(61000) << qint64(62000) << 16.0 << 0.0
                              << QStringLiteral("1:01 / 1:02 \u00b7 16\u00d7");
+    QTest::newRow("paused, first frame of a second")
+        << qint64(7000) << qint64(20000) << 1.0 << 25.0
+        << QStringLiteral("0:07.00 / 0:20 \u00b7 1\u00d7");
+    QTest::newRow("paused, 25 a second") << qint64(7480) << qint64(20000) << 2.0 << 25.0
+                                         << QStringLiteral("0:07.12 / 0:20 \u00b7 2\u00d7");
+    QTest::newRow("paused, last frame of a second")
+        << qint64(67960) << qint64(70000) << 1.0 << 25.0
+        << QStringLiteral("1:07.24 / 1:10 \u00b7 1\u00d7");
+    // 30000/1001 frames a second: frame 59 starts at 1968.6 ms, frame 60 at 2001.99 ms, and the
+    // player gives them in whole milliseconds.
+    QTest::newRow("paused, NTSC, end of a second")
+        << qint64(1968) << qint64(10000) << 1.0 << 30000.0 / 1001
+        << QStringLiteral("0:01.29 / 0:10 \u00b7 1\u00d7");
+    QTest::newRow("paused, NTSC, next second")
+        << qint64(2001) << qint64(10000) << 1.0 << 30000.0 / 1001
+        << QStringLiteral("0:02.00 / 0:10 \u00b7 1\u00d7");
 }
 
 void TestMediaPlayer::captionText() {
     QFETCH(qint64, position);
     QFETCH(qint64, duration);
     QFETCH(double, rate);
+    QFETCH(double, frameRate);
     QFETCH(QString, text);
-    QCOMPARE(ClipControl::CaptionText(position, duration, rate), text);
+    QCOMPARE(ClipControl::CaptionText(position, duration, rate, frameRate), text);
 }
 
 QTEST_MAIN(TestMediaPlayer)

@@ -1,6 +1,7 @@
 // The clip under the reviewer's keys, through the real window: pausing, moving, stepping and
-// pacing it, stopping it at any point, and the guard that closes a clip that stopped delivering
-// pictures. The shown set and the ring stay locked throughout.
+// pacing it, the caption that tells where it stands, the speed kept from clip to clip, stopping it
+// at any point, damaged clips reported in the program's words, and the guard that closes a clip
+// that stopped delivering pictures. The shown set and the ring stay locked throughout.
 #include "ActionButton.h"
 #include "ClipControl.h"
 #include "ClipKeys.h"
@@ -29,7 +30,9 @@ const int PlaybackTimeout = 20000;
 const int StallTimeout = ClipControl::OpenLimitMs + 10000;
 // Frames of the long clips last 40 ms; they are 8 s long.
 const qint64 FrameMs = 40;
-const qint64 LastFrameMs = 8000 - FrameMs;
+const double FramesPerSecond = 1000.0 / FrameMs;
+const qint64 ClipMs = 8000;
+const qint64 LastFrameMs = ClipMs - FrameMs;
 
 QString Clip(const char *paName) {
     return QStringLiteral(ORVANTA_FIXTURES_DIR "/clips/") + QLatin1String(paName);
@@ -106,6 +109,46 @@ private:
     QStringList StatusTexts() const {
         return {fForm->StatusBar1->PanelText(0), fForm->StatusBar1->PanelText(1)};
     }
+    // Checks the video as the surface shows it against the frame it draws: the caption's box in
+    // the video's bottom-right corner, above the position bar, dark with light text whatever the
+    // picture, and every pixel elsewhere above the bar the frame's own. paCaption gets the box's
+    // pixels.
+    void CheckCaptionOverFrame(QImage &paCaption) {
+        const QImage frame = Surface()->CurrentImage().convertToFormat(QImage::Format_RGB32);
+        const QRect video = Surface()->VideoRect();
+        QCOMPARE(video, QRect(QPoint(0, 0), frame.size()));
+        const QRect caption = Surface()->CaptionRect();
+        QVERIFY(!caption.isEmpty());
+        QCOMPARE(caption.right(), video.right() - ClipControl::CaptionMargin);
+        QCOMPARE(caption.bottom(),
+                 video.bottom() - ClipControl::ProgressBarHeight - ClipControl::CaptionMargin);
+        QVERIFY2(caption.top() > video.center().y() && caption.left() > video.left(),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(caption.x())
+                                .arg(caption.y())
+                                .arg(caption.width())
+                                .arg(caption.height())));
+        const QImage shown = Surface()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int altered = 0;
+        for (int y = 0; y <= video.bottom() - ClipControl::ProgressBarHeight; ++y)
+            for (int x = 0; x <= video.right(); ++x)
+                if (!caption.contains(x, y))
+                    altered += shown.pixel(x, y) != frame.pixel(x, y);
+        QCOMPARE(altered, 0);
+        int dark = 0;
+        int light = 0;
+        for (int y = caption.top(); y <= caption.bottom(); ++y)
+            for (int x = caption.left(); x <= caption.right(); ++x) {
+                const int grey = qGray(shown.pixel(x, y));
+                dark += grey < 64;
+                light += grey > 192;
+            }
+        const int area = caption.width() * caption.height();
+        QVERIFY2(
+            dark > area / 2 && light > 0,
+            qPrintable(QStringLiteral("%1 dark, %2 light of %3").arg(dark).arg(light).arg(area)));
+        paCaption = shown.copy(caption);
+    }
 
 private slots:
     void init() { OpenWindow(); }
@@ -163,7 +206,7 @@ private slots:
             QCOMPARE(Player()->Mode(), TMPModes::mpPaused);
             QCOMPARE(Player()->Position(), move.Expected);
             QCOMPARE(Surface()->Caption(),
-                     ClipControl::CaptionText(move.Expected, Player()->Duration(), 1));
+                     ClipControl::CaptionText(move.Expected, ClipMs, 1, FramesPerSecond));
             if (played.contains(move.Expected)) {
                 QCOMPARE(Surface()->CurrentImage(), played.value(move.Expected));
                 ++compared;
@@ -183,7 +226,7 @@ private slots:
         QVERIFY(Surface()->Caption().isEmpty());
         PauseAndSettle();
         const qint64 at = Player()->Position();
-        QCOMPARE(Surface()->Caption(), ClipControl::CaptionText(at, 8000, 1));
+        QCOMPARE(Surface()->Caption(), ClipControl::CaptionText(at, ClipMs, 1, FramesPerSecond));
         QVERIFY(!QTest::qWaitFor([&] { return Player()->Position() != at; }, 300));
         Press(ClipKeys::Pause);
         QCOMPARE(Player()->Mode(), TMPModes::mpPlaying);
@@ -196,6 +239,98 @@ private slots:
         QTest::mouseClick(Surface(), Qt::LeftButton);
         QCOMPARE(Player()->Mode(), TMPModes::mpPlaying);
         QCOMPARE(StatusTexts(), status);
+    }
+
+    // Paused, the caption leaves the corner where cameras burn in their clock to the frame, and it
+    // shows the position to the frame, so that , and . visibly step it.
+    void pausedCaptionLeavesTheCameraCornerAlone() {
+        OpenWithClip(ClipBytes("long_mjpeg.avi"));
+        PlayUntilShown();
+        QTRY_VERIFY_WITH_TIMEOUT(Surface()->CurrentTime() >= 1000, PlaybackTimeout);
+        PauseAndSettle();
+        QImage before;
+        CheckCaptionOverFrame(before);
+        if (QTest::currentTestFailed())
+            return;
+        const qint64 start = Player()->Position();
+        QCOMPARE(Surface()->Caption(), ClipControl::CaptionText(start, ClipMs, 1, FramesPerSecond));
+        const struct {
+            QKeyCombination Key;
+            qint64 Expected;
+        } steps[] = {{ClipKeys::FrameOn, start + FrameMs},
+                     {ClipKeys::FrameOn, start + 2 * FrameMs},
+                     {ClipKeys::FrameBack, start + FrameMs}};
+        for (const auto &step : steps) {
+            const QString previous = Surface()->Caption();
+            Press(step.Key);
+            QTRY_COMPARE_WITH_TIMEOUT(Surface()->CurrentTime(), step.Expected, PlaybackTimeout);
+            QCOMPARE(Surface()->Caption(),
+                     ClipControl::CaptionText(step.Expected, ClipMs, 1, FramesPerSecond));
+            QVERIFY(Surface()->Caption() != previous);
+            QImage after;
+            CheckCaptionOverFrame(after);
+            if (QTest::currentTestFailed())
+                return;
+            // The step shows in the box itself.
+            QVERIFY(after != before);
+            before = after;
+        }
+    }
+
+    // The speed chosen stays for the clips after it, played at it and shown from their first
+    // frame, until Backspace.
+    void speedStaysForTheNextClips() {
+        OpenWithClip(ClipBytes("long_mjpeg.avi"));
+        const QString fourTimes = ClipControl::CaptionText(0, 0, 4).section(QChar(' '), 3);
+        bool awaitingFirst = true;
+        QString firstCaption;
+        connect(Surface(), &MediaSurface::FramePainted, this, [&] {
+            if (awaitingFirst)
+                firstCaption = Surface()->Caption();
+            awaitingFirst = false;
+        });
+        PlayUntilShown();
+        QTRY_VERIFY_WITH_TIMEOUT(!awaitingFirst, PlaybackTimeout);
+        QVERIFY2(firstCaption.isEmpty(), qPrintable(firstCaption));
+        Press(ClipKeys::Faster);
+        Press(ClipKeys::Faster);
+        QCOMPARE(Player()->Rate(), 4);
+        Press(ClipKeys::Stop);
+        QVERIFY(Idle());
+
+        // Once stopped, and once at its own end.
+        for (int clip = 0; clip < 2; ++clip) {
+            awaitingFirst = true;
+            PlayUntilShown();
+            QTRY_VERIFY_WITH_TIMEOUT(!awaitingFirst, PlaybackTimeout);
+            QCOMPARE(Player()->Rate(), 4);
+            QVERIFY2(!firstCaption.isEmpty() && firstCaption.endsWith(fourTimes),
+                     qPrintable(firstCaption));
+            // Played at that speed: the clip moves well over twice as far as the clock.
+            QElapsedTimer clock;
+            clock.start();
+            const qint64 from = Player()->Position();
+            QTRY_VERIFY_WITH_TIMEOUT(Player()->Position() >= from + 2000 || Idle(),
+                                     PlaybackTimeout);
+            const qint64 moved = (Idle() ? ClipMs : Player()->Position()) - from;
+            const qint64 elapsed = clock.elapsed();
+            QVERIFY2(moved > 2 * elapsed,
+                     qPrintable(QStringLiteral("%1 ms in %2 ms").arg(moved).arg(elapsed)));
+            QTRY_VERIFY_WITH_TIMEOUT(Idle(), PlaybackTimeout);
+        }
+        QVERIFY(fDialogs.Errors.isEmpty());
+
+        awaitingFirst = true;
+        PlayUntilShown();
+        QTRY_VERIFY_WITH_TIMEOUT(!awaitingFirst, PlaybackTimeout);
+        Press(ClipKeys::NormalSpeed);
+        QCOMPARE(Player()->Rate(), 1);
+        Press(ClipKeys::Stop);
+        awaitingFirst = true;
+        PlayUntilShown();
+        QTRY_VERIFY_WITH_TIMEOUT(!awaitingFirst, PlaybackTimeout);
+        QCOMPARE(Player()->Rate(), 1);
+        QVERIFY2(firstCaption.isEmpty(), qPrintable(firstCaption));
     }
 
     // [ and ] halve and double the speed within a quarter and sixteen times, Backspace brings it
@@ -315,31 +450,63 @@ private slots:
         QVERIFY(fForm->BitBtn4->isEnabled());
     }
 
-    // Damaged recordings: those that cannot be opened are reported in one box, one cut in the
-    // middle plays what is there and ends; either way the window comes back with its still.
-    void damagedClips_data() {
+    // Damaged recordings are reported in one box that names the file and says in the program's
+    // words what is wrong, never in the device's; one cut in the middle plays what is there first.
+    // Either way the window comes back with its still.
+    void damagedClipsAreReportedInTheProgramsWords_data() {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<bool>("reported");
+        QTest::addColumn<ClipFault>("fault");
+        QTest::addColumn<bool>("playsFirst");
         QByteArray noise(60000, '\0');
         QRandomGenerator random(7);
         for (char &byte : noise)
             byte = static_cast<char>(random.bounded(256));
         const QByteArray whole = ClipBytes("long_mjpeg.avi");
-        QTest::newRow("cut after its headers") << HeadersOnly("long_mjpeg.avi") << true;
-        QTest::newRow("h.264 cut after its headers") << HeadersOnly("long_h264.avi") << true;
-        QTest::newRow("empty") << QByteArray() << true;
-        QTest::newRow("noise") << noise << true;
-        QTest::newRow("cut in the middle") << whole.left(whole.size() / 3) << false;
+        const QByteArray wholeH264 = ClipBytes("long_h264.avi");
+        QTest::newRow("empty") << QByteArray() << ClipFault::NoData << false;
+        QTest::newRow("text named like a clip")
+            << ClipBytes("garbage.avi") << ClipFault::NotPlayable << false;
+        QTest::newRow("noise") << noise << ClipFault::NotPlayable << false;
+        QTest::newRow("no decoder for its video")
+            << ClipBytes("nodecoder.avi") << ClipFault::NotPlayable << false;
+        QTest::newRow("cut after its headers")
+            << HeadersOnly("long_mjpeg.avi") << ClipFault::Damaged << false;
+        QTest::newRow("h.264 cut after its headers")
+            << HeadersOnly("long_h264.avi") << ClipFault::Damaged << false;
+        QTest::newRow("cut in the middle")
+            << whole.left(whole.size() / 3) << ClipFault::Damaged << true;
+        QTest::newRow("h.264 cut in the middle")
+            << wholeH264.left(wholeH264.size() / 2) << ClipFault::Damaged << true;
     }
-    void damagedClips() {
+    void damagedClipsAreReportedInTheProgramsWords() {
         QFETCH(QByteArray, content);
-        QFETCH(bool, reported);
+        QFETCH(ClipFault, fault);
+        QFETCH(bool, playsFirst);
         OpenWithClip(content);
         const QImage still = fForm->Image1->Bitmap();
         const QStringList status = StatusTexts();
+        qint64 lastPainted = -1;
+        connect(Surface(), &MediaSurface::FramePainted, this,
+                [&] { lastPainted = qMax(lastPainted, Surface()->CurrentTime()); });
         Press(ClipKeys::Play);
         QTRY_VERIFY_WITH_TIMEOUT(Idle(), StallTimeout);
-        QCOMPARE(fDialogs.Errors.size(), reported ? 1 : 0);
+        QCOMPARE(fDialogs.Errors.size(), 1);
+        const QString text = fDialogs.Errors.first();
+        QVERIFY2(text.contains(fClipPath), qPrintable(text));
+        for (const char *deviceWords :
+             {"Stream contains no data", "Could not determine type", "demultiplex", "plug-in"})
+            QVERIFY2(!text.contains(QLatin1String(deviceWords)), qPrintable(text));
+        // Where it played up to: nothing of a clip cut after its headers, all it showed of one
+        // cut later, and less than the whole.
+        qint64 at = 0;
+        if (playsFirst) {
+            QVERIFY2(lastPainted > 1000, qPrintable(QString::number(lastPainted)));
+            at = Player()->Failure().AtMs;
+            QVERIFY2(at >= lastPainted && at < ClipMs, qPrintable(QString::number(at)));
+        } else {
+            QCOMPARE(lastPainted, -1);
+        }
+        QCOMPARE(text, ErrorBoxText(ClipFailureText(fClipPath, {fault, at, QString()})));
         QCOMPARE(fForm->Image1->Bitmap(), still);
         QCOMPARE(StatusTexts(), status);
     }

@@ -1,5 +1,6 @@
 // Playing the shown set's clip: the lock-out while it plays and the way back to idle.
 #include "ActionButton.h"
+#include "FailureText.h"
 #include "Image.h"
 #include "MediaPlayer.h"
 #include "Notebook.h"
@@ -126,22 +127,48 @@ private slots:
         QVERIFY(fDialogs.Errors.isEmpty());
     }
 
-    // A clip that cannot be opened gives an error box and the window returns to idle at once.
+    // A clip that cannot be opened gives an error box that names it and says why, and the window
+    // returns to idle at once.
     void unplayableClipReportsAndReturnsToIdle_data() {
         QTest::addColumn<QString>("clip");
-        QTest::newRow("not a clip") << Clip("garbage.avi");
-        QTest::newRow("missing") << QString();
+        QTest::addColumn<ClipFault>("fault");
+        QTest::newRow("not a clip") << Clip("garbage.avi") << ClipFault::NotPlayable;
+        QTest::newRow("missing") << QString() << ClipFault::Missing;
     }
     void unplayableClipReportsAndReturnsToIdle() {
         QFETCH(QString, clip);
+        QFETCH(ClipFault, fault);
         OpenWithClip(clip);
         const QImage still = fForm->Image1->Bitmap();
         PressPlay();
         QTRY_COMPARE_WITH_TIMEOUT(fDialogs.Errors.size(), 1, PlaybackTimeout);
-        QVERIFY(!fDialogs.Errors.first().isEmpty());
+        QCOMPARE(fDialogs.Errors.first(),
+                 ErrorBoxText(ClipFailureText(fForm->MediaPlayer1->FileName, {fault, 0, {}})));
         QCOMPARE(fDialogs.ErrorTitles.first(), QCoreApplication::applicationName());
         QVERIFY(Idle());
         QCOMPARE(fForm->Image1->Bitmap(), still);
+    }
+
+    // Every kind of failure has a text of its own that names the clip; only a failure the program
+    // has no words for passes on what the device said.
+    void clipFailureTexts() {
+        const QString clip = QStringLiteral("/recordings/cam 1 %2 <b>.avi");
+        const QString device = QStringLiteral("Internal data stream error.");
+        QStringList texts;
+        for (ClipFault fault :
+             {ClipFault::NoData, ClipFault::NotPlayable, ClipFault::Damaged, ClipFault::Missing,
+              ClipFault::Unreadable, ClipFault::Stalled, ClipFault::NoDevice, ClipFault::Other}) {
+            const QString text = ClipFailureText(clip, {fault, 65000, device});
+            QVERIFY2(text.contains(clip), qPrintable(text));
+            QCOMPARE(text.contains(device),
+                     fault == ClipFault::Other || fault == ClipFault::NoDevice);
+            QVERIFY2(!texts.contains(text), qPrintable(text));
+            texts << text;
+        }
+        QVERIFY(ClipFailureText(clip, {ClipFault::Damaged, 65000, {}}).endsWith(u" at 1:05"));
+        QCOMPARE(ClipFailureText(clip, {ClipFault::Stalled, 0, {}}), StalledClipText(clip));
+        const QString silent = ClipFailureText(clip, {ClipFault::Other, 0, {}});
+        QVERIFY(silent.contains(clip) && !texts.contains(silent));
     }
 
     void setWithoutClipCannotPlay() {

@@ -1,6 +1,7 @@
 #include "GstClip.h"
 
 #include "AviHeaders.h"
+#include "GstFault.h"
 #include "GstFrame.h"
 #include "LiveClipObjects.h"
 #include "WorkerThreads.h"
@@ -63,18 +64,20 @@ struct GstClip::Mailbox {
                 // The error that says why is on the bus, or on its way; without one the device
                 // gave none.
                 clip->DrainBus();
-                clip->Fail(QString());
+                clip->Fail(ClipFailure{});
             },
             Qt::QueuedConnection);
     }
-    // Effects: the clip ends as failed: its file holds no frame.
+    // Effects: the clip ends as failed: its file holds no frame, cut short right at its start.
     void PostNoFrame() {
         std::lock_guard lock(Mutex);
         if (Clip == nullptr)
             return;
         QMetaObject::invokeMethod(
             &Clip->fPostBox,
-            [clip = Clip] { clip->Fail(QString::fromUtf8(ClipWithoutFramesText)); },
+            [clip = Clip] {
+                clip->Fail({ClipFault::Damaged, 0, QString()});
+            },
             Qt::QueuedConnection);
     }
     // Effects: keeps paMessage, whose reference it takes over, for the clip and has it handled;
@@ -174,7 +177,10 @@ GstClip::GstClip(const QByteArray &paFileName, ClipEvents &paEvents, WorkerThrea
     fMailbox->Clip = this;
     if (fElement == nullptr) {
         QMetaObject::invokeMethod(
-            &fPostBox, [this] { Fail(QStringLiteral("GStreamer's playbin is missing")); },
+            &fPostBox,
+            [this] {
+                Fail({ClipFault::NoDevice, 0, QStringLiteral("GStreamer's playbin is missing")});
+            },
             Qt::QueuedConnection);
         return;
     }
@@ -231,7 +237,17 @@ void GstClip::StartOpening(const QByteArray &paFileName) {
     // A clip cut right after its headers is told apart before it starts: its demuxer may fail
     // while the decoder bin is still trying it, which swallows the error and leaves the clip
     // opening until the stall guard ends it.
+    // What the file says of itself goes ahead of the pipeline too, so it is known before any of
+    // the pipeline's messages is handled.
     fCloser.Post([pipeline = fPipeline, mailbox = fMailbox, fileName = paFileName] {
+        const ClipFileExtent extent = ReadClipFileExtent(fileName);
+        {
+            std::lock_guard lock(mailbox->Mutex);
+            if (GstClip *clip = mailbox->Clip)
+                QMetaObject::invokeMethod(
+                    &clip->fPostBox, [clip, extent] { clip->fExtent = extent; },
+                    Qt::QueuedConnection);
+        }
         if (EndsBeforeItsFirstFrame(fileName)) {
             pipeline->NoFrame = true;
             mailbox->PostNoFrame();
@@ -345,6 +361,10 @@ void GstClip::SeekTo(GstClockTime paTarget) {
     });
 }
 
+double GstClip::FrameRate() const {
+    return fFrameDurationNs > 0 ? double(GST_SECOND) / double(fFrameDurationNs) : 0;
+}
+
 GstClockTime GstClip::FrameDurationNs() const {
     return fFrameDurationNs > 0 ? fFrameDurationNs : kDefaultFrameDurationNs;
 }
@@ -400,13 +420,18 @@ void GstClip::HandleMessage(GstMessage *paMessage) {
     case GST_MESSAGE_ERROR: {
         GError *error = nullptr;
         gst_message_parse_error(paMessage, &error, nullptr);
-        const QString text = error ? QString::fromUtf8(error->message) : QString();
+        const ClipFailure failure = error ? FailureOf(*error, fExtent, Position()) : ClipFailure{};
         if (error)
             g_error_free(error);
-        Fail(text);
+        Fail(failure);
         break;
     }
     case GST_MESSAGE_EOS:
+        // The demuxer ends a cut file where its data ends, as if that were the clip's end.
+        if (fExtent.CutShort()) {
+            Fail({ClipFault::Damaged, Duration(), QString()});
+            break;
+        }
         fAtEnd = true;
         fState = ClipState::Stopped;
         fEvents.ClipStopped();
@@ -438,11 +463,11 @@ void GstClip::BecomeReady() {
     fEvents.ClipReady();
 }
 
-void GstClip::Fail(const QString &paText) {
+void GstClip::Fail(const ClipFailure &paFailure) {
     if (fState == ClipState::Stopped)
         return;
     Stop();
-    fEvents.ClipFailed(paText);
+    fEvents.ClipFailed(paFailure);
 }
 
 void GstClip::ChangeState(GstState paState) {

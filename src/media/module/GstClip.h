@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClipDevice.h"
+#include "GstFault.h"
 
 #include <QObject>
 
@@ -32,6 +33,8 @@ public:
     ClipState State() const override { return fState; }
     qint64 Position() const override;
     qint64 Duration() const override { return static_cast<qint64>(fDurationNs / GST_MSECOND); }
+    double FrameRate() const override;
+    bool IsCutShort() const override { return fExtent.CutShort(); }
     void Seek(qint64 paMilliseconds) override;
     void Step(int paFrames) override;
     void SetRate(double paRate) override;
@@ -48,7 +51,7 @@ private:
     void DrainBus();
     void HandleMessage(GstMessage *paMessage);
     void BecomeReady();
-    void Fail(const QString &paText);
+    void Fail(const ClipFailure &paFailure);
     // Effects: the pipeline goes to paState; a refusal ends the clip as failed, from the event
     // loop.
     void ChangeState(GstState paState);
@@ -80,6 +83,7 @@ private:
     double fRate = 1.0;
     GstClockTime fDurationNs = 0;
     GstClockTime fFrameDurationNs = 0; // from the first frame's rate
+    ClipFileExtent fExtent;            // read ahead of the pipeline
     qint64 fFrameIndex = 0;            // the frame shown, or the one a seek or step asked for
     GstClockTime fPendingStartNs = GST_CLOCK_TIME_NONE; // where the last seek starts, till it lands
     guint32 fPendingSeek = GST_SEQNUM_INVALID;          // the last seek's number
