@@ -169,6 +169,75 @@ std::unique_ptr<tGroup> GroupCollection::TakeGroup(tGroup *paGroup) {
     return std::unique_ptr<tGroup>(paGroup);
 }
 
+std::vector<RingPlace> GroupCollection::PlacesOf(const std::vector<tGroup *> &paSets) const {
+    std::vector<RingPlace> places(paSets.size());
+    const tGroup *head = Head();
+    for (std::size_t index = 0; index < paSets.size(); ++index) {
+        const tGroup *set = paSets[index];
+        if (set != head) {
+            const tGroup *before = Pred(set);
+            places[index].After =
+                index > 0 && before == paSets[index - 1] ? places[index - 1].After : before->Prefix;
+        }
+    }
+    for (std::size_t index = paSets.size(); index-- > 0;) {
+        const tGroup *after = Succ(paSets[index]);
+        if (after != head) {
+            places[index].Before = index + 1 < paSets.size() && after == paSets[index + 1]
+                                       ? places[index + 1].Before
+                                       : after->Prefix;
+        }
+    }
+    return places;
+}
+
+std::vector<tGroup *> GroupCollection::PutBack(std::vector<std::unique_ptr<tGroup>> paSets,
+                                               const std::vector<RingPlace> &paPlaces) {
+    assert(paSets.size() == paPlaces.size());
+    std::vector<tGroup *> back;
+    // The last set put back of the run that shares its neighbours; the next of the run follows it.
+    tGroup *runLast = nullptr;
+    for (std::size_t index = 0; index < paSets.size(); ++index) {
+        std::unique_ptr<tGroup> &set = paSets[index];
+        const RingPlace &place = paPlaces[index];
+        if (index > 0 && place.After != paPlaces[index - 1].After) {
+            runLast = nullptr;
+        }
+        if (set->HasNoFile()) {
+            continue;
+        }
+        if (tGroup *standing = GetGroup(set->Prefix)) {
+            for (const KindInfo &kind : Kinds) {
+                if ((standing->*kind.Field).empty()) {
+                    standing->*kind.Field = std::move(set.get()->*kind.Field);
+                }
+            }
+            back.push_back(standing);
+            continue;
+        }
+        tGroup *after = runLast;
+        tGroup *before = nullptr;
+        if (after == nullptr && !place.After.empty()) {
+            after = GetGroup(place.After);
+            // Its neighbour before it has gone: the one after it still tells the place.
+            if (after == nullptr) {
+                before = place.Before.empty() ? nullptr : GetGroup(place.Before);
+                after = before == nullptr ? Last() : (before == Head() ? nullptr : Pred(before));
+            }
+        }
+        fIndex.emplace(std::u16string_view(set->Prefix), set.get());
+        if (after == nullptr) {
+            fList.InsertOnFirstPlace(set.get());
+        } else {
+            fList.Insert(after, set.get());
+        }
+        runLast = set.release();
+        ++fRevision;
+        back.push_back(runLast);
+    }
+    return back;
+}
+
 std::vector<std::unique_ptr<tGroup>> GroupCollection::TakeIncompleteGroups() {
     std::vector<std::unique_ptr<tGroup>> taken;
     if (IsEmpty()) {

@@ -28,6 +28,13 @@ struct ForgottenFile {
     bool GroupHasNoFile = false;
 };
 
+// Where a set stood in the ring: between the nearest sets that stayed, by their prefixes; After
+// is empty for a set that stood first, Before for one that stood last.
+struct RingPlace {
+    std::u16string After;
+    std::u16string Before;
+};
+
 // The ordered collection of sets filed from one batch of paths. It owns its sets: they leave only
 // through DeleteGroup/DeleteIncompleteGroups (files deleted), TakeGroup/TakeIncompleteGroups
 // (handed to the caller, files kept) or ClearList (files kept). Callers walk it with Head() and
@@ -74,6 +81,15 @@ public:
     // Requires: paGroup in this collection. Takes it out and hands it to the caller, who owns it
     // from then on; no file is deleted.
     std::unique_ptr<tGroup> TakeGroup(tGroup *paGroup);
+    // Requires: paSets members, in ring order. Returns where each stands, to put it back there.
+    std::vector<RingPlace> PlacesOf(const std::vector<tGroup *> &paSets) const;
+    // Requires: paPlaces from PlacesOf for paSets, taken out since. Effects: each set with a file
+    // stands at its place again and the collection owns it: after the neighbour it had before it,
+    // else before the one it had after it, else last; one whose prefix has a set meanwhile fills
+    // that set's empty fields instead, and one with no file is disposed of. Returns the sets that
+    // hold them, in order.
+    std::vector<tGroup *> PutBack(std::vector<std::unique_ptr<tGroup>> paSets,
+                                  const std::vector<RingPlace> &paPlaces);
     // Takes out every incomplete set as TakeGroup does; returns them in collection order.
     std::vector<std::unique_ptr<tGroup>> TakeIncompleteGroups();
     // Disposes of every set; deletes no file.
