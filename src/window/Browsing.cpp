@@ -8,12 +8,15 @@
 #include "MediaPlayer.h"
 #include "Notebook.h"
 #include "OverviewState.h"
+#include "PendingDeletes.h"
 #include "PictureArea.h"
 #include "RadioGroup.h"
 #include "SetDeleter.h"
 #include "StillLoader.h"
 
 #include <QAction>
+
+#include <algorithm>
 
 namespace {
 const char *const IncompleteQuestion = "Do you want to delete incomplete set(s).";
@@ -39,6 +42,8 @@ void Append(UndeletedFiles &paFiles, const UndeletedFiles &paMore) {
 } // namespace
 
 void TForm1::OpenFilesExecute(QObject *, UndeletedFiles &paUndeleted) {
+    // What was deleted goes before the sets it left are replaced.
+    Pending->CarryOutAll();
     ForgetGroups();
     // The operator chose exactly these files.
     WatchFolders({});
@@ -47,6 +52,7 @@ void TForm1::OpenFilesExecute(QObject *, UndeletedFiles &paUndeleted) {
 }
 
 void TForm1::OpenGivenFiles(const QStringList &paFiles, UndeletedFiles &paUndeleted) {
+    Pending->CarryOutAll();
     ForgetGroups();
     OpenDialog1.SetFileName(paFiles.value(0));
     OpenChosenFiles(paFiles, paUndeleted);
@@ -71,6 +77,11 @@ void TForm1::OpenChosenFiles(const QStringList &paFiles, UndeletedFiles &paUndel
     if (focusWidget() == static_cast<QWidget *>(BitBtn4))
         Notebook1->setFocus(Qt::OtherFocusReason);
     ExactPaths exact = ToExactPaths(paFiles);
+    // Files deleted a moment ago may still be on disk: they are not opened again.
+    exact.Paths.erase(
+        std::remove_if(exact.Paths.begin(), exact.Paths.end(),
+                       [this](const std::u16string &paPath) { return Pending->Holds(paPath); }),
+        exact.Paths.end());
     if (!exact.Unresolved.isEmpty())
         fDialogs->ShowError(this, ErrorBoxTitle(), UnresolvedNamesText(exact.Unresolved));
     const std::vector<PassedOverFile> passedOver =
@@ -120,18 +131,16 @@ void TForm1::LastGroupExecute(QObject *) {
     ShowActiveGroup();
 }
 
-void TForm1::DelGroupExecute(QObject *, UndeletedFiles &paUndeleted) {
+void TForm1::DelGroupExecute(QObject *, UndeletedFiles &) {
     if (IsOverviewShown())
-        return DeleteMarkedSets(paUndeleted);
+        return DeleteMarkedSets();
     tGroup *group = ActiveGroup;
     if (group == nullptr)
         return;
     tGroup *next = SetAfterLeaving(group);
-    std::vector<std::unique_ptr<tGroup>> taken;
-    taken.push_back(ListOfGroups->TakeGroup(group));
-    const quint64 batch = DeleteSets(std::move(taken));
+    PendDelete({group});
     ActiveGroup = next;
-    ShowActiveGroupAfterDeleting(batch, paUndeleted);
+    ShowActiveGroup();
 }
 
 // Chosen while the set is still in the ring: the next one, or the one before the last; a head is

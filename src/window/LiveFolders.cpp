@@ -7,6 +7,7 @@
 #include "FolderListing.h"
 #include "FolderWatcher.h"
 #include "OverviewState.h"
+#include "PendingDeletes.h"
 #include "StillLoader.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ void TForm1::FolderFilesArrived(const std::vector<std::u16string> &paPaths) {
     before.Rewritten = std::any_of(paPaths.begin(), paPaths.end(), [&before](const auto &paPath) {
         return std::find(before.Files.begin(), before.Files.end(), paPath) != before.Files.end();
     });
-    ListOfGroups->AddFilesToGroups(paPaths);
+    ListOfGroups->AddFilesToGroups(NotHeld(paPaths));
     FollowDisk(before);
 }
 
@@ -100,7 +101,7 @@ void TForm1::FolderEventsLost() {
         std::move(files.begin(), files.end(), std::back_inserter(listed));
     }
     // Filing a file again changes nothing; new sets go to the end in the listing's order.
-    ListOfGroups->AddFilesToGroups(listed);
+    ListOfGroups->AddFilesToGroups(NotHeld(listed));
     const std::unordered_set<std::u16string_view> present(listed.begin(), listed.end());
     std::vector<std::u16string> gone;
     for (std::u16string &file : FilesInFolders(*ListOfGroups, fWatchedFolders))
@@ -118,10 +119,28 @@ void TForm1::WatchedFolderGone(const std::u16string &paFolder) {
                           fWatchedFolders.end());
     const ShownSet before = NoteShownSet();
     ForgetFiles(FilesInFolders(*ListOfGroups, {paFolder}));
+    const std::u16string base = BaseOf(paFolder);
+    std::vector<std::u16string> waiting = Pending->Files();
+    waiting.erase(
+        std::remove_if(waiting.begin(), waiting.end(),
+                       [&base](const auto &paFile) { return !IsDirectlyIn(paFile, base); }),
+        waiting.end());
+    Pending->ForgetFiles(waiting);
     FollowDisk(before);
 }
 
+std::vector<std::u16string> TForm1::NotHeld(const std::vector<std::u16string> &paPaths) const {
+    std::vector<std::u16string> kept;
+    kept.reserve(paPaths.size());
+    for (const std::u16string &path : paPaths)
+        if (!Pending->Holds(path))
+            kept.push_back(path);
+    return kept;
+}
+
 void TForm1::ForgetFiles(const std::vector<std::u16string> &paPaths) {
+    // Someone else deleted them: a waiting set comes back without them.
+    Pending->ForgetFiles(paPaths);
     std::vector<QString> forgotten;
     for (const std::u16string &path : paPaths) {
         const ForgottenFile file = ListOfGroups->ForgetFile(path);

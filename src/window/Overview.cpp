@@ -127,7 +127,6 @@ void TForm1::ToggleOverviewExecute(QObject *) {
         CloseOverview();
     } else {
         fOverview->Shown = true;
-        fOverview->FixedText = StatusBar1->PanelText(2);
         Image1->hide();
         Grid1->show();
     }
@@ -139,7 +138,7 @@ void TForm1::CloseOverview() {
     fOverview->Shown = false;
     Grid1->hide();
     Image1->show();
-    StatusBar1->SetPanelText(2, fOverview->FixedText);
+    FillThirdPanel();
     EnableClipCommands();
 }
 
@@ -186,7 +185,7 @@ void TForm1::ShowOverview(tGroup *paGroup) {
     else
         StatusBar1->SetPanelText(1, DisplayPath(file));
     FillStatusBar(paGroup);
-    StatusBar1->SetPanelText(2, OverviewText::Marked(fOverview->MarkedCount()));
+    FillThirdPanel();
 }
 
 void TForm1::AddPageStills(int paFirst, std::vector<StillKey> &paStills) {
@@ -273,7 +272,7 @@ void TForm1::OverviewCellDoubleClicked(int paCell) {
     ToggleOverviewExecute(this);
 }
 
-void TForm1::DeleteMarkedSets(UndeletedFiles &paUndeleted) {
+void TForm1::DeleteMarkedSets() {
     if (ActiveGroup == nullptr)
         return;
     fOverview->Follow(*ListOfGroups);
@@ -298,12 +297,7 @@ void TForm1::DeleteMarkedSets(UndeletedFiles &paUndeleted) {
         if (leaving.count(fOverview->At(position)) == 0)
             next = fOverview->At(position);
 
-    std::vector<std::unique_ptr<tGroup>> taken;
-    for (tGroup *set : doomed) {
-        fOverview->Forget(set);
-        taken.push_back(ListOfGroups->TakeGroup(set));
-    }
-    const quint64 batch = DeleteSets(std::move(taken));
+    PendDelete(std::move(doomed));
     ActiveGroup = next;
-    ShowActiveGroupAfterDeleting(batch, paUndeleted);
+    ShowActiveGroup();
 }

@@ -14,7 +14,6 @@
 class OverviewState {
 public:
     bool Shown = false;
-    QString FixedText; // the status bar's third panel as it was before the overview took it
 
     // Effects: the positions follow paRing when a set has joined or left it since the last look.
     void Follow(const GroupCollection &paRing);

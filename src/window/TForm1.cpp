@@ -10,6 +10,7 @@
 #include "NamedPaths.h"
 #include "Notebook.h"
 #include "OverviewState.h"
+#include "PendingDeletes.h"
 #include "PictureArea.h"
 #include "PlatformError.h"
 #include "RadioGroup.h"
@@ -32,7 +33,6 @@
 
 namespace {
 const int StatusBarHeight = 19;
-const char *const StatusBarFixedText = "Orvanta 1.0";
 const char *const ClosingNote = "Closing once the files being deleted are gone\u2026";
 // Closing waits this long for deletions before it says that it waits.
 constexpr int ClosingNoteDelayMs = 300;
@@ -55,7 +55,10 @@ TForm1::TForm1(Dialogs *paDialogs, QWidget *paParent)
 }
 
 TForm1::~TForm1() {
-    // No notice may reach a window that is going away.
+    // No notice may reach a window that is going away; what the operator deleted goes all the
+    // same.
+    Pending->disconnect(this);
+    Pending->CarryOutAll();
     MediaPlayer1->disconnect(this);
     Stills->disconnect(this);
     Deleter->disconnect(this);
@@ -122,7 +125,7 @@ void TForm1::CreateComponents() {
     Watcher = new FolderWatcher(this);
 
     StatusBar1 = new StatusBar({110, 485, 50}, this);
-    StatusBar1->SetPanelText(2, QString::fromUtf8(StatusBarFixedText));
+    StatusBar1->SetPanelText(2, QString::fromUtf8(WindowText::FixedPanelText));
     PlaceStatusBar();
 
     setTabOrder(BitBtn1, BitBtn2);
@@ -145,6 +148,7 @@ void TForm1::CreateComponents() {
     Notebook1->setFocusPolicy(Qt::ClickFocus);
     BitBtn4->setFocus();
     CreateOverview();
+    CreateUndo();
 
     connect(RadioGroup1, &RadioGroup::Clicked, this,
             [this] { RunCommand([this](UndeletedFiles &) { SetImageExecute(RadioGroup1); }); });
@@ -233,6 +237,7 @@ void TForm1::EnableComponents(bool paMode) {
         Notebook1->setFocus(Qt::OtherFocusReason);
     RadioGroup1->setEnabled(paMode);
     ToggleOverview->setEnabled(paMode);
+    EnableUndo();
     for (QAction *key : OverviewKeys)
         key->setEnabled(paMode && IsOverviewShown());
 }
@@ -270,6 +275,8 @@ void TForm1::changeEvent(QEvent *paEvent) {
 // No deletion is cut short: the window stays, locked, until the last one has ended and been
 // reported, then closes by itself.
 void TForm1::closeEvent(QCloseEvent *paEvent) {
+    // Nothing the operator deleted is left behind for a later session.
+    Pending->CarryOutAll();
     if (!Deleter->IsBusy()) {
         QWidget::closeEvent(paEvent);
         return;

@@ -22,6 +22,7 @@ class MediaPlayer;
 class Notebook;
 class OverviewGrid;
 class OverviewState;
+class PendingDeletes;
 class QAction;
 class QTimer;
 class QDragEnterEvent;
@@ -86,6 +87,12 @@ public:
     // Reads stills and deletes files off the window's thread; owned by the window.
     StillLoader *Stills;
     SetDeleter *Deleter;
+    // The deletes whose files wait their grace, and Ctrl+Z that brings back the latest; owned by
+    // the window.
+    PendingDeletes *Pending;
+    QAction *UndoDelete;
+    // Effects: the latest waiting delete's sets stand where they stood, the first of them shown.
+    void UndoDeleteExecute(QObject *Sender);
     // Watches the folders named on the command line or dropped while their sets are open; owned
     // by the window.
     FolderWatcher *Watcher;
@@ -104,7 +111,8 @@ public:
     void FormCanResize(QObject *Sender, int &NewWidth, int &NewHeight, bool &Resize);
     void EnableComponents(bool paMode);
 
-    // Both add to paUndeleted every file their deletions leave on disk.
+    // Adds to paUndeleted every file its deletions leave on disk; Delete's deletions wait their
+    // grace, and what they leave is reported once they are carried out.
     void OpenFilesExecute(QObject *Sender, UndeletedFiles &paUndeleted);
     void FirstGroupExecute(QObject *Sender);
     void PrevGroupExecute(QObject *Sender);
@@ -158,6 +166,14 @@ private:
     void CreateComponents();
     void CreateActions();
     void CreateClipActions();
+    void CreateUndo();
+    // Requires: paSets in the ring, in ring order. Effects: they leave it as Delete takes them,
+    // and their files wait the grace before they are deleted.
+    void PendDelete(std::vector<tGroup *> paSets);
+    void EnableUndo();
+    // Effects: the status bar's third panel tells of a waiting delete, else the overview's marks,
+    // else shows its fixed text.
+    void FillThirdPanel();
     void EnableClipCommands();
     QAction *AddAction(const QString &paCaption, int paImageIndex,
                        std::function<void(UndeletedFiles &)> paHandler);
@@ -223,6 +239,8 @@ private:
     // Effects: the fields that hold paPaths are emptied and sets left with no file leave the ring,
     // the shown one followed by SetAfterLeaving; no file is deleted.
     void ForgetFiles(const std::vector<std::u16string> &paPaths);
+    // paPaths but those of deletes waiting or under way, which no listing may bring back.
+    std::vector<std::u16string> NotHeld(const std::vector<std::u16string> &paPaths) const;
     // Effects: the shown set is shown again when the disk changed it, or the first set when none
     // was shown; the walking controls follow the ring, unless a clip plays.
     void FollowDisk(const ShownSet &paBefore);
@@ -250,9 +268,9 @@ private:
     // on paGroup and read what it wants, those of paGroup's page are read. None for no set.
     void RestBeforeOverviewAhead(const tGroup *paGroup);
     void ReadOverviewAhead();
-    // Effects: the marked sets, or the cursor's when none is, leave the ring and their files are
-    // deleted as Delete deletes one set; more than one set only once the question is answered Yes.
-    void DeleteMarkedSets(UndeletedFiles &paUndeleted);
+    // Effects: the marked sets, or the cursor's when none is, leave the ring as Delete takes one
+    // set; more than one set only once the question is answered Yes.
+    void DeleteMarkedSets();
 
     // Runs one command, giving it a list for the files its deletions leave on disk; those
     // files, and a failure it raises, end in error boxes instead of leaving the handler.

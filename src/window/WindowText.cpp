@@ -15,6 +15,14 @@ QString WindowText::TitleFor(const QString &paSetName, int paPosition, int paCou
         .arg(QLatin1String(Title));
 }
 
+QString WindowText::DeletedSet(const QString &paSetName) {
+    return QStringLiteral("Deleted %1 \u00b7 Ctrl+Z").arg(paSetName);
+}
+
+QString WindowText::DeletedSets(int paCount) {
+    return QStringLiteral("Deleted %1 sets \u00b7 Ctrl+Z").arg(paCount);
+}
+
 QString WindowText::NoRecordingsIn(const std::vector<std::u16string> &paFolders) {
     QString folders;
     for (const std::u16string &folder : paFolders)

@@ -11,8 +11,17 @@ namespace WindowText {
 
 // The title alone, with no set shown.
 constexpr char Title[] = "Orvanta";
+// The status bar's third panel when it has nothing else to tell.
+constexpr char FixedPanelText[] = "Orvanta 1.0";
 // What the picture area says while no set is open.
 constexpr char EmptyHint[] = "Open files, or drop recordings or a folder here.";
+
+// The picture area's context menu entry that brings back the latest delete; its key stands beside
+// it.
+constexpr char UndoMenuText[] = "Undo delete";
+// The status bar's third panel while a delete waits: one set by name, or how many.
+QString DeletedSet(const QString &paSetName);
+QString DeletedSets(int paCount);
 
 // The file-name part of a set's prefix, as people read it.
 QString SetName(const std::u16string &paPrefix);

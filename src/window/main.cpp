@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "ExitSignals.h"
 #include "FirstFrame.h"
 #include "MediaBackend.h"
 #include "OneHeap.h"
@@ -48,6 +49,7 @@ int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANTA_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("orvanta"));
+    CloseWindowsOnExitSignals();
 
     TForm1 Form1;
     PrepareMediaAfterFirstPaint(Form1);
