@@ -6,11 +6,13 @@
 #include "ActionButton.h"
 #include "MediaPlayer.h"
 #include "Notebook.h"
+#include "PendingDeletes.h"
 #include "PictureArea.h"
 #include "Pixels.h"
 #include "RadioGroup.h"
 #include "RecordingFolder.h"
 #include "ScriptedDialogs.h"
+#include "SetDeleter.h"
 #include "TForm1.h"
 
 #include <QMimeData>
@@ -108,6 +110,12 @@ protected:
             sets.Stills << fFolder->Path(stem + ".jpg");
         }
         return sets;
+    }
+    // Effects: the deletes waiting their grace are carried out now; returns once their files are
+    // gone and what they left on disk is reported.
+    void CarryOutDeletes() {
+        fForm->Pending->CarryOutAll();
+        QTRY_VERIFY_WITH_TIMEOUT(!fForm->Deleter->IsBusy(), ArrivalDeadlineMs);
     }
     void CloseWindow() {
         delete fForm;

@@ -100,6 +100,7 @@ private slots:
             expected.removeOne(stem + QLatin1String(kind));
 
         Press(fForm->BitBtn2);
+        CarryOutDeletes();
 
         QCOMPARE(fFolder->Listing(), expected);
         QCOMPARE(fForm->ListOfGroups->GetCount(), 2);
@@ -111,6 +112,7 @@ private slots:
         Open(fFolder->CompleteSet("only_1_2", Qt::red));
         fFolder->Plain("bystander_1_2.txt");
         Press(fForm->BitBtn2);
+        CarryOutDeletes();
         QCOMPARE(fFolder->Listing(), QStringList{"bystander_1_2.txt"});
         QVERIFY(fForm->ActiveGroup == nullptr);
         QCOMPARE(ShownPath(), QString("No picture found."));
@@ -126,6 +128,7 @@ private slots:
         QCOMPARE(fForm->ListOfGroups->GetCount(), 3);
         QTest::keyClick(fForm->RadioGroup1->Button(PictureArea::JpegKind), Qt::Key_Delete);
         QCOMPARE(fForm->ListOfGroups->GetCount(), 2);
+        CarryOutDeletes();
         QVERIFY(!QFile::exists(stills.at(0)));
         QCOMPARE(ShownPath(), stills.at(1));
     }
@@ -201,7 +204,8 @@ private slots:
         QCOMPARE(fDialogs.ProposedFileNames, QStringList({QString(), files.first()}));
         // Once that file has been deleted, its folder is proposed instead.
         QTest::keyClick(fForm, Qt::Key_Delete);
-        QTRY_VERIFY(!QFile::exists(files.first()));
+        CarryOutDeletes();
+        QVERIFY(!QFile::exists(files.first()));
         Open({});
         QCOMPARE(fDialogs.ProposedFileNames.last(), fFolder->Root());
     }
@@ -229,6 +233,7 @@ private slots:
         Open(files);
         Press(fForm->BitBtn2);
         QCOMPARE(fForm->ListOfGroups->GetCount(), 1);
+        CarryOutDeletes();
         QCOMPARE(fDialogs.Errors.size(), 1);
         QVERIFY(fDialogs.Errors.first().contains(fFolder->Path("cam_1_2_notes.xml")));
         QCOMPARE(fDialogs.ErrorTitles.first(), QCoreApplication::applicationName());

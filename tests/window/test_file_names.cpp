@@ -44,6 +44,7 @@ private slots:
         QVERIFY(SameColour(fForm->Image1->Bitmap().pixel(360, 288), Qt::blue));
 
         QTest::mouseClick(fForm->BitBtn2, Qt::LeftButton);
+        CarryOutDeletes();
         QCOMPARE(fDialogs.Errors, QStringList());
         QVERIFY(!Exists("caf\xe9_0302_0300.jpg"));
         QCOMPARE(fFolder->Listing(), QStringList());

@@ -43,6 +43,7 @@ private slots:
         if (deleteButton) {
             QVERIFY(fDialogs.Errors.isEmpty());
             QTest::mouseClick(fForm->BitBtn2, Qt::LeftButton);
+            CarryOutDeletes();
         }
         QCOMPARE(fForm->ListOfGroups->GetCount(), 2);
         QCOMPARE(fDialogs.Errors.size(), 1);
@@ -53,31 +54,36 @@ private slots:
         QVERIFY(!QFile::exists(fFolder->Path("cam_a_1200.jpg")));
     }
 
-    // The set shown after the deletion cannot be shown: both are reported, the files first.
+    // The set shown after the deletion cannot be shown: both are reported, the still at once, the
+    // files once the delete is carried out.
     void reportSurvivesAFailedShow() {
         OpenWithAFolder();
         fFolder->Plain("cam_b_1200.jpg", "not a JPEG");
         QTest::mouseClick(fForm->BitBtn2, Qt::LeftButton);
+        QCOMPARE(fDialogs.Errors.size(), 1);
+        QVERIFY2(fDialogs.Errors.at(0).startsWith("JPEG error"), qPrintable(fDialogs.Errors.at(0)));
+        CarryOutDeletes();
         QCOMPARE(fDialogs.Errors.size(), 2);
-        QVERIFY2(fDialogs.Errors.at(0).contains(fFolder->Path("cam_a_1200.xml")),
-                 qPrintable(fDialogs.Errors.at(0)));
-        QVERIFY2(fDialogs.Errors.at(1).startsWith("JPEG error"), qPrintable(fDialogs.Errors.at(1)));
+        QVERIFY2(fDialogs.Errors.at(1).contains(fFolder->Path("cam_a_1200.xml")),
+                 qPrintable(fDialogs.Errors.at(1)));
     }
 
-    // A handler called directly, not by its button, hands what it left on disk to its caller:
-    // nothing waits to be reported by the next command.
-    void handlerRunOutsideACommandLeavesNothingPending() {
+    // A delete's files left on disk are reported once, when it is carried out: not by the command
+    // that made it, nor by the next one.
+    void deleteReportsWhenCarriedOut() {
         OpenWithAFolder();
         UndeletedFiles undeleted;
         fForm->DelGroupExecute(fForm->DelGroup, undeleted);
         QCOMPARE(fForm->ListOfGroups->GetCount(), 2);
-        QCOMPARE(undeleted.size(), std::size_t(1));
-        QCOMPARE(QString::fromStdU16String(undeleted.front().Path),
-                 fFolder->Path("cam_a_1200.xml"));
-        QCOMPARE(undeleted.front().Error, EISDIR);
+        QVERIFY(undeleted.empty());
         QTest::mouseClick(fForm->BitBtn1, Qt::LeftButton); // Next
         QCOMPARE(fForm->ActiveGroup, GroupCollection::Succ(fForm->ListOfGroups->Head()));
         QVERIFY2(fDialogs.Errors.isEmpty(), qPrintable(fDialogs.Errors.join('\n')));
+        CarryOutDeletes();
+        QCOMPARE(fDialogs.Errors.size(), 1);
+        QVERIFY2(fDialogs.Errors.first().contains(fFolder->Path("cam_a_1200.xml") + ": " +
+                                                  QString::fromLocal8Bit(std::strerror(EISDIR))),
+                 qPrintable(fDialogs.Errors.first()));
     }
 };
 

@@ -370,7 +370,8 @@ private slots:
         Key(Qt::Key_Delete);
 
         QCOMPARE(fDialogs.Questions, QStringList{OverviewText::DeleteQuestion(4, 16)});
-        QTRY_COMPARE_WITH_TIMEOUT(fFolder->Listing(), expected, ArrivalDeadlineMs);
+        CarryOutDeletes();
+        QCOMPARE(fFolder->Listing(), expected);
         if (answer != mrYes) {
             QCOMPARE(fForm->ListOfGroups->GetCount(), SetCount);
             QCOMPARE(MarkedPanel(), OverviewText::Marked(4));
@@ -391,7 +392,8 @@ private slots:
         Key(Qt::Key_End);
         QTest::mouseClick(fForm->BitBtn2, Qt::LeftButton);
         QVERIFY(fDialogs.Questions.isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(fFolder->Listing(), ListingWithout({19}), ArrivalDeadlineMs);
+        CarryOutDeletes();
+        QCOMPARE(fFolder->Listing(), ListingWithout({19}));
         QCOMPARE(ActiveStem(), StemOf(18));
         QCOMPARE(fForm->Grid1->Cursor(), 2);
         QCOMPARE(Controls(*fForm), QString("1100101"));
@@ -404,8 +406,8 @@ private slots:
         fDialogs.QuestionAnswers = {mrYes};
         Key(Qt::Key_Delete);
         QCOMPARE(fDialogs.Questions, QStringList{OverviewText::DeleteQuestion(2, 8)});
-        QTRY_COMPARE_WITH_TIMEOUT(fFolder->Listing(), ListingWithout({0, 1, 19}),
-                                  ArrivalDeadlineMs);
+        CarryOutDeletes();
+        QCOMPARE(fFolder->Listing(), ListingWithout({0, 1, 19}));
         QCOMPARE(ActiveStem(), StemOf(2));
         QCOMPARE(Controls(*fForm), QString("0011101"));
     }

@@ -1,6 +1,7 @@
 // The window with its real Qt dialogs, answered as a user would: pick files, answer the
 // question, acknowledge the error box.
 #include "ActionButton.h"
+#include "PendingDeletes.h"
 #include "PictureArea.h"
 #include "RadioGroup.h"
 #include "StatusBar.h"
@@ -241,7 +242,9 @@ private slots:
         QVERIFY2(*errorShown, "the error box did not come up");
         const auto leftOnDiskShown = WhenBox(leftOnDisk, QMessageBox::Ok);
         QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
-        QVERIFY2(*leftOnDiskShown, "the box of files left on disk did not come up");
+        form.Pending->CarryOutAll();
+        QTRY_VERIFY2_WITH_TIMEOUT(*leftOnDiskShown, "the box of files left on disk did not come up",
+                                  2 * DialogDeadlineMs);
         QVERIFY(form.ListOfGroups->IsEmpty());
 
         QVERIFY2(error.Text.startsWith("Cannot open file \"" + dialogs.Files.at(1) + '"'),

@@ -171,6 +171,7 @@ private slots:
         QCOMPARE(Panel(1), Still('b'));
         QTRY_VERIFY_WITH_TIMEOUT(Shows(Qt::green), ArrivalDeadlineMs);
         QCOMPARE(Controls(*fForm), QString("0011111"));
+        fForm->Pending->CarryOutAll();
         QVERIFY(fForm->Deleter->IsBusy());
         QTRY_COMPARE_WITH_TIMEOUT(fShare->Waiting("cam_a_1200.jpg"), 1, ArrivalDeadlineMs);
         QVERIFY(fDialogs.Errors.isEmpty());
@@ -198,6 +199,7 @@ private slots:
         REQUIRE_OPENED();
         fShare->HoldDeletions("cam_a_1200.jpg");
         PressKey(Qt::Key_Delete);
+        fForm->Pending->CarryOutAll();
         QTRY_COMPARE_WITH_TIMEOUT(fShare->Waiting("cam_a_1200.jpg"), 1, ArrivalDeadlineMs);
 
         QVERIFY(!fForm->close());
