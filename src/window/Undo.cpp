@@ -13,6 +13,8 @@
 #include "WindowText.h"
 
 #include <QAction>
+#include <QFontMetrics>
+#include <QLabel>
 
 namespace {
 // As RunCommand takes a command from outside TForm1.cpp.
@@ -74,9 +76,17 @@ void TForm1::FillThirdPanel() {
     QString text = QString::fromUtf8(WindowText::FixedPanelText);
     if (!Pending->IsEmpty()) {
         const PendingDelete &latest = Pending->Latest();
-        text = latest.Sets.size() == 1
-                   ? WindowText::DeletedSet(WindowText::SetName(latest.Sets.front()->Prefix))
-                   : WindowText::DeletedSets(static_cast<int>(latest.Sets.size()));
+        if (latest.Sets.size() == 1) {
+            // The key must show: a long name gives way, shortened in its middle.
+            const QLabel *panel = StatusBar1->Panel(2);
+            const QFontMetrics metrics(panel->font());
+            const int room = panel->contentsRect().width() - 2 * panel->margin() - 4 -
+                             metrics.horizontalAdvance(WindowText::DeletedSet(QString()));
+            text = WindowText::DeletedSet(metrics.elidedText(
+                WindowText::SetName(latest.Sets.front()->Prefix), Qt::ElideMiddle, room));
+        } else {
+            text = WindowText::DeletedSets(static_cast<int>(latest.Sets.size()));
+        }
     } else if (IsOverviewShown()) {
         text = OverviewText::Marked(fOverview->MarkedCount());
     }
