@@ -1,5 +1,7 @@
 #include "ClipKeyFigures.h"
 
+#include "EventLoopWait.h"
+
 #include "ActionButton.h"
 #include "ClipKeys.h"
 #include "Image.h"
@@ -36,7 +38,6 @@ constexpr double FastWallGoalS = 3.5;
 constexpr double FastFramesGoal = 20;
 constexpr double StuckToIdleGoalMs = 3500;
 constexpr int FastSpeed = 8;
-constexpr int WaitLimitMs = 30000;
 // How much of the clip comes before its writer stops: its headers and a score of frames.
 constexpr int StalledClipBytes = 1 << 20;
 
@@ -47,15 +48,6 @@ double Median(std::vector<double> paValues) {
 
 const char *Met(bool paMet) {
     return paMet ? "met" : "NOT MET";
-}
-
-// Effects: turns the event loop until paDone holds or the limit passes. Returns paDone().
-bool WaitFor(const std::function<bool()> &paDone) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!paDone() && clock.elapsed() < WaitLimitMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    return paDone();
 }
 
 // The clip as a recorder leaves it when it stops at the start: its headers and nothing more.

@@ -1,5 +1,7 @@
 #include "ClipMemory.h"
 
+#include "EventLoopWait.h"
+
 #include "ActionButton.h"
 #include "ClipKeys.h"
 #include "MediaPlayer.h"
@@ -24,16 +26,6 @@ constexpr int WarmPlays = 10;
 constexpr int EndEvery = 10;
 constexpr qint64 EscAtMs = 600;
 constexpr double GrowthGoalMb = 5;
-constexpr int WaitLimitMs = 30000;
-
-// Effects: turns the event loop until paDone holds or the limit passes. Returns paDone().
-bool WaitFor(const std::function<bool()> &paDone) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!paDone() && clock.elapsed() < WaitLimitMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    return paDone();
-}
 
 // The process's resident memory in megabytes, from /proc; 0 if unknown.
 double ResidentMb() {
