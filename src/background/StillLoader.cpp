@@ -183,13 +183,15 @@ void StillLoader::ReadAhead(const std::vector<StillKey> &paStills) {
     fThreads.Post([state = fState] { Serve(state); });
 }
 
-void StillLoader::Forget(const std::vector<QString> &paPaths) {
+void StillLoader::Forget(const std::vector<QStringView> &paPaths) {
     std::lock_guard lock(fState->Mutex);
     auto &kept = fState->Kept;
+    // Few stills are kept, while deleting the incomplete sets after opening may name tens of
+    // thousands: each kept one is looked for among them.
     kept.erase(std::remove_if(kept.begin(), kept.end(),
                               [&](const KeptStill &paKept) {
                                   return std::find(paPaths.begin(), paPaths.end(),
-                                                   paKept.Still.Path) != paPaths.end();
+                                                   QStringView(paKept.Still.Path)) != paPaths.end();
                               }),
                kept.end());
     ++fState->Generation;

@@ -53,8 +53,9 @@ public:
     // Effects: paStills are read into the kept stills, in order, behind the wanted still; stills
     // to read ahead named before and not yet started are dropped.
     void ReadAhead(const std::vector<StillKey> &paStills);
-    // Effects: the kept stills of paPaths are dropped, and so is a read of them under way.
-    void Forget(const std::vector<QString> &paPaths);
+    // Requires: paPaths stay valid during the call. Effects: the kept stills of paPaths are
+    // dropped, and so is a read of them under way.
+    void Forget(const std::vector<QStringView> &paPaths);
     // Effects: every kept still is dropped, and so is every read under way.
     void ForgetAll();
     // Effects: the kept still of paStill is dropped, so that an image handed out for it holds its

@@ -251,10 +251,31 @@ std::vector<std::unique_ptr<tGroup>> GroupCollection::TakeIncompleteGroups() {
         tGroup *next = Succ(group);
         handledLast = group == last;
         if (!group->IsComplete()) {
-            taken.push_back(TakeGroup(group));
+            fList.GetOut(group);
+            taken.emplace_back(group);
         }
         group = next;
     }
+    if (taken.empty()) {
+        return taken;
+    }
+    // Opening often leaves most sets incomplete: filing those that stay anew is then cheaper than
+    // erasing each that goes.
+    if (taken.size() > fIndex.size() / 2) {
+        fIndex.clear();
+        if (tGroup *head = Head()) {
+            tGroup *stays = head;
+            do {
+                fIndex.emplace(std::u16string_view(stays->Prefix), stays);
+                stays = Succ(stays);
+            } while (stays != head);
+        }
+    } else {
+        for (const std::unique_ptr<tGroup> &gone : taken) {
+            fIndex.erase(std::u16string_view(gone->Prefix));
+        }
+    }
+    ++fRevision;
     return taken;
 }
 

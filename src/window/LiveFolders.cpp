@@ -141,12 +141,12 @@ std::vector<std::u16string> TForm1::NotHeld(const std::vector<std::u16string> &p
 void TForm1::ForgetFiles(const std::vector<std::u16string> &paPaths) {
     // Someone else deleted them: a waiting set comes back without them.
     Pending->ForgetFiles(paPaths);
-    std::vector<QString> forgotten;
+    std::vector<QStringView> forgotten;
     for (const std::u16string &path : paPaths) {
         const ForgottenFile file = ListOfGroups->ForgetFile(path);
         if (file.Group == nullptr)
             continue;
-        forgotten.push_back(ToQString(path));
+        forgotten.emplace_back(path);
         if (!file.GroupHasNoFile)
             continue;
         if (file.Group == ActiveGroup)

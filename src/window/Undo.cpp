@@ -43,11 +43,11 @@ void TForm1::CreateUndo() {
 void TForm1::PendDelete(std::vector<tGroup *> paSets) {
     PendingDelete pending;
     pending.Places = ListOfGroups->PlacesOf(paSets);
-    std::vector<QString> stills;
+    std::vector<QStringView> stills;
     for (tGroup *set : paSets) {
         for (const std::u16string *file : {&set->BmpFile, &set->JpgFile})
             if (!file->empty())
-                stills.push_back(QString::fromStdU16String(*file));
+                stills.emplace_back(*file);
         fOverview->Forget(set);
         pending.Sets.push_back(ListOfGroups->TakeGroup(set));
     }

@@ -368,6 +368,15 @@ TEST_P(DeleteIncompleteGroupsTest, RemovesExactlyTheIncompleteSets) {
     EXPECT_EQ(Prefixes(), expectedPrefixes);
     EXPECT_FALSE(collection.IsSomeGroupIncomplete());
     EXPECT_EQ(folder.Listing(), expected);
+    // Looking a prefix up finds exactly the sets that stay, however many went.
+    for (std::size_t index = 0; index < complete.size(); ++index) {
+        const std::u16string prefix = At("cam" + std::to_string(index) + "_0301");
+        const tGroup *found = collection.GetGroup(prefix);
+        EXPECT_EQ(found != nullptr, static_cast<bool>(complete[index])) << index;
+        if (found != nullptr) {
+            EXPECT_EQ(found->Prefix, prefix);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
