@@ -1,5 +1,7 @@
 #include "SetDeleter.h"
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -11,6 +13,18 @@ struct SetDeleter::State {
     quint64 LastBatch = 0;
     int Busy = 0;                                       // batches not yet handed back
     std::map<quint64, std::vector<UndeletedFile>> Left; // of batches ended and not handed back
+    // Both count from the last time the deleter was idle; the deleting thread counts Handled
+    // file by file without the mutex.
+    quint64 Total = 0;
+    std::atomic<quint64> Handled{0};
+
+    // Requires: Mutex held, Busy just lowered.
+    void RestartCountsWhenIdle() {
+        if (Busy == 0) {
+            Total = 0;
+            Handled = 0;
+        }
+    }
 };
 
 SetDeleter::SetDeleter(QObject *paParent)
@@ -28,14 +42,19 @@ quint64 SetDeleter::Delete(std::vector<std::unique_ptr<tGroup>> paSets) {
     std::unique_lock lock(fState->Mutex);
     const quint64 batch = ++fState->LastBatch;
     ++fState->Busy;
+    for (const std::unique_ptr<tGroup> &set : paSets)
+        fState->Total += static_cast<quint64>(set->FileCount());
     lock.unlock();
     // A job must be copyable; the sets go with it and die on the deleting thread.
     auto sets = std::make_shared<std::vector<std::unique_ptr<tGroup>>>(std::move(paSets));
     fThread.Post([state = fState, sets, batch] {
         std::vector<UndeletedFile> left;
-        for (const std::unique_ptr<tGroup> &set : *sets)
+        for (const std::unique_ptr<tGroup> &set : *sets) {
             for (UndeletedFile &file : set->DeleteFiles())
                 left.push_back(std::move(file));
+            state->Handled.fetch_add(static_cast<quint64>(set->FileCount()),
+                                     std::memory_order_relaxed);
+        }
         sets->clear();
         std::lock_guard lock(state->Mutex);
         state->Left.emplace(batch, std::move(left));
@@ -44,6 +63,7 @@ quint64 SetDeleter::Delete(std::vector<std::unique_ptr<tGroup>> paSets) {
             QMetaObject::invokeMethod(
                 owner, [owner, batch] { owner->Deliver(batch); }, Qt::QueuedConnection);
     });
+    emit Began();
     return batch;
 }
 
@@ -55,6 +75,7 @@ std::optional<std::vector<UndeletedFile>> SetDeleter::Wait(quint64 paBatch,
     std::vector<UndeletedFile> left = std::move(fState->Left[paBatch]);
     fState->Left.erase(paBatch);
     --fState->Busy;
+    fState->RestartCountsWhenIdle();
     // Idle is still announced from the event loop, when the batch's notice comes.
     return left;
 }
@@ -62,6 +83,12 @@ std::optional<std::vector<UndeletedFile>> SetDeleter::Wait(quint64 paBatch,
 bool SetDeleter::IsBusy() const {
     std::lock_guard lock(fState->Mutex);
     return fState->Busy > 0;
+}
+
+SetDeleter::Progress SetDeleter::Progression() const {
+    std::lock_guard lock(fState->Mutex);
+    return {std::min(fState->Handled.load(std::memory_order_relaxed), fState->Total),
+            fState->Total};
 }
 
 void SetDeleter::Deliver(quint64 paBatch) {
@@ -72,6 +99,7 @@ void SetDeleter::Deliver(quint64 paBatch) {
         left = std::move(found->second);
         fState->Left.erase(found);
         --fState->Busy;
+        fState->RestartCountsWhenIdle();
     }
     const bool idle = fState->Busy == 0;
     lock.unlock();

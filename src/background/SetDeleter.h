@@ -31,10 +31,19 @@ public:
                                                    std::chrono::milliseconds paPatience);
     // True while a batch has not yet been handed back.
     bool IsBusy() const;
+    // How far the deleting has come since the deleter was last idle: the files already handled
+    // (deleted or left) of all the files of the batches given since.
+    struct Progress {
+        quint64 Handled = 0;
+        quint64 Total = 0;
+    };
+    Progress Progression() const;
 
     static constexpr std::chrono::seconds StopDeadline{10};
 
 signals:
+    // A batch has been handed over to the deleting thread.
+    void Began();
     // A batch nobody waited for has ended, leaving paLeft on disk (maybe nothing).
     void Deleted(const std::vector<UndeletedFile> &paLeft);
     // Every batch has been handed back.

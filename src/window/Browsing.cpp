@@ -159,17 +159,21 @@ tGroup *TForm1::SetAfterLeaving(tGroup *paGroup) {
 }
 
 quint64 TForm1::DeleteSets(std::vector<std::unique_ptr<tGroup>> paSets) {
-    std::vector<QString> stills;
+    std::vector<QStringView> stills;
     for (const std::unique_ptr<tGroup> &set : paSets)
         for (const std::u16string *file : {&set->BmpFile, &set->JpgFile})
             if (!file->empty())
-                stills.push_back(ToQString(*file));
+                stills.emplace_back(*file);
     Stills->Forget(stills);
     return Deleter->Delete(std::move(paSets));
 }
 
 void TForm1::CollectDeleted(quint64 paBatch, UndeletedFiles &paUndeleted) {
-    if (std::optional<UndeletedFiles> left = Deleter->Wait(paBatch, FilePatience))
+    // A large deletion cannot end within the patience: the window goes on at once and shows its
+    // progress instead.
+    const bool large = Deleter->Progression().Total > LargeDeletionFiles;
+    const auto patience = large ? std::chrono::milliseconds(0) : FilePatience;
+    if (std::optional<UndeletedFiles> left = Deleter->Wait(paBatch, patience))
         Append(paUndeleted, *left);
 }
 

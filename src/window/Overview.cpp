@@ -183,7 +183,7 @@ void TForm1::ShowOverview(tGroup *paGroup) {
     if (file.empty())
         NoPicture();
     else
-        StatusBar1->SetPanelText(1, DisplayPath(file));
+        SetPathPanel(DisplayPath(file));
     FillStatusBar(paGroup);
     FillThirdPanel();
 }

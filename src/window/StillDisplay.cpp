@@ -85,7 +85,7 @@ void TForm1::ShowStill(tGroup *paGroup, StillResult paResult) {
     // A JPEG still that cannot be read changes nothing on screen; a bitmap has named its file.
     if (paResult.Failure && paResult.Still.Format == StillFormat::Jpeg)
         std::rethrow_exception(paResult.Failure);
-    StatusBar1->SetPanelText(1, DisplayPath(file));
+    SetPathPanel(DisplayPath(file));
     FillStatusBar(paGroup);
     if (paResult.Failure)
         std::rethrow_exception(paResult.Failure);
@@ -102,7 +102,7 @@ void TForm1::ShowStill(tGroup *paGroup, StillResult paResult) {
 void TForm1::ShowReading(tGroup *paGroup, const std::u16string &paFile) {
     fStillPending = true;
     fPendingQuietly = fFollowingDisk;
-    StatusBar1->SetPanelText(1, DisplayPath(paFile));
+    SetPathPanel(DisplayPath(paFile));
     FillStatusBar(paGroup);
     Image1->AssignBitmap(NotePicture(font(), PictureArea::ReadingText));
     if (!paGroup->IsComplete())
@@ -130,7 +130,7 @@ void TForm1::ShowUnreadable() {
         return;
     const std::u16string &file = StillOf(*ActiveGroup, *RadioGroup1);
     if (!file.empty())
-        StatusBar1->SetPanelText(1, DisplayPath(file));
+        SetPathPanel(DisplayPath(file));
     FillStatusBar(ActiveGroup);
     if (!ActiveGroup->IsComplete())
         DrawIncompleteFrame();
@@ -190,7 +190,7 @@ void TForm1::NoPicture() {
     canvas.LineTo(PictureArea::Width, PictureArea::Height);
     canvas.MoveTo(0, PictureArea::Height);
     canvas.LineTo(PictureArea::Width, 0);
-    StatusBar1->SetPanelText(1, QString::fromUtf8(NoPictureText));
+    SetPathPanel(QString::fromUtf8(NoPictureText));
 }
 
 void TForm1::ShowNoSets() {

@@ -33,7 +33,6 @@
 
 namespace {
 const int StatusBarHeight = 19;
-const char *const ClosingNote = "Closing once the files being deleted are gone\u2026";
 // Closing waits this long for deletions before it says that it waits.
 constexpr int ClosingNoteDelayMs = 300;
 
@@ -149,6 +148,7 @@ void TForm1::CreateComponents() {
     BitBtn4->setFocus();
     CreateOverview();
     CreateUndo();
+    CreateDeletionProgress();
 
     connect(RadioGroup1, &RadioGroup::Clicked, this,
             [this] { RunCommand([this](UndeletedFiles &) { SetImageExecute(RadioGroup1); }); });
@@ -291,8 +291,8 @@ void TForm1::CloseAfterDeletions() {
     EnableComponents(false);
     BitBtn4->setEnabled(false);
     QTimer::singleShot(ClosingNoteDelayMs, this, [this] {
-        if (Deleter->IsBusy())
-            StatusBar1->SetPanelText(1, QString::fromUtf8(ClosingNote));
+        fClosingNoteDue = true;
+        FillPathPanel();
     });
     // Queued behind the report of the last batch, which comes first.
     connect(Deleter, &SetDeleter::Idle, this, &QWidget::close, Qt::QueuedConnection);
@@ -343,7 +343,7 @@ void TForm1::OpenNamedPaths(const QStringList &paNames, const QString &paWorking
     // Only folders were named, and they hold nothing yet: say which, so the empty window explains
     // itself.
     if (named.Files.isEmpty() && !named.Folders.empty() && ListOfGroups->IsEmpty())
-        StatusBar1->SetPanelText(1, WindowText::NoRecordingsIn(named.Folders));
+        SetPathPanel(WindowText::NoRecordingsIn(named.Folders));
     if (!named.Refused.empty()) {
         // Also where a terminal or a log reads it, as command-line programs report.
         for (const RefusedPath &refused : named.Refused)

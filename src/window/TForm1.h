@@ -174,6 +174,12 @@ private:
     // Effects: the status bar's third panel tells of a waiting delete, else the overview's marks,
     // else shows its fixed text.
     void FillThirdPanel();
+    void CreateDeletionProgress();
+    // Effects: the status bar's path panel shows paText, at once or once no note covers it.
+    void SetPathPanel(const QString &paText);
+    // Effects: the path panel shows how far a large deletion has come, else the closing note
+    // while closing waits, else the path last set; the progress timer runs only while deleting.
+    void FillPathPanel();
     void EnableClipCommands();
     QAction *AddAction(const QString &paCaption, int paImageIndex,
                        std::function<void(UndeletedFiles &)> paHandler);
@@ -285,7 +291,13 @@ private:
     // Reads ahead asked for before the window was first shown, handed on from the event loop.
     std::vector<StillKey> fReadAheadLater;
     bool fReadAheadPosted = false;
-    bool fClosing = false; // asked to close, waiting for deletions to end
+    bool fClosing = false;        // asked to close, waiting for deletions to end
+    bool fClosingNoteDue = false; // closing has waited long enough to say so
+    QString fPathText;            // what the path panel shows when no note covers it
+    // Above this many files, a deletion shows its progress, at this interval.
+    static constexpr quint64 LargeDeletionFiles = 1000;
+    static constexpr std::chrono::milliseconds ProgressInterval{100};
+    QTimer *ProgressTimer = nullptr; // owned by the window
     std::vector<std::u16string>
         fWatchedFolders;                      // the named folders watched now, as Watcher has them
     std::unique_ptr<OverviewState> fOverview; // owned by the window

@@ -2,6 +2,8 @@
 
 #include "FileNames.h"
 
+#include <QLocale>
+
 QString WindowText::SetName(const std::u16string &paPrefix) {
     const QString shown = DisplayPath(paPrefix);
     return shown.mid(shown.lastIndexOf(u'/') + 1);
@@ -28,4 +30,11 @@ QString WindowText::NoRecordingsIn(const std::vector<std::u16string> &paFolders)
     for (const std::u16string &folder : paFolders)
         folders += (folders.isEmpty() ? QString() : QStringLiteral(", ")) + DisplayPath(folder);
     return QStringLiteral("No recordings in %1").arg(folders);
+}
+
+QString WindowText::DeletingFiles(quint64 paHandled, quint64 paTotal) {
+    // Grouped as the rest of the window's English is written, whatever the system's locale.
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return QStringLiteral("Deleting %1 of %2 files\u2026")
+        .arg(english.toString(paHandled), english.toString(paTotal));
 }

@@ -23,6 +23,12 @@ constexpr char UndoMenuText[] = "Undo delete";
 QString DeletedSet(const QString &paSetName);
 QString DeletedSets(int paCount);
 
+// The status bar's path panel while more than a few files are being deleted: "Deleting 1,234 of
+// 25,000 files…".
+QString DeletingFiles(quint64 paHandled, quint64 paTotal);
+// The status bar's path panel while closing waits for the files being deleted.
+constexpr char ClosingNote[] = "Closing once the files being deleted are gone\u2026";
+
 // The file-name part of a set's prefix, as people read it.
 QString SetName(const std::u16string &paPrefix);
 // The title while set paPosition (from 1) of paCount is shown: "cam1_1216 — 12 of 311 — Orvanta".

@@ -419,7 +419,8 @@ private slots:
         Key(Qt::Key_A, Qt::ControlModifier);
         fDialogs.QuestionAnswers = {mrYes};
         Key(Qt::Key_Delete);
-        QTRY_COMPARE_WITH_TIMEOUT(fFolder->Listing(), QStringList(), ArrivalDeadlineMs);
+        CarryOutDeletes();
+        QCOMPARE(fFolder->Listing(), QStringList());
         QVERIFY(!fForm->IsOverviewShown());
         QVERIFY(fForm->Image1->isVisible());
         QCOMPARE(Controls(*fForm), QString("0000000"));

@@ -10,6 +10,7 @@
 #include "TForm1.h"
 #include "ThumbnailLoader.h"
 #include "WindowTestSupport.h"
+#include "WindowText.h"
 
 #include <QFileInfo>
 #include <QRadioButton>
@@ -206,15 +207,50 @@ private slots:
         QVERIFY(fForm->isVisible());
         QCOMPARE(Controls(*fForm), QString("0000000"));
         QVERIFY(!fForm->BitBtn4->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            Panel(1).startsWith("Closing once the files being deleted are gone"),
-            ArrivalDeadlineMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Panel(1) == QString::fromUtf8(WindowText::ClosingNote),
+                                 ArrivalDeadlineMs);
         QVERIFY(!fForm->close());
 
         fShare->Release("cam_a_1200.jpg");
         QTRY_VERIFY_WITH_TIMEOUT(!fForm->isVisible(), ArrivalDeadlineMs);
         QCOMPARE(fShare->Deletions("cam_a_1200.jpg"), 1);
         QVERIFY(!QFile::exists(fFolder->Path("cam_a_1200.jpg")));
+        QVERIFY(fDialogs.Errors.isEmpty());
+    }
+
+    // Deleting more than a thousand files counts them in the status bar while the window goes on
+    // answering; closing meanwhile keeps the window up, counting, until the last file is gone.
+    void aLargeDeletionCountsItsFiles() {
+        constexpr int Sets = 400; // three files each, none complete
+        QStringList names;
+        for (int index = 0; index < Sets; ++index)
+            for (const char *kind : {".avi", ".xml", ".jpg"})
+                names << QFileInfo(fFolder->Plain(
+                                       QStringLiteral("cam_%1_1200").arg(index, 4, 10, QChar('0')) +
+                                       kind))
+                             .fileName();
+        fShare = std::make_unique<StallingShare>(fFolder->Root());
+        REQUIRE_MOUNTED(*fShare);
+        QStringList files;
+        for (const QString &name : names)
+            files << fShare->Path(name);
+        // The last file of the last set waits; every set before it is handled by then.
+        fShare->HoldDeletions(names.last());
+        fDialogs.OpenAnswers = {files};
+        fDialogs.QuestionAnswers = {mrYes};
+        QTest::mouseClick(fForm->BitBtn4, Qt::LeftButton);
+
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Panel(1), QString::fromUtf8("Deleting 1,197 of 1,200 files\u2026"), ArrivalDeadlineMs);
+        QCOMPARE(fForm->ListOfGroups->GetCount(), 0);
+        QVERIFY(fForm->BitBtn4->isEnabled());
+
+        QVERIFY(!fForm->close());
+        QVERIFY(fForm->isVisible());
+        QCOMPARE(Panel(1), QString::fromUtf8("Deleting 1,197 of 1,200 files\u2026"));
+        fShare->Release(names.last());
+        QTRY_VERIFY_WITH_TIMEOUT(!fForm->isVisible(), ArrivalDeadlineMs);
+        QCOMPARE(fFolder->Listing(), QStringList());
         QVERIFY(fDialogs.Errors.isEmpty());
     }
 };
