@@ -3,11 +3,14 @@
 #include "BitmapLayout.h"
 #include "BitmapRows.h"
 #include "BitmapRunLength.h"
+#include "BoxReduction.h"
+#include "FittedSize.h"
 #include "PlatformError.h"
 #include "StillFile.h"
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -49,16 +52,17 @@ qint64 FirstShownRow(const BitmapLayout &paLayout, QSize paShown) {
     return paLayout.TopDown ? 0 : paLayout.Height - paShown.height();
 }
 
-// Reads the rows and columns that paImage shows, a few rows at a time, and decodes them into it:
-// the file's bytes pass through a small buffer instead of a copy of the whole file. Reads only
-// the shown columns unless whole rows cost barely more. Throws "Bitmap image is not valid" when
-// the file has been cut short since it was opened.
-void ReadShownRows(StillFile &paFile, const BitmapLayout &paLayout, QImage &paImage) {
-    const int rows = paImage.height();
-    const int width = paImage.width();
+// Reads the top paRows rows of the file, paWidth pixels of each, a few rows at a time, and hands
+// each to paRow(y, bytes) from the top down: the file's bytes pass through a small buffer instead
+// of a copy of the whole file. Reads only those columns unless whole rows cost barely more.
+// Throws "Bitmap image is not valid" when the file has been cut short since it was opened.
+template <typename RowHandler>
+void ReadRows(StillFile &paFile, const BitmapLayout &paLayout, QSize paShown,
+              const RowHandler &paRow) {
+    const int rows = paShown.height();
     const qint64 start =
-        paLayout.PixelOffset + FirstShownRow(paLayout, paImage.size()) * paLayout.RowStride;
-    const qsizetype shownBytes = (qint64{width} * paLayout.BitsPerPixel + 7) / 8;
+        paLayout.PixelOffset + FirstShownRow(paLayout, paShown) * paLayout.RowStride;
+    const qsizetype shownBytes = (qint64{paShown.width()} * paLayout.BitsPerPixel + 7) / 8;
     const bool wholeRows = 2 * shownBytes >= paLayout.RowStride;
     const qsizetype rowBytes = wholeRows ? paLayout.RowStride : shownBytes;
     const int rowsPerRead =
@@ -75,33 +79,79 @@ void ReadShownRows(StillFile &paFile, const BitmapLayout &paLayout, QImage &paIm
         }
         for (int k = 0; k < count; ++k) {
             const int inBlock = paLayout.TopDown ? k : count - 1 - k;
-            DecodePlainRow(reinterpret_cast<const unsigned char *>(buffer.get()) +
-                               inBlock * rowBytes,
-                           paLayout, width, reinterpret_cast<QRgb *>(paImage.scanLine(top + k)));
+            paRow(top + k,
+                  reinterpret_cast<const unsigned char *>(buffer.get()) + inBlock * rowBytes);
         }
     }
 }
 
-} // namespace
-
-QImage ReadBitmapFile(const QString &paPath, QSize paArea) {
-    Q_ASSERT(!paArea.isEmpty());
-    StillFile file(paPath);
+// The layout of the open bitmap paFile, from its head.
+BitmapLayout ReadLayout(StillFile &paFile) {
     // A valid bitmap may be shorter than the largest head.
-    QByteArray head(std::min(BitmapHeadSize, file.Size()), Qt::Uninitialized);
-    if (!file.ReadAt(0, head.size(), head.data())) {
+    QByteArray head(std::min(BitmapHeadSize, paFile.Size()), Qt::Uninitialized);
+    if (!paFile.ReadAt(0, head.size(), head.data())) {
         RejectBitmap();
     }
-    const BitmapLayout layout = ReadBitmapLayout(head, file.Size());
-    if (layout.Encoding != BitmapEncoding::Plain) {
+    return ReadBitmapLayout(head, paFile.Size());
+}
+
+// The part of the open bitmap paFile that paArea shows, at 1:1.
+QImage ReadCut(StillFile &paFile, const BitmapLayout &paLayout, QSize paArea) {
+    if (paLayout.Encoding != BitmapEncoding::Plain) {
         // Where a run-length row starts is known only once the rows before it are decoded.
-        const QImage whole = DecodeBitmap(file.ReadAll());
+        const QImage whole = DecodeBitmap(paFile.ReadAll());
         const QSize shown = ShownSize(whole.size(), paArea);
         return shown == whole.size() ? whole : whole.copy(QRect(QPoint(0, 0), shown));
     }
-    QImage image = NewImage(ShownSize(QSize(layout.Width, layout.Height), paArea));
-    ReadShownRows(file, layout, image);
+    QImage image = NewImage(ShownSize(QSize(paLayout.Width, paLayout.Height), paArea));
+    ReadRows(paFile, paLayout, image.size(), [&](int paY, const unsigned char *paBytes) {
+        DecodePlainRow(paBytes, paLayout, image.width(),
+                       reinterpret_cast<QRgb *>(image.scanLine(paY)));
+    });
     return image;
+}
+
+// The whole of the open bitmap paFile reduced to paFitted, its rows averaged as they are read.
+QImage ReadReduced(StillFile &paFile, const BitmapLayout &paLayout, QSize paFitted) {
+    const QSize whole(paLayout.Width, paLayout.Height);
+    BoxReduction reduction(whole, paFitted);
+    if (paLayout.Encoding != BitmapEncoding::Plain) {
+        // Run-length rows are decoded whole, as the natural read decodes them.
+        const QImage decoded = DecodeBitmap(paFile.ReadAll());
+        for (int y = 0; y < decoded.height(); ++y)
+            reduction.AddRow(reinterpret_cast<const QRgb *>(decoded.constScanLine(y)));
+        return reduction.Image();
+    }
+    std::vector<QRgb> row(static_cast<std::size_t>(whole.width()));
+    ReadRows(paFile, paLayout, whole, [&](int, const unsigned char *paBytes) {
+        DecodePlainRow(paBytes, paLayout, whole.width(), row.data());
+        reduction.AddRow(row.data());
+    });
+    return reduction.Image();
+}
+
+} // namespace
+
+QImage ReadBitmapFile(const QString &paPath, QSize paArea, QSize *paWholeSize) {
+    Q_ASSERT(!paArea.isEmpty());
+    StillFile file(paPath);
+    const BitmapLayout layout = ReadLayout(file);
+    if (paWholeSize != nullptr)
+        *paWholeSize = QSize(layout.Width, layout.Height);
+    return ReadCut(file, layout, paArea);
+}
+
+QImage ReadBitmapFileFitted(const QString &paPath, QSize paArea, QSize *paWholeSize) {
+    Q_ASSERT(!paArea.isEmpty());
+    StillFile file(paPath);
+    const BitmapLayout layout = ReadLayout(file);
+    const QSize whole(layout.Width, layout.Height);
+    if (paWholeSize != nullptr)
+        *paWholeSize = whole;
+    // A bitmap that fits is never enlarged: it comes out as the natural read shows it.
+    if (FitsAsItIs(whole, paArea))
+        return ReadCut(file, layout, paArea);
+    return ReadReduced(file, layout, FittedSize(whole, paArea));
 }
 
 QImage DecodeBitmap(const QByteArray &paData) {

@@ -13,8 +13,15 @@
 // columns are read, once the file is known to hold all the rows its headers promise. Requires
 // paArea to be non-empty. Throws PlatformError: "Cannot open file \"<path>\". <system reason>" when
 // the file cannot be read, "Bitmap image is not valid" when its content is not a bitmap this reader
-// accepts.
-QImage ReadBitmapFile(const QString &paPath, QSize paArea);
+// accepts. The whole bitmap's size goes to *paWholeSize where that is given.
+QImage ReadBitmapFile(const QString &paPath, QSize paArea, QSize *paWholeSize = nullptr);
+
+// A bitmap that fits paArea as ReadBitmapFile reads it, pixel for pixel; a larger one whole,
+// scaled down to fit paArea (FittedSize.h), each pixel the mean of the block of the bitmap's
+// pixels that falls on it. Uncompressed rows are averaged as they are read, a few at a time, so
+// the bitmap is never held whole. The whole bitmap's size goes to *paWholeSize where that is
+// given. Requires paArea non-empty; throws as ReadBitmapFile does.
+QImage ReadBitmapFileFitted(const QString &paPath, QSize paArea, QSize *paWholeSize = nullptr);
 
 // Decodes a whole bitmap file in memory. Throws PlatformError("Bitmap image is not valid") for
 // content this reader does not accept.

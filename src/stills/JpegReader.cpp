@@ -1,5 +1,6 @@
 #include "JpegReader.h"
 
+#include "FittedSize.h"
 #include "PlatformError.h"
 #include "StillFile.h"
 
@@ -188,14 +189,13 @@ QSize ScaledBy(QSize paSize, unsigned paNumerator) {
     return {scale(paSize.width()), scale(paSize.height())};
 }
 
-} // namespace
+QSize WholeSizeOf(const jpeg_decompress_struct &paInfo) {
+    return {static_cast<int>(paInfo.image_width), static_cast<int>(paInfo.image_height)};
+}
 
-QImage DecodeJpeg(const QByteArray &paData, QSize paArea, qint64 paMaximumPixels) {
-    Q_ASSERT(!paArea.isEmpty());
-    Decompression decompression;
-    const bool inks = ReadHeaderWithin(decompression, paData, paMaximumPixels);
-    const jpeg_decompress_struct &info = decompression.Info();
-
+// The part of the still whose header paDecompression has read that paArea shows, at 1:1.
+QImage DecodeCut(Decompression &paDecompression, bool paInks, QSize paArea) {
+    const jpeg_decompress_struct &info = paDecompression.Info();
     const int width = static_cast<int>(std::min<qint64>(info.image_width, paArea.width()));
     const int height = static_cast<int>(std::min<qint64>(info.image_height, paArea.height()));
     // One column more than is shown, where the still has it: smooth chroma upsampling treats the
@@ -212,39 +212,29 @@ QImage DecodeJpeg(const QByteArray &paData, QSize paArea, qint64 paMaximumPixels
     const RowTargets rows{image.bits(), image.bytesPerLine(), static_cast<JDIMENSION>(height),
                           static_cast<JDIMENSION>(decodedWidth),
                           lastRow.empty() ? nullptr : lastRow.data()};
-    if (!decompression.DecodeRows(rows))
-        decompression.ThrowTrappedError();
+    if (!paDecompression.DecodeRows(rows))
+        paDecompression.ThrowTrappedError();
     if (!lastRow.empty())
         std::copy_n(lastRow.data(), static_cast<std::size_t>(width) * BytesPerPixel,
                     image.scanLine(height - 1));
-    if (inks)
+    if (paInks)
         InksToColours(image, storedInverted);
     return image;
 }
 
-QImage ReadJpegFile(const QString &paPath, QSize paArea) {
-    // Read once, whole, and decoded from memory: the decoder's bit reader stays on its fast path,
-    // and a file that its recorder cuts short meanwhile cannot take data away from under the
-    // decoder, as it could from a mapping.
-    const QByteArray content = StillFile(paPath).ReadAll();
-    return DecodeJpeg(content, paArea);
-}
-
-QImage DecodeJpegToFit(const QByteArray &paData, QSize paBox, qint64 paMaximumPixels) {
-    Q_ASSERT(!paBox.isEmpty());
-    Decompression decompression;
-    const bool inks = ReadHeaderWithin(decompression, paData, paMaximumPixels);
-    const jpeg_decompress_struct &info = decompression.Info();
-    const QSize whole(static_cast<int>(info.image_width), static_cast<int>(info.image_height));
-    const QSize fitted = whole.scaled(paBox, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+// The whole still whose header paDecompression has read, scaled to paFitted: by the decoder's
+// smallest factor that still gives at least that size, then smoothly the rest of the way.
+QImage DecodeScaled(Decompression &paDecompression, bool paInks, QSize paFitted) {
+    const jpeg_decompress_struct &info = paDecompression.Info();
+    const QSize whole = WholeSizeOf(info);
     const auto covers = [&](unsigned paNumerator) {
         const QSize scaled = ScaledBy(whole, paNumerator);
-        return scaled.width() >= fitted.width() && scaled.height() >= fitted.height();
+        return scaled.width() >= paFitted.width() && scaled.height() >= paFitted.height();
     };
     unsigned numerator = 1;
     while (numerator < Decompression::ScaleDenominator && !covers(numerator))
         ++numerator;
-    decompression.SetScale(numerator);
+    paDecompression.SetScale(numerator);
     const QSize decoded = ScaledBy(whole, numerator);
     QImage image(decoded, QImage::Format_RGB32);
     if (image.isNull())
@@ -252,11 +242,58 @@ QImage DecodeJpegToFit(const QByteArray &paData, QSize paBox, qint64 paMaximumPi
     const RowTargets rows{image.bits(), image.bytesPerLine(),
                           static_cast<JDIMENSION>(decoded.height()),
                           static_cast<JDIMENSION>(decoded.width()), nullptr};
-    if (!decompression.DecodeRows(rows))
-        decompression.ThrowTrappedError();
-    if (inks)
+    if (!paDecompression.DecodeRows(rows))
+        paDecompression.ThrowTrappedError();
+    if (paInks)
         InksToColours(image, info.saw_Adobe_marker);
-    if (decoded == fitted)
+    if (decoded == paFitted)
         return image;
-    return image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image.scaled(paFitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
+QImage DecodeJpeg(const QByteArray &paData, QSize paArea, qint64 paMaximumPixels) {
+    Q_ASSERT(!paArea.isEmpty());
+    Decompression decompression;
+    const bool inks = ReadHeaderWithin(decompression, paData, paMaximumPixels);
+    return DecodeCut(decompression, inks, paArea);
+}
+
+QImage ReadJpegFile(const QString &paPath, QSize paArea, QSize *paWholeSize) {
+    Q_ASSERT(!paArea.isEmpty());
+    // Read once, whole, and decoded from memory: the decoder's bit reader stays on its fast path,
+    // and a file that its recorder cuts short meanwhile cannot take data away from under the
+    // decoder, as it could from a mapping.
+    const QByteArray content = StillFile(paPath).ReadAll();
+    Decompression decompression;
+    const bool inks = ReadHeaderWithin(decompression, content, JpegMaximumPixels);
+    if (paWholeSize != nullptr)
+        *paWholeSize = WholeSizeOf(decompression.Info());
+    return DecodeCut(decompression, inks, paArea);
+}
+
+QImage DecodeJpegToFit(const QByteArray &paData, QSize paBox, qint64 paMaximumPixels) {
+    Q_ASSERT(!paBox.isEmpty());
+    Decompression decompression;
+    const bool inks = ReadHeaderWithin(decompression, paData, paMaximumPixels);
+    return DecodeScaled(decompression, inks, FittedSize(WholeSizeOf(decompression.Info()), paBox));
+}
+
+QImage DecodeJpegFitted(const QByteArray &paData, QSize paArea, QSize *paWholeSize) {
+    Q_ASSERT(!paArea.isEmpty());
+    Decompression decompression;
+    const bool inks = ReadHeaderWithin(decompression, paData, JpegMaximumPixels);
+    const QSize whole = WholeSizeOf(decompression.Info());
+    if (paWholeSize != nullptr)
+        *paWholeSize = whole;
+    // A still that fits is never enlarged: it comes out as the natural read shows it.
+    if (FitsAsItIs(whole, paArea))
+        return DecodeCut(decompression, inks, paArea);
+    return DecodeScaled(decompression, inks, FittedSize(whole, paArea));
+}
+
+QImage ReadJpegFileFitted(const QString &paPath, QSize paArea, QSize *paWholeSize) {
+    // Read whole, as the natural reader reads it.
+    return DecodeJpegFitted(StillFile(paPath).ReadAll(), paArea, paWholeSize);
 }

@@ -17,10 +17,11 @@
 // Stills of more pixels than this are refused before anything is allocated for them.
 constexpr qint64 JpegMaximumPixels = 250'000'000;
 
-// Reads the whole file once, then decodes the part of it that paArea shows. Requires paArea
-// to be non-empty. Throws PlatformError("Cannot open file \"<path>\". <system reason>") when
-// the file cannot be read, or a "JPEG error" as DecodeJpeg does.
-QImage ReadJpegFile(const QString &paPath, QSize paArea);
+// Reads the whole file once, then decodes the part of it that paArea shows; the whole still's
+// size goes to *paWholeSize where that is given. Requires paArea to be non-empty. Throws
+// PlatformError("Cannot open file \"<path>\". <system reason>") when the file cannot be read, or
+// a "JPEG error" as DecodeJpeg does.
+QImage ReadJpegFile(const QString &paPath, QSize paArea, QSize *paWholeSize = nullptr);
 
 // Decodes the part of the JPEG data that paArea shows. Requires paArea to be non-empty. Stills of
 // more than paMaximumPixels are refused with a "JPEG error".
@@ -33,3 +34,11 @@ QImage DecodeJpeg(const QByteArray &paData, QSize paArea,
 // as a quarter does for 720 x 576 into 180 x 144). Requires paBox non-empty; throws as DecodeJpeg.
 QImage DecodeJpegToFit(const QByteArray &paData, QSize paBox,
                        qint64 paMaximumPixels = JpegMaximumPixels);
+
+// A still that fits paArea as ReadJpegFile reads it, pixel for pixel; a larger one whole, scaled
+// down as DecodeJpegToFit scales it to fit paArea (FittedSize.h). The whole still's size goes to
+// *paWholeSize where that is given. Requires paArea non-empty; throws as ReadJpegFile does.
+QImage ReadJpegFileFitted(const QString &paPath, QSize paArea, QSize *paWholeSize = nullptr);
+
+// The same for JPEG data in memory; throws as DecodeJpeg does.
+QImage DecodeJpegFitted(const QByteArray &paData, QSize paArea, QSize *paWholeSize = nullptr);

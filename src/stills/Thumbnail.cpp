@@ -1,6 +1,7 @@
 #include "Thumbnail.h"
 
 #include "BitmapReader.h"
+#include "FittedSize.h"
 #include "JpegReader.h"
 #include "StillFile.h"
 
@@ -16,7 +17,7 @@ QImage ReadJpegThumbnail(const QString &paPath, QSize paBox) {
 
 QImage ReadBitmapThumbnail(const QString &paPath, QSize paBox) {
     const QImage whole = ReadBitmapFile(paPath, WholeBitmap);
-    const QSize fitted = whole.size().scaled(paBox, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    const QSize fitted = FittedSize(whole.size(), paBox);
     if (fitted == whole.size())
         return whole;
     return whole.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)

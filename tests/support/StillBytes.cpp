@@ -18,3 +18,15 @@ QByteArray EncodedStill(const QColor &paColour, const char *paFormat, QSize paSi
     image.fill(paColour);
     return EncodedImage(image, paFormat);
 }
+
+QImage QuadrantPicture(QSize paSize) {
+    QImage image(paSize, QImage::Format_RGB32);
+    const int middleX = paSize.width() / 2;
+    const int middleY = paSize.height() / 2;
+    for (int y = 0; y < paSize.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < paSize.width(); ++x)
+            line[x] = QuadrantColours[(y < middleY ? 0 : 2) + (x < middleX ? 0 : 1)].rgb();
+    }
+    return image;
+}
