@@ -19,9 +19,14 @@ constexpr int MaximumRereads = 3;
 // Going away waits this long for reads under way; a read stalled in the file system is left.
 constexpr std::chrono::milliseconds StopDeadline(200);
 
-QImage ReadStill(const StillKey &paStill, QSize paArea) {
-    return paStill.Format == StillFormat::Jpeg ? ReadJpegFile(paStill.Path, paArea)
-                                               : ReadBitmapFile(paStill.Path, paArea);
+// A still as its key asks for it; the whole still's size goes to paWholeSize.
+QImage ReadStill(const StillKey &paStill, QSize paArea, QSize &paWholeSize) {
+    const bool jpeg = paStill.Format == StillFormat::Jpeg;
+    if (paStill.Fit)
+        return jpeg ? ReadJpegFileFitted(paStill.Path, paArea, &paWholeSize)
+                    : ReadBitmapFileFitted(paStill.Path, paArea, &paWholeSize);
+    return jpeg ? ReadJpegFile(paStill.Path, paArea, &paWholeSize)
+                : ReadBitmapFile(paStill.Path, paArea, &paWholeSize);
 }
 
 enum class Wanting { Waiting, Ready, Handed };
@@ -35,6 +40,7 @@ struct KeptStill {
     StillKey Still;
     FileSignature File;
     QImage Image;
+    QSize WholeSize;
 };
 
 } // namespace
@@ -43,6 +49,7 @@ struct StillLoader::State {
     std::mutex Mutex;
     std::condition_variable Arrived;
     QSize Area;
+    int Capacity = 0;
     StillLoader *Owner = nullptr; // none once the loader has gone
 
     std::optional<StillKey> Wanted;
@@ -101,32 +108,35 @@ struct StillLoader::State {
         return std::nullopt;
     }
 
-    // Effects: the kept image of paStill when its file is still paFile, made the most recent.
-    QImage TakeKept(const StillKey &paStill, const FileSignature &paFile) {
+    // Effects: the kept still of paStill when its file is still paFile, made the most recent.
+    std::optional<KeptStill> TakeKept(const StillKey &paStill, const FileSignature &paFile) {
         const auto found = std::find_if(Kept.begin(), Kept.end(), [&](const KeptStill &paKept) {
             return paKept.Still == paStill && paKept.File.Matches(paFile);
         });
         if (found == Kept.end())
-            return {};
+            return std::nullopt;
         KeptStill kept = std::move(*found);
         Kept.erase(found);
         Kept.push_front(std::move(kept));
-        return Kept.front().Image;
+        return Kept.front();
     }
 
-    void Keep(const StillKey &paStill, const FileSignature &paFile, const QImage &paImage) {
-        Kept.erase(std::remove_if(Kept.begin(), Kept.end(),
-                                  [&](const KeptStill &paKept) { return paKept.Still == paStill; }),
-                   Kept.end());
-        Kept.push_front({paStill, paFile, paImage});
+    void Keep(KeptStill paKept) {
+        Kept.erase(
+            std::remove_if(Kept.begin(), Kept.end(),
+                           [&](const KeptStill &paOld) { return paOld.Still == paKept.Still; }),
+            Kept.end());
+        Kept.push_front(std::move(paKept));
         while (static_cast<int>(Kept.size()) > Capacity)
             Kept.pop_back();
     }
 };
 
-StillLoader::StillLoader(QSize paArea, QObject *paParent)
+StillLoader::StillLoader(QSize paArea, QObject *paParent, int paCapacity)
     : QObject(paParent), fState(std::make_shared<State>()), fThreads(MaximumThreads) {
+    Q_ASSERT(!paArea.isEmpty() && paCapacity >= 0);
     fState->Area = paArea;
+    fState->Capacity = paCapacity;
     fState->Owner = this;
     fThreads.SetStopDeadline(StopDeadline);
 }
@@ -233,14 +243,17 @@ void StillLoader::Serve(const std::shared_ptr<State> &paState) {
         // The file is looked at off the window's thread too: on a stalled share even that waits.
         const FileSignature file = SignatureOf(still->Path);
         lock.lock();
-        QImage image = state.TakeKept(*still, file);
+        const std::optional<KeptStill> kept = state.TakeKept(*still, file);
         lock.unlock();
+        QImage image = kept ? kept->Image : QImage();
+        QSize wholeSize = kept ? kept->WholeSize : QSize();
         std::exception_ptr failure;
-        const bool fromDisk = image.isNull();
+        const bool fromDisk = !kept;
         if (fromDisk) {
             try {
-                image = ReadStill(*still, area);
+                image = ReadStill(*still, area, wholeSize);
             } catch (...) {
+                wholeSize = QSize();
                 failure = std::current_exception();
             }
         }
@@ -254,7 +267,7 @@ void StillLoader::Serve(const std::shared_ptr<State> &paState) {
         if (fromDisk) {
             ++state.FileReads;
             if (!failure && !changed && generation == state.Generation)
-                state.Keep(*still, file, image);
+                state.Keep({*still, file, image, wholeSize});
         }
         if (state.Wanted == still && state.WantedState == Wanting::Waiting) {
             if (changed && state.Rereads < MaximumRereads) {
@@ -262,7 +275,8 @@ void StillLoader::Serve(const std::shared_ptr<State> &paState) {
                 continue;
             }
             state.WantedState = Wanting::Ready;
-            state.Result = StillResult{std::move(*still), std::move(image), std::move(failure)};
+            state.Result =
+                StillResult{std::move(*still), std::move(image), wholeSize, std::move(failure)};
             // A window still waiting in Want takes the result itself.
             if (state.WindowWaits)
                 state.Arrived.notify_all();

@@ -19,16 +19,18 @@ enum class StillFormat { Bitmap, Jpeg };
 struct StillKey {
     QString Path; // exact, raw-byte units and all (FileNameBytes.h)
     StillFormat Format = StillFormat::Jpeg;
+    bool Fit = false; // scaled down whole into the area when larger; else cut to it
 
     bool operator==(const StillKey &paOther) const {
-        return Format == paOther.Format && Path == paOther.Path;
+        return Format == paOther.Format && Fit == paOther.Fit && Path == paOther.Path;
     }
 };
 
-// A still as read, cut to the area; or why it could not be read.
+// A still as read, cut or fitted to the area; or why it could not be read.
 struct StillResult {
     StillKey Still;
     QImage Image;               // RGB32; null when reading failed
+    QSize WholeSize;            // the whole still's own size; empty when reading failed
     std::exception_ptr Failure; // what the reader threw, for the window to report
 };
 
@@ -38,8 +40,9 @@ struct StillResult {
 class StillLoader : public QObject {
     Q_OBJECT
 public:
-    // Requires: paArea non-empty; stills are cut to it.
-    explicit StillLoader(QSize paArea, QObject *paParent = nullptr);
+    // Requires: paArea non-empty, paCapacity >= 0. Stills are cut or fitted to paArea; at most
+    // paCapacity of them are kept (0: none, every still is read from its file).
+    explicit StillLoader(QSize paArea, QObject *paParent = nullptr, int paCapacity = Capacity);
     // Effects: results not yet handed back are dropped; reads stalled in the file system finish on
     // their own.
     ~StillLoader() override;
@@ -62,7 +65,8 @@ public:
     // pixels alone and can be drawn on without a copy; reads under way go on.
     void Release(const StillKey &paStill);
 
-    // The number of stills kept at most: the shown one, its neighbours ahead and some slack.
+    // The number of stills kept at most by default: the shown one, its neighbours ahead and some
+    // slack.
     static constexpr int Capacity = 6;
     // The number of files the loader has read from disk so far (kept stills taken not counted).
     int FileReads() const;

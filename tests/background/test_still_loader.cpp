@@ -6,6 +6,7 @@
 #include "PlatformError.h"
 #include "RecordingFolder.h"
 #include "StallingShare.h"
+#include "StillBytes.h"
 #include "StillLoader.h"
 
 #include <QFile>
@@ -68,6 +69,7 @@ private slots:
         QVERIFY(!first->Failure);
         QCOMPARE(first->Image.size(), QSize(720, 576));
         QCOMPARE(first->Image, ReadJpegFile(jpeg, PictureArea::Size));
+        QCOMPARE(first->WholeSize, QSize(800, 600));
         std::optional<StillResult> blue = fLoader->Want({bitmap, StillFormat::Bitmap}, Patience);
         QVERIFY(blue.has_value());
         QVERIFY(SameColour(blue->Image.pixel(10, 10), Qt::blue));
@@ -76,6 +78,7 @@ private slots:
         std::optional<StillResult> again = fLoader->Want(Jpeg(jpeg), Patience);
         QVERIFY(again.has_value());
         QCOMPARE(again->Image, first->Image);
+        QCOMPARE(again->WholeSize, QSize(800, 600));
         QCOMPARE(fLoader->FileReads(), 2);
 
         fFolder->Still("a_1_1.jpg", Qt::green, QSize(800, 600));
@@ -90,6 +93,7 @@ private slots:
         std::optional<StillResult> result = fLoader->Want(Jpeg(missing), Patience);
         QVERIFY(result.has_value());
         QVERIFY(result->Image.isNull());
+        QVERIFY(result->WholeSize.isEmpty());
         QVERIFY2(FailureText(*result).startsWith("Cannot open file \"" + missing + '"'),
                  qPrintable(FailureText(*result)));
 
@@ -98,6 +102,76 @@ private slots:
         result = fLoader->Want(Jpeg(missing), Patience);
         QVERIFY(result.has_value());
         QVERIFY(!result->Failure);
+    }
+
+    // A fitted and a natural read of one file are two stills, each with the still's own size,
+    // kept apart: neither is handed out for the other.
+    void fittedAndNaturalReadsAreKeptApart_data() {
+        QTest::addColumn<int>("format");
+        QTest::newRow("JPEG") << int(StillFormat::Jpeg);
+        QTest::newRow("bitmap") << int(StillFormat::Bitmap);
+    }
+    void fittedAndNaturalReadsAreKeptApart() {
+        QFETCH(int, format);
+        const bool jpeg = StillFormat(format) == StillFormat::Jpeg;
+        const QSize size(1920, 1080);
+        const QString path =
+            fFolder->Plain(jpeg ? QStringLiteral("q_1_1.jpg") : QStringLiteral("q_1_1.bmp"),
+                           EncodedImage(QuadrantPicture(size), jpeg ? "JPEG" : "BMP"));
+        const StillKey natural{path, StillFormat(format)};
+        const StillKey fitted{path, StillFormat(format), true};
+
+        for (int round = 0; round < 2; ++round) {
+            std::optional<StillResult> cut = fLoader->Want(natural, Patience);
+            QVERIFY(cut.has_value());
+            QCOMPARE(cut->Still, natural);
+            QCOMPARE(cut->Image.size(), PictureArea::Size);
+            QCOMPARE(cut->WholeSize, size);
+            // Cut: the top-left quadrant reaches past the area's right edge.
+            QVERIFY(SameColour(cut->Image.pixel(715, 5), QuadrantColours[0], 24));
+
+            std::optional<StillResult> whole = fLoader->Want(fitted, Patience);
+            QVERIFY(whole.has_value());
+            QCOMPARE(whole->Still, fitted);
+            QCOMPARE(whole->Image.size(), QSize(720, 405));
+            QCOMPARE(whole->WholeSize, size);
+            // Fitted: the right edge is the top-right quadrant's.
+            QVERIFY(SameColour(whole->Image.pixel(715, 5), QuadrantColours[1], 24));
+            // Read once each; the second round takes both from the kept stills.
+            QCOMPARE(fLoader->FileReads(), 2);
+        }
+    }
+
+    // A loader of capacity 0 keeps nothing: every want and every read ahead reads the file, and
+    // the wanted still is still handed back, by Want or by StillReady.
+    void aLoaderWithoutCapacityKeepsNothing() {
+        const QSize size(1920, 1080);
+        const QString path =
+            fFolder->Plain("q_1_1.jpg", EncodedImage(QuadrantPicture(size), "JPEG"));
+        const StillKey key = Jpeg(path);
+        StillLoader closer(QSize(32768, 32768), nullptr, 0);
+        QSignalSpy ready(&closer, &StillLoader::StillReady);
+
+        std::optional<StillResult> first = closer.Want(key, Patience);
+        QVERIFY(first.has_value());
+        QCOMPARE(first->Image.size(), size);
+        QCOMPARE(first->WholeSize, size);
+        QCOMPARE(closer.FileReads(), 1);
+
+        std::optional<StillResult> second = closer.Want(key, 0ms);
+        if (!second) {
+            QVERIFY(ready.wait(SignalDeadlineMs));
+            second = ready.at(0).at(0).value<StillResult>();
+        }
+        QCOMPARE(second->Image, first->Image);
+        QCOMPARE(second->WholeSize, size);
+        QCOMPARE(closer.FileReads(), 2);
+
+        closer.WantNone();
+        closer.ReadAhead({key});
+        QTRY_COMPARE_WITH_TIMEOUT(closer.FileReads(), 3, SignalDeadlineMs);
+        QVERIFY(closer.Want(key, Patience).has_value());
+        QCOMPARE(closer.FileReads(), 4);
     }
 
     // Stills read ahead are kept, up to the capacity, the most recently used last to go; forgetting
