@@ -90,6 +90,10 @@ public:
     // Requires: the clip is open. Effects: plays at paRate times the clip's own speed; the sound
     // is muted at any speed but 1.
     virtual void SetRate(double paRate) = 0;
+    // Effects: frames larger than paBound come scaled down whole into it by the device, their
+    // proportions kept; an empty paBound has them come at their own size. A paused clip shows its
+    // frame again at the new size.
+    virtual void FitWithin(QSize paBound) = 0;
 };
 
 // The device with its audio and video outputs, made once for a player.
@@ -97,9 +101,10 @@ class ClipBackend {
 public:
     virtual ~ClipBackend() = default;
     // Effects: starts opening the clip whose file name is the bytes paFileName and returns at
-    // once; paEvents hears ClipReady or ClipFailed when opening ends.
-    virtual std::unique_ptr<OpenedClip> Open(const QByteArray &paFileName,
-                                             ClipEvents &paEvents) = 0;
+    // once; paEvents hears ClipReady or ClipFailed when opening ends. Its frames come fitted
+    // within paFitBound, as OpenedClip::FitWithin says.
+    virtual std::unique_ptr<OpenedClip> Open(const QByteArray &paFileName, ClipEvents &paEvents,
+                                             QSize paFitBound) = 0;
 };
 
 // The module's entry points. The first loads the libraries the device stands on and may run on

@@ -2,6 +2,7 @@
 
 #include "ClipControl.h"
 #include "FileNameBytes.h"
+#include "PictureArea.h"
 #include "PlatformError.h"
 
 #include <QCoreApplication>
@@ -172,7 +173,7 @@ void MediaPlayer::Open() {
 }
 
 void MediaPlayer::OpenClip() {
-    fClip = fBackend->Open(FileNameBytes(FileName), *this);
+    fClip = fBackend->Open(FileNameBytes(FileName), *this, FitBound());
     RestartProgressClocks();
     if (fWantsPlaying)
         fClip->Play();
@@ -279,6 +280,16 @@ void MediaPlayer::SetRate(double paRate) {
     fClip->SetRate(fRate);
     RestartProgressClocks();
     ShowCaption();
+}
+
+void MediaPlayer::SetFit(bool paFit) {
+    fFit = paFit;
+    if (fClip)
+        fClip->FitWithin(FitBound());
+}
+
+QSize MediaPlayer::FitBound() const {
+    return fFit ? PictureArea::Size : QSize();
 }
 
 void MediaPlayer::ClipReady() {

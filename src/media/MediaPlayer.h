@@ -70,6 +70,12 @@ public:
     // this clip and the ones opened after it.
     void SetRate(double paRate);
     double Rate() const { return fRate; }
+    // Effects: on, the frames of a clip larger than the picture area (PictureArea::Size) come
+    // scaled down whole into it by the media device, proportions kept, and stand top-left; off
+    // (the default), at their own size. It holds for the open clip, playing or paused, and the
+    // ones opened after it.
+    void SetFit(bool paFit);
+    bool IsFit() const { return fFit; }
 
     // True when the last request ended in a failure, opening or playing; Failure() says why.
     bool HasFailed() const { return fFailed; }
@@ -124,6 +130,8 @@ private:
     void ShowCaption();
     void UpdateOverlay();
     void UpdateFace();
+    // The bound the clip's frames are fitted within; empty while fit is off.
+    QSize FitBound() const;
 
     std::shared_ptr<Loading> fLoading;            // made by Prepare, shared with the loading thread
     std::unique_ptr<ClipBackend> fBackend;        // made once loaded, lives as long as the player
@@ -138,6 +146,7 @@ private:
     bool fFailed = false;
     int fPendingNotices = 0;
     double fRate = 1.0; // kept from clip to clip
+    bool fFit = false;  // kept from clip to clip
     QString fPrepareError;
     ClipFailure fFailure;
     QString fPlayTip;

@@ -9,7 +9,8 @@
 
 // The widget the player draws video frames on. It lies over the whole display widget and follows
 // its size; the frame stands at its own size in the top-left corner (the video device's default
-// placement), scaled down only when it would not fit. Where no video is drawn the display's own
+// placement), scaled down only when it would not fit. In the player's fit the device has scaled it
+// already, so it is drawn as it comes. Where no video is drawn the display's own
 // background shows through. Over the video it draws the clip's position as a thin bar along the
 // foot of the video and, when asked, a caption on a dark box in its bottom-right corner, above the
 // bar, away from the clock a camera burns into the top-left; a click on it is told.

@@ -29,7 +29,7 @@ ClipObjectCounts LiveObjects() {
     return count();
 }
 
-enum class Ending { WhileOpening, WhilePlaying, AfterSeeks, AtItsEnd, Failure };
+enum class Ending { WhileOpening, WhilePlaying, AfterSeeks, AfterRefits, AtItsEnd, Failure };
 
 } // namespace
 
@@ -51,6 +51,7 @@ void TestClipMemory::closedClipsLeaveNothingAlive_data() {
     QTest::newRow("h.264 closed while playing") << "h264.avi" << Ending::WhilePlaying;
     QTest::newRow("with sound closed while playing") << "audio.avi" << Ending::WhilePlaying;
     QTest::newRow("closed after seeks, steps and speeds") << "long_h264.avi" << Ending::AfterSeeks;
+    QTest::newRow("fitted and unfitted, playing and paused") << "wide.avi" << Ending::AfterRefits;
     QTest::newRow("played to its end") << "surface.avi" << Ending::AtItsEnd;
     QTest::newRow("could not be opened") << "garbage.avi" << Ending::Failure;
 }
@@ -77,8 +78,17 @@ void TestClipMemory::closedClipsLeaveNothingAlive() {
             break;
         case Ending::WhilePlaying:
         case Ending::AfterSeeks:
+        case Ending::AfterRefits:
             QTRY_VERIFY_WITH_TIMEOUT(player.Surface()->FramesReceived() >= framesBefore + 5,
                                      kTimeoutMs);
+            if (ending == Ending::AfterRefits) {
+                // Each new size renegotiates the pipeline; a paused clip decodes its frame again.
+                player.SetFit(!player.IsFit());
+                player.TogglePause();
+                player.SetFit(!player.IsFit());
+                const int frames = player.Surface()->FramesReceived();
+                QTRY_VERIFY_WITH_TIMEOUT(player.Surface()->FramesReceived() > frames, kTimeoutMs);
+            }
             if (ending == Ending::AfterSeeks) {
                 player.SetRate(4);
                 player.Skip(3000);

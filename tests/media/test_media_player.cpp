@@ -83,6 +83,10 @@ private slots:
     void openFailureEndsTheRequestWithItsKind();
     void openingWithoutANameThrows();
     void destructionDeliversNoMoreNotices();
+    void fitScalesLargeFramesInTheDevice_data();
+    void fitScalesLargeFramesInTheDevice();
+    void fitSwitchesThePlayingClip();
+    void fitSwitchesThePausedFrame();
     void playButtonInput_data();
     void playButtonInput();
     void playButtonIsATabStop();
@@ -339,6 +343,98 @@ void TestMediaPlayer::destructionDeliversNoMoreNotices() {
     QVERIFY(display.findChildren<MediaSurface *>().isEmpty());
 
     QVERIFY(!noticed.wait(kQuietMs));
+}
+
+namespace {
+// The wide clip's frames and the same scaled down whole into the picture area.
+constexpr QSize kWideFrame(1280, 720);
+constexpr QSize kFittedWideFrame(720, 405);
+} // namespace
+
+void TestMediaPlayer::fitScalesLargeFramesInTheDevice_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("fit");
+    QTest::addColumn<QSize>("frameSize");
+    QTest::addColumn<QSize>("shownSize");
+    QTest::newRow("larger, fit") << "wide.avi" << true << kFittedWideFrame << kFittedWideFrame;
+    // Natural, the surface scales it down as it paints.
+    QTest::newRow("larger, natural") << "wide.avi" << false << kWideFrame << kFittedWideFrame;
+    QTest::newRow("smaller, fit") << "vga.avi" << true << QSize(640, 480) << QSize(640, 480);
+    QTest::newRow("picture-area size, fit")
+        << "surface.avi" << true << PictureArea::Size << PictureArea::Size;
+    // Its pixel aspect ratio is one the scaler cannot take as it is.
+    QTest::newRow("uncompressed, fit") << "raw.avi" << true << QSize(48, 36) << QSize(48, 36);
+}
+
+void TestMediaPlayer::fitScalesLargeFramesInTheDevice() {
+    QFETCH(QString, name);
+    QFETCH(bool, fit);
+    QFETCH(QSize, frameSize);
+    QFETCH(QSize, shownSize);
+    Stage stage;
+    MediaPlayer &player = stage.player;
+    player.SetFit(fit);
+    QCOMPARE(player.IsFit(), fit);
+    stage.Open(name);
+    MediaSurface *surface = player.Surface();
+    // The first frame, paused, already comes at its size.
+    QTRY_VERIFY(surface->FramesPainted() >= 1);
+    QCOMPARE(surface->CurrentImage().size(), frameSize);
+
+    player.Play();
+    QTRY_VERIFY(surface->FramesPainted() >= 3);
+    QCOMPARE(player.Mode(), TMPModes::mpPlaying);
+    QCOMPARE(surface->CurrentImage().size(), frameSize);
+    QCOMPARE(surface->VideoRect(), QRect(QPoint(0, 0), shownSize));
+    QVERIFY(!player.HasFailed());
+}
+
+void TestMediaPlayer::fitSwitchesThePlayingClip() {
+    Stage stage;
+    MediaPlayer &player = stage.player;
+    MediaSurface *surface = player.Surface();
+    stage.Open("wide.avi");
+    player.Play();
+    QTRY_VERIFY(surface->FramesPainted() >= 2);
+    QCOMPARE(surface->CurrentImage().size(), kWideFrame);
+    const qint64 reached = surface->CurrentTime();
+
+    player.SetFit(true);
+    QTRY_COMPARE(surface->CurrentImage().size(), kFittedWideFrame);
+    QCOMPARE(surface->VideoRect(), QRect(QPoint(0, 0), kFittedWideFrame));
+    // The same clip plays on: not opened again, not back at its start.
+    QCOMPARE(player.Mode(), TMPModes::mpPlaying);
+    QVERIFY2(surface->CurrentTime() > reached,
+             qPrintable(QStringLiteral("%1 after %2").arg(surface->CurrentTime()).arg(reached)));
+
+    player.SetFit(false);
+    QTRY_COMPARE(surface->CurrentImage().size(), kWideFrame);
+    QCOMPARE(player.Mode(), TMPModes::mpPlaying);
+    QCOMPARE(stage.noticed.count(), 0);
+    QVERIFY(!player.HasFailed());
+}
+
+void TestMediaPlayer::fitSwitchesThePausedFrame() {
+    Stage stage;
+    MediaPlayer &player = stage.player;
+    MediaSurface *surface = player.Surface();
+    stage.Open("wide.avi");
+    constexpr int kSteps = 5;
+    player.StepFrames(kSteps);
+    QTRY_VERIFY(surface->CurrentTime() > 0);
+    const qint64 paused = surface->CurrentTime();
+    const int painted = surface->FramesPainted();
+
+    player.SetFit(true);
+    QTRY_COMPARE(surface->CurrentImage().size(), kFittedWideFrame);
+    QCOMPARE(player.Mode(), TMPModes::mpPaused);
+    QCOMPARE(surface->CurrentTime(), paused);
+    QVERIFY(surface->FramesPainted() > painted);
+
+    player.SetFit(false);
+    QTRY_COMPARE(surface->CurrentImage().size(), kWideFrame);
+    QCOMPARE(player.Mode(), TMPModes::mpPaused);
+    QCOMPARE(surface->CurrentTime(), paused);
 }
 
 void TestMediaPlayer::playButtonInput_data() {

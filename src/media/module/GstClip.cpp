@@ -148,13 +148,53 @@ GstBusSyncReply OnBusMessage(GstBus *, GstMessage *paMessage, gpointer paData) {
 // that declare a pixel aspect ratio it cannot take (some uncompressed ones do).
 constexpr guint NativeVideoFlag = 0x40;
 
-// The sink the frames are taken from, behind a colour conversion to BGRx: one frame deep, in time
-// with the clock, dropping late frames and telling the decoder to skip them when it falls behind.
-GstElement *MakeVideoSink(const SharedMailbox &paMailbox) {
-    GstElement *bin =
-        gst_parse_bin_from_description("videoconvert ! appsink name=frames", TRUE, nullptr);
+// The caps that fit frames within paBound, proportions kept: the scaler fixes each side nearest
+// the frame's own within the bound, keeping the ratio, so a frame that fits stays as it is. An
+// empty bound leaves the size free.
+GstCaps *FitCaps(QSize paBound) {
+    if (paBound.isEmpty())
+        return gst_caps_new_empty_simple("video/x-raw");
+    return gst_caps_new_simple("video/x-raw", "width", GST_TYPE_INT_RANGE, 1, paBound.width(),
+                               "height", GST_TYPE_INT_RANGE, 1, paBound.height(),
+                               "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
+}
+
+// Effects: the video sink's fitting filter takes paCaps; the stream renegotiates at its next frame.
+void SetFitCaps(GstElement *paPipeline, GstCaps *paCaps) {
+    GstElement *sink = nullptr;
+    g_object_get(paPipeline, "video-sink", &sink, nullptr);
+    if (sink == nullptr)
+        return;
+    if (GstElement *fit = gst_bin_get_by_name(GST_BIN(sink), "fit")) {
+        g_object_set(fit, "caps", paCaps, nullptr);
+        gst_object_unref(fit);
+    }
+    gst_object_unref(sink);
+}
+
+// The sink the frames are taken from, behind one pass of colour conversion to BGRx and scaling to
+// the fitting filter's caps: one frame deep, in time with the clock, dropping late frames and
+// telling the decoder to skip them when it falls behind. The surface shows a frame's pixels as
+// they are, so the scaler is told they are square: it keeps the proportions the surface shows,
+// and takes the clips that declare a ratio it cannot (some uncompressed ones do).
+GstElement *MakeVideoSink(const SharedMailbox &paMailbox, QSize paFitBound) {
+    GstElement *bin = gst_parse_bin_from_description(
+        "capssetter name=square ! videoconvertscale add-borders=false ! capsfilter name=fit ! "
+        "appsink name=frames",
+        TRUE, nullptr);
     if (bin == nullptr)
         return nullptr;
+    GstElement *square = gst_bin_get_by_name(GST_BIN(bin), "square");
+    GstCaps *squareCaps =
+        gst_caps_new_simple("video/x-raw", "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
+    g_object_set(square, "caps", squareCaps, nullptr);
+    gst_caps_unref(squareCaps);
+    gst_object_unref(square);
+    GstElement *fit = gst_bin_get_by_name(GST_BIN(bin), "fit");
+    GstCaps *fitCaps = FitCaps(paFitBound);
+    g_object_set(fit, "caps", fitCaps, nullptr);
+    gst_caps_unref(fitCaps);
+    gst_object_unref(fit);
     GstElement *sink = gst_bin_get_by_name(GST_BIN(bin), "frames");
     GstCaps *caps = gst_caps_from_string("video/x-raw,format=BGRx");
     g_object_set(sink, "caps", caps, "max-buffers", 1u, "drop", TRUE, "sync", TRUE, "qos", TRUE,
@@ -171,9 +211,10 @@ GstElement *MakeVideoSink(const SharedMailbox &paMailbox) {
 
 } // namespace
 
-GstClip::GstClip(const QByteArray &paFileName, ClipEvents &paEvents, WorkerThreads &paCloser)
+GstClip::GstClip(const QByteArray &paFileName, ClipEvents &paEvents, WorkerThreads &paCloser,
+                 QSize paFitBound)
     : fEvents(paEvents), fCloser(paCloser), fElement(gst_element_factory_make("playbin", nullptr)),
-      fMailbox(std::make_shared<Mailbox>()) {
+      fMailbox(std::make_shared<Mailbox>()), fFitBound(paFitBound) {
     fMailbox->Clip = this;
     if (fElement == nullptr) {
         QMetaObject::invokeMethod(
@@ -189,7 +230,7 @@ GstClip::GstClip(const QByteArray &paFileName, ClipEvents &paEvents, WorkerThrea
     // Percent-encoded from the bytes themselves, so a name that is not UTF-8 stays exact.
     const QByteArray uri = "file://" + paFileName.toPercentEncoding("/");
     g_object_set(fElement, "uri", uri.constData(), nullptr);
-    if (GstElement *sink = MakeVideoSink(fMailbox)) {
+    if (GstElement *sink = MakeVideoSink(fMailbox, fFitBound)) {
         guint flags = 0;
         g_object_get(fElement, "flags", &flags, nullptr);
         g_object_set(fElement, "video-sink", sink, "flags", flags | NativeVideoFlag, nullptr);
@@ -337,6 +378,21 @@ void GstClip::SetRate(double paRate) {
     SeekTo(static_cast<GstClockTime>(position));
 }
 
+void GstClip::FitWithin(QSize paBound) {
+    if (paBound == fFitBound || !fPipeline)
+        return;
+    fFitBound = paBound;
+    // Held by the job, so a job dropped as the backend goes lets them go too.
+    std::shared_ptr<GstCaps> caps(FitCaps(paBound), gst_caps_unref);
+    Run([caps](GstElement *paPipeline) { SetFitCaps(paPipeline, caps.get()); });
+    // A playing clip's next frame comes at the new size; a paused one has no next frame, so its
+    // own is decoded again.
+    if (fState == ClipState::Paused)
+        SeekToFrame(fFrameIndex);
+    else if (fState == ClipState::Opening)
+        fRefitOnReady = true;
+}
+
 void GstClip::SeekToFrame(qint64 paIndex) {
     fFrameIndex = std::clamp<qint64>(paIndex, 0, LastFrameIndex());
     fAtEnd = false;
@@ -460,6 +516,10 @@ void GstClip::BecomeReady() {
     if (gst_element_query_duration(fElement, GST_FORMAT_TIME, &duration) && duration > 0)
         fDurationNs = static_cast<GstClockTime>(duration);
     fState = fWantsPlaying ? ClipState::Playing : ClipState::Paused;
+    // The first frame may have come at the size asked for before.
+    if (fRefitOnReady && fState == ClipState::Paused)
+        SeekToFrame(fFrameIndex);
+    fRefitOnReady = false;
     fEvents.ClipReady();
 }
 

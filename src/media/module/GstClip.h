@@ -12,16 +12,19 @@
 
 class WorkerThreads;
 
-// One clip in a playbin of its own, its pictures taken by an app sink in BGRx and its sound by the
-// system's default output (or none, where there is no device). The pipeline's threads hand frames
+// One clip in a playbin of its own, its pictures taken by an app sink in BGRx, scaled on the
+// pipeline's threads when they are fitted, and its sound by the system's default output (or none,
+// where there is no device). The pipeline's threads hand frames
 // and bus messages over through a mailbox; they are taken on the thread that made the clip. What
 // may wait on the file (state changes, seeks, the teardown) runs on the closer's thread, in order,
 // so a clip on a stalled disk never holds up the window.
 class GstClip : public OpenedClip {
 public:
     // Effects: starts opening the clip at the file name bytes paFileName, paused on its first
-    // frame; paEvents hears how opening ends. paCloser outlives the clip.
-    GstClip(const QByteArray &paFileName, ClipEvents &paEvents, WorkerThreads &paCloser);
+    // frame, its frames fitted within paFitBound (see FitWithin); paEvents hears how opening ends.
+    // paCloser outlives the clip.
+    GstClip(const QByteArray &paFileName, ClipEvents &paEvents, WorkerThreads &paCloser,
+            QSize paFitBound);
     // Effects: nothing more reaches paEvents; the pipeline is torn down on the closer's thread.
     ~GstClip() override;
     GstClip(const GstClip &) = delete;
@@ -38,6 +41,7 @@ public:
     void Seek(qint64 paMilliseconds) override;
     void Step(int paFrames) override;
     void SetRate(double paRate) override;
+    void FitWithin(QSize paBound) override;
 
     // What the pipeline's threads share with the clip; opaque outside the implementation.
     struct Mailbox;
@@ -81,6 +85,8 @@ private:
     bool fWantsPlaying = false;
     bool fAtEnd = false;
     double fRate = 1.0;
+    QSize fFitBound;            // empty: frames at their own size
+    bool fRefitOnReady = false; // the bound changed while opening: the first frame shows again
     GstClockTime fDurationNs = 0;
     GstClockTime fFrameDurationNs = 0; // from the first frame's rate
     ClipFileExtent fExtent;            // read ahead of the pipeline

@@ -34,8 +34,9 @@ public:
     GstClipBackend(const GstClipBackend &) = delete;
     GstClipBackend &operator=(const GstClipBackend &) = delete;
 
-    std::unique_ptr<OpenedClip> Open(const QByteArray &paFileName, ClipEvents &paEvents) override {
-        return std::make_unique<GstClip>(paFileName, paEvents, fCloser);
+    std::unique_ptr<OpenedClip> Open(const QByteArray &paFileName, ClipEvents &paEvents,
+                                     QSize paFitBound) override {
+        return std::make_unique<GstClip>(paFileName, paEvents, fCloser, paFitBound);
     }
 
 private:
@@ -53,7 +54,7 @@ extern "C" Q_DECL_EXPORT void OrvantaLoadClipLibraries() {
         return;
     for (const char *name :
          {"coreelements", "typefindfunctions", "playback", "app", "avi", "jpeg", "libav",
-          "videoconvertscale", "autodetect", "audioconvert", "audioresample", "volume"})
+          "videoconvertscale", "debug", "autodetect", "audioconvert", "audioresample", "volume"})
         if (GstPlugin *plugin = gst_plugin_load_by_name(name))
             gst_object_unref(plugin);
 }
