@@ -25,10 +25,31 @@ Canvas &Image::GetCanvas() {
     return fCanvas;
 }
 
+void Image::ShowDetail(const QImage &paWhole, QPoint paCorner) {
+    fDetail = paWhole;
+    fDetailCorner = paCorner;
+    update();
+}
+
+void Image::HideDetail() {
+    if (fDetail.isNull())
+        return;
+    fDetail = QImage();
+    update();
+}
+
 void Image::paintEvent(QPaintEvent *paEvent) {
+    QPainter painter(this);
+    if (!fDetail.isNull()) {
+        // Where the whole still does not reach, nothing of the shown bitmap may show through.
+        painter.fillRect(paEvent->rect(), palette().window());
+        const QRect exposed = paEvent->rect() & fDetail.rect().translated(-fDetailCorner);
+        if (!exposed.isEmpty())
+            painter.drawImage(exposed, fDetail, exposed.translated(fDetailCorner));
+        return;
+    }
     const QRect exposed = paEvent->rect() & fBitmap.rect();
     if (exposed.isEmpty())
         return;
-    QPainter painter(this);
     painter.drawImage(exposed, fBitmap, exposed);
 }

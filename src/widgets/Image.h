@@ -3,6 +3,7 @@
 #include "Canvas.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -28,10 +29,19 @@ public:
     // When there is no bitmap yet, first makes a white one of the widget's size.
     Canvas &GetCanvas();
 
+    // Effects: until HideDetail, paWhole is painted at its own size instead of the shown bitmap,
+    // its point paCorner at the widget's top-left corner; the shown bitmap stays as it is.
+    void ShowDetail(const QImage &paWhole, QPoint paCorner);
+    void HideDetail();
+    bool ShowsDetail() const { return !fDetail.isNull(); }
+    QPoint DetailCorner() const { return fDetailCorner; }
+
 protected:
     void paintEvent(QPaintEvent *paEvent) override;
 
 private:
     QImage fBitmap;
     Canvas fCanvas{fBitmap, *this};
+    QImage fDetail; // shares the pixels of the image given, never copies them
+    QPoint fDetailCorner;
 };

@@ -12,6 +12,7 @@
 #include "StillLoader.h"
 #include "WindowText.h"
 
+#include <QAction>
 #include <QPainter>
 #include <QTimer>
 
@@ -47,6 +48,7 @@ QImage NotePicture(const QFont &paFont, const char *paNote) {
 } // namespace
 
 void TForm1::ShowImage(tGroup *paGroup) {
+    StopLookingCloser();
     fStillPending = false;
     if (IsOverviewShown()) {
         if (paGroup != nullptr)
@@ -71,7 +73,7 @@ void TForm1::ShowImage(tGroup *paGroup) {
             DrawIncompleteFrame();
         return;
     }
-    std::optional<StillResult> result = Stills->Want(KeyOf(file, *RadioGroup1), FilePatience);
+    std::optional<StillResult> result = Stills->Want(ShownKey(file), FilePatience);
     ReadAheadAround(paGroup);
     if (result)
         ShowStill(paGroup, std::move(*result));
@@ -146,7 +148,7 @@ void TForm1::ReadAheadAround(const tGroup *paGroup) {
             continue;
         const std::u16string &file = StillOf(*group, *RadioGroup1);
         if (!file.empty())
-            stills.push_back(KeyOf(file, *RadioGroup1));
+            stills.push_back(ShownKey(file));
     }
     if (isVisible()) {
         fReadAheadPosted = false;
@@ -169,8 +171,12 @@ void TForm1::DrawIncompleteFrame() {
     Canvas &canvas = Image1->GetCanvas();
     canvas.SetPenWidth(3);
     canvas.SetPenColor(FrameRed);
-    const int right = PictureArea::Width - 2;
-    const int bottom = PictureArea::Height - 2;
+    // At its own size a still is framed along the area's edges, as ever; fitted, along its own.
+    QSize framed = PictureArea::Size;
+    if (FitPicture->isChecked())
+        framed = framed.boundedTo(Image1->Bitmap().size());
+    const int right = framed.width() - 2;
+    const int bottom = framed.height() - 2;
     canvas.MoveTo(1, 1);
     canvas.LineTo(1, bottom);
     canvas.LineTo(right, bottom);

@@ -149,6 +149,8 @@ void TForm1::CreateComponents() {
     CreateOverview();
     CreateUndo();
     CreateDeletionProgress();
+    CreateFit();
+    CreateLookCloser();
 
     connect(RadioGroup1, &RadioGroup::Clicked, this,
             [this] { RunCommand([this](UndeletedFiles &) { SetImageExecute(RadioGroup1); }); });
@@ -270,6 +272,9 @@ void TForm1::changeEvent(QEvent *paEvent) {
     if (fSizeHeld && paEvent->type() == QEvent::WindowStateChange &&
         (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    // A key or button let go elsewhere never reaches the window.
+    if (paEvent->type() == QEvent::ActivationChange && !isActiveWindow())
+        StopLookingCloser();
 }
 
 // No deletion is cut short: the window stays, locked, until the last one has ended and been

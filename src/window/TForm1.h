@@ -4,7 +4,9 @@
 #include "OpenDialog.h"
 
 #include <QIcon>
+#include <QImage>
 #include <QList>
+#include <QPoint>
 #include <QWidget>
 
 #include <array>
@@ -24,6 +26,7 @@ class OverviewGrid;
 class OverviewState;
 class PendingDeletes;
 class QAction;
+class QKeyEvent;
 class QTimer;
 class QDragEnterEvent;
 class QDropEvent;
@@ -153,7 +156,21 @@ public:
     bool IsOverviewShown() const;
     void ToggleOverviewExecute(QObject *Sender);
 
+    // Fit (Fit.cpp): F and the picture area's menu switch between stills and clips at their own
+    // size and scaled down whole into the area; owned by the window. Checked means fit.
+    QAction *FitPicture;
+    // Effects: the shown set is shown again at the size FitPicture chooses; so is a clip.
+    void FitPictureExecute(QObject *Sender);
+
+    // Look closer (LookCloser.cpp): while Z or the middle button is held over the picture, the
+    // shown still at its own size around the pointer.
+    StillLoader *Closer; // reads whole stills and keeps none; owned by the window
+    bool IsLookingCloser() const { return fLookingCloser; }
+
 protected:
+    void keyPressEvent(QKeyEvent *paEvent) override;
+    void keyReleaseEvent(QKeyEvent *paEvent) override;
+    bool eventFilter(QObject *paWatched, QEvent *paEvent) override;
     void resizeEvent(QResizeEvent *paEvent) override;
     void dragEnterEvent(QDragEnterEvent *paEvent) override;
     void dropEvent(QDropEvent *paEvent) override;
@@ -175,6 +192,19 @@ private:
     // else shows its fixed text.
     void FillThirdPanel();
     void CreateDeletionProgress();
+    void CreateFit();
+    void CreateLookCloser();
+    // The key of paFile's still of the chosen kind, at the size FitPicture chooses.
+    StillKey ShownKey(const std::u16string &paFile) const;
+    // Effects: when a still is shown in the single view, reads it whole and shows it at its own
+    // size around the pointer until StopLookingCloser.
+    void StartLookingCloser();
+    // Effects: the whole still arrived; shown around the pointer while still looked at closer.
+    void CloserArrived(const StillResult &paResult);
+    // Effects: the part of the whole still around paPointer (in the picture area) is shown.
+    void ShowCloserAt(QPoint paPointer);
+    // Effects: the picture is shown as before looking closer, and the whole still let go.
+    void StopLookingCloser();
     // Effects: the status bar's path panel shows paText, at once or once no note covers it.
     void SetPathPanel(const QString &paText);
     // Effects: the path panel shows how far a large deletion has come, else the closing note
@@ -298,6 +328,9 @@ private:
     static constexpr quint64 LargeDeletionFiles = 1000;
     static constexpr std::chrono::milliseconds ProgressInterval{100};
     QTimer *ProgressTimer = nullptr; // owned by the window
+    bool fLookingCloser = false;
+    QImage fCloser;          // the whole still looked at closer, at its own size; or null
+    QPoint fPointer{-1, -1}; // the pointer's last place over the picture area, or none
     std::vector<std::u16string>
         fWatchedFolders;                      // the named folders watched now, as Watcher has them
     std::unique_ptr<OverviewState> fOverview; // owned by the window

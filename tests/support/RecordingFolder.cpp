@@ -17,9 +17,13 @@ QString RecordingFolder::Path(const QString &paName) const {
 QString RecordingFolder::Still(const QString &paName, const QColor &paColour, QSize paSize) {
     QImage image(paSize, QImage::Format_RGB32);
     image.fill(paColour);
+    return Picture(paName, image);
+}
+
+QString RecordingFolder::Picture(const QString &paName, const QImage &paImage) {
     const QString path = Path(paName);
     const char *format = paName.endsWith(QLatin1String("jpg")) ? "JPEG" : "BMP";
-    if (!image.save(path, format, 95))
+    if (!paImage.save(path, format, 95))
         throw std::runtime_error("cannot write " + path.toStdString());
     return path;
 }

@@ -4,6 +4,7 @@
 #include "TemporaryFolder.h"
 
 #include <QColor>
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,8 @@ public:
 
     // Writes a still of one colour; the kind, "jpg" or "bmp", comes from the name.
     QString Still(const QString &paName, const QColor &paColour, QSize paSize = PictureArea::Size);
+    // Writes paImage; the kind, "jpg" or "bmp", comes from the name.
+    QString Picture(const QString &paName, const QImage &paImage);
     // Writes a file with arbitrary content.
     QString Plain(const QString &paName, const QByteArray &paContent = "x");
     // A complete set: clip, description, bitmap and JPEG still in the given colour.
