@@ -30,11 +30,18 @@
 // large still would show as thousands more) and the shows that outlasted the window's patience go
 // to stderr.
 //
+// The "fit" lines time a still fitted into the picture area, through the window's loader with a
+// Fit key, the loader made to forget it before each show so that every show reads and decodes the
+// file, against a bare TurboJPEG decode of the whole file at full size (reading it included).
+// They run in a process of their own too; "bench_still fit [runs]" runs them alone. Each is
+// followed by the resident memory before and after a couple of hundred more fitted shows.
+//
 // Last comes the peak resident memory of showing the largest JPEG through a window at rest,
 // beside that of the bare decode of the same file. Each is measured in a fresh process of its
 // own, so that memory freed by earlier work cannot hide what the show needs.
 //
 //   bench_still [runs]
+//   bench_still fit [runs]
 
 #include "FileNames.h"
 #include "GroupCollection.h"
@@ -101,7 +108,8 @@ public:
     TurboDecoder(const TurboDecoder &) = delete;
     TurboDecoder &operator=(const TurboDecoder &) = delete;
 
-    Pixels Decode(const QByteArray &paData) {
+    // The whole still, scaled by paEighths / 8 in the decoder.
+    Pixels Decode(const QByteArray &paData, int paEighths = 8) {
         const auto *data = reinterpret_cast<const unsigned char *>(paData.constData());
         const auto size = static_cast<unsigned long>(paData.size());
         int subsampling = 0;
@@ -110,6 +118,9 @@ public:
         if (tjDecompressHeader3(fHandle, data, size, &pixels.Width, &pixels.Height, &subsampling,
                                 &colourspace) != 0)
             throw std::runtime_error(tjGetErrorStr2(fHandle));
+        const tjscalingfactor scale{paEighths, 8};
+        pixels.Width = TJSCALED(pixels.Width, scale);
+        pixels.Height = TJSCALED(pixels.Height, scale);
         // Left uninitialised, as a decoder's own buffer would be.
         pixels.Data.reset(new unsigned char[std::size_t(pixels.Width) * pixels.Height * 4]);
         if (tjDecompress2(fHandle, data, size, pixels.Data.get(), pixels.Width, pixels.Width * 4,
@@ -567,6 +578,125 @@ int MeasureBareMemory(const QString &paPath) {
     return EXIT_SUCCESS;
 }
 
+// A still that the "fit" lines show fitted, and the ratio to the bare decode it should stay within.
+struct FitStill {
+    QSize Size;
+    unsigned Seed;
+    double Goal;
+};
+
+const std::vector<FitStill> &FitStills() {
+    static const std::vector<FitStill> stills = {
+        {QSize(1920, 1080), 6, 0.6},
+        {QSize(4000, 3000), 2, 0.35},
+    };
+    return stills;
+}
+
+// In a process of its own: times fitting the JPEG still at paPath, paStill's, and prints its line.
+int TimeFit(const FitStill &paStill, int paRuns, const QString &paPath) {
+    StillLoader loader(PictureArea::Size);
+    TurboDecoder decoder;
+    const StillKey key{paPath, StillFormat::Jpeg, true};
+    const QSize fitted = paStill.Size.scaled(PictureArea::Size, Qt::KeepAspectRatio);
+    QImage shown;
+    const auto show = [&] {
+        std::optional<StillResult> result = loader.Want(key, std::chrono::minutes(1));
+        if (!result || result->Failure)
+            throw std::runtime_error("the fitted still was not read");
+        shown = std::move(result->Image);
+    };
+    Pixels decoded;
+    const auto bare = [&] { decoded = decoder.Decode(ReadWholeFile(paPath)); };
+    // What no fitting can go below: TurboJPEG's decode at the eighth the fitted read uses, the
+    // smallest that still covers the fitted size. The decoder reads every coefficient's code at
+    // any scale.
+    int eighths = 1;
+    const auto covers = [&](int paEighths) {
+        return (paStill.Size.width() * paEighths + 7) / 8 >= fitted.width() &&
+               (paStill.Size.height() * paEighths + 7) / 8 >= fitted.height();
+    };
+    while (eighths < 8 && !covers(eighths))
+        ++eighths;
+    Pixels scaled;
+    const auto eighth = [&] { scaled = decoder.Decode(ReadWholeFile(paPath), eighths); };
+
+    // Warm-up: page cache, allocator and decoder tables.
+    show();
+    bare();
+    eighth();
+    std::vector<Sample> shows;
+    std::vector<Sample> bares;
+    std::vector<Sample> eighthRuns;
+    bool readAsTimed = true;
+    for (int run = 0; run < paRuns; ++run) {
+        loader.ForgetAll();
+        const int reads = loader.FileReads();
+        shows.push_back(Measure(show));
+        readAsTimed &= loader.FileReads() == reads + 1;
+        bares.push_back(Measure(bare));
+        eighthRuns.push_back(Measure(eighth));
+    }
+    // Fitting is repeated all day: the memory it leaves behind must stay flat.
+    constexpr int RepeatedShows = 200;
+    const long restKb = ResidentMemory().NowKb;
+    for (int repeat = 0; repeat < RepeatedShows; ++repeat) {
+        loader.ForgetAll();
+        show();
+    }
+    const long repeatedKb = ResidentMemory().NowKb;
+
+    // The fitted still must be the whole picture scaled: held against the bare decode scaled
+    // smoothly to the same size.
+    const QImage expected = QImage(decoded.Data.get(), decoded.Width, decoded.Height,
+                                   decoded.Width * 4, QImage::Format_RGB32)
+                                .scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    long far = 0;
+    const bool sized = shown.size() == fitted;
+    for (int y = 0; sized && y < fitted.height(); ++y)
+        for (int x = 0; x < fitted.width(); ++x) {
+            const QRgb left = shown.pixel(x, y);
+            const QRgb right = expected.pixel(x, y);
+            far += std::max({std::abs(qRed(left) - qRed(right)),
+                             std::abs(qGreen(left) - qGreen(right)),
+                             std::abs(qBlue(left) - qBlue(right))}) > 16
+                       ? 1
+                       : 0;
+        }
+    // A pixel in a hundred may differ more where the two scalings' filters meet an edge.
+    const bool correct = sized && far * 100 <= qint64{fitted.width()} * fitted.height();
+
+    const auto median = [](const std::vector<Sample> &paSamples, double Sample::*paField) {
+        std::vector<double> values;
+        for (const Sample &sample : paSamples)
+            values.push_back(sample.*paField);
+        return Median(values);
+    };
+    const double showMs = median(shows, &Sample::CpuMs);
+    const double bareMs = median(bares, &Sample::CpuMs);
+    const double ratio = showMs / bareMs;
+    std::printf("fit %dx%d show_ms=%.3f bare_full_decode_ms=%.3f ratio=%.2f goal<=%.2f met=%s\n",
+                paStill.Size.width(), paStill.Size.height(), showMs, bareMs, ratio, paStill.Goal,
+                ratio <= paStill.Goal ? "yes" : "no");
+    std::printf("fit-memory %dx%d shows=%d resident_before_mb=%.1f resident_after_mb=%.1f\n",
+                paStill.Size.width(), paStill.Size.height(), RepeatedShows, restKb / 1024.0,
+                repeatedKb / 1024.0);
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "fit-detail %dx%d wall_show_ms=%.3f wall_bare_ms=%.3f fitted=%dx%d "
+                 "bare_decode_at_%d_eighths_ms=%.3f ratio_floor=%.2f\n",
+                 paStill.Size.width(), paStill.Size.height(), median(shows, &Sample::WallMs),
+                 median(bares, &Sample::WallMs), shown.width(), shown.height(), eighths,
+                 median(eighthRuns, &Sample::CpuMs), median(eighthRuns, &Sample::CpuMs) / bareMs);
+    if (!correct)
+        std::fprintf(stderr, "%s: the fitted still is not the picture scaled as expected\n",
+                     qPrintable(paPath));
+    if (!readAsTimed)
+        std::fprintf(stderr, "%s: a timed show did not read the file exactly once\n",
+                     qPrintable(paPath));
+    return correct && readAsTimed ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
 // Runs this program again with paArguments and returns the kilobytes by which its peak lay
 // above its rest, which goes to paRestKb.
 double PeakAboveRestKb(const QStringList &paArguments, double &paRestKb) {
@@ -623,11 +753,33 @@ bool RunChild(const QStringList &paArguments) {
            child.exitCode() == EXIT_SUCCESS;
 }
 
-int RunAll(int paRuns) {
-    // No underscore in the folder's path: underscores decide a path's set.
-    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/orvanta-bench-XXXXXX"));
-    if (!folder.isValid())
+// Writes the fitted stills into paFolder and times each in a process of its own; false when one
+// fails.
+bool RunFits(const QTemporaryDir &paFolder, int paRuns) {
+    bool correct = true;
+    for (int index = 0; index < int(FitStills().size()); ++index) {
+        const FitStill &still = FitStills()[index];
+        const QString path = paFolder.filePath(
+            QStringLiteral("fit_%1x%2_x.jpg").arg(still.Size.width()).arg(still.Size.height()));
+        WriteWholeFile(path,
+                       EncodeJpeg(PhotoLike(still.Size.width(), still.Size.height(), still.Seed)));
+        correct &= RunChild({"--fit", QString::number(index), QString::number(paRuns), path});
+    }
+    return correct;
+}
+
+// A folder for the bench's files. No underscore in its path: underscores decide a path's set.
+std::unique_ptr<QTemporaryDir> BenchFolder() {
+    auto folder =
+        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/orvanta-bench-XXXXXX"));
+    if (!folder->isValid())
         throw std::runtime_error("cannot make a temporary folder");
+    return folder;
+}
+
+int RunAll(int paRuns) {
+    const std::unique_ptr<QTemporaryDir> made = BenchFolder();
+    const QTemporaryDir &folder = *made;
 
     // Two sets with no still, only a description, before every set with one and at the end: the
     // window reads ahead the stills of the two sets after the shown one and of the one before,
@@ -715,6 +867,7 @@ int RunAll(int paRuns) {
     }
     for (int index = 0; index < int(Stills().size()); ++index)
         timeLine(index, "framed");
+    correct &= RunFits(folder, paRuns);
 
     double restKb = 0;
     double bareRestKb = 0;
@@ -741,6 +894,16 @@ int main(int argc, char **argv) {
             return MeasureShowMemory(arguments.mid(1));
         if (arguments.value(0) == QLatin1String("--bare-memory"))
             return MeasureBareMemory(arguments.value(1));
+        if (arguments.value(0) == QLatin1String("--fit")) {
+            const std::size_t still = arguments.value(1).toUInt();
+            if (still >= FitStills().size())
+                throw std::invalid_argument("no such fitted still");
+            return TimeFit(FitStills()[still], arguments.value(2).toInt(), arguments.value(3));
+        }
+        if (arguments.value(0) == QLatin1String("fit")) {
+            const int runs = std::max(1, arguments.value(1, QString::number(kDefaultRuns)).toInt());
+            return RunFits(*BenchFolder(), runs) ? EXIT_SUCCESS : EXIT_FAILURE;
+        }
         if (arguments.value(0) == QLatin1String("--line")) {
             const std::size_t still = arguments.value(1).toUInt();
             const QString line = arguments.value(2);

@@ -52,9 +52,9 @@ qint64 FirstShownRow(const BitmapLayout &paLayout, QSize paShown) {
     return paLayout.TopDown ? 0 : paLayout.Height - paShown.height();
 }
 
-// Reads the top paRows rows of the file, paWidth pixels of each, a few rows at a time, and hands
-// each to paRow(y, bytes) from the top down: the file's bytes pass through a small buffer instead
-// of a copy of the whole file. Reads only those columns unless whole rows cost barely more.
+// Reads the top left part of the file's rows that paShown covers, a few rows at a time, and
+// hands each row to paRow(y, bytes) from the top down: the file's bytes pass through a small buffer
+// instead of a copy of the whole file. Reads only those columns unless whole rows cost barely more.
 // Throws "Bitmap image is not valid" when the file has been cut short since it was opened.
 template <typename RowHandler>
 void ReadRows(StillFile &paFile, const BitmapLayout &paLayout, QSize paShown,
