@@ -4,15 +4,21 @@
 # with that folder on its command line, and captures its window.
 #   bash scripts/screenshot.sh [SCALE]
 #   bash scripts/screenshot.sh overview
+#   bash scripts/screenshot.sh fit
 # SCALE is the display scale as Qt's QT_SCALE_FACTOR takes it (1.25, 1.5, 2, ...); at any other
 # than 1 the picture is docs/screenshot-<percent>.png, 200 for 2. "overview" makes fourteen
 # recordings instead, takes one's description away once the window shows them, types G and marks
-# three sets, and writes docs/screenshot-overview.png.
+# three sets, and writes docs/screenshot-overview.png. "fit" makes the stills 1920 x 1080, as an
+# HD camera takes them, types F and writes docs/screenshot-fit.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 overview=false
+fit=false
 if [[ ${1:-} == overview ]]; then
     overview=true
+    shift
+elif [[ ${1:-} == fit ]]; then
+    fit=true
     shift
 fi
 scale=${1:-1}
@@ -23,6 +29,8 @@ percent=$(awk -v scale="$scale" 'BEGIN { if (scale !~ /^[0-9]+([.][0-9]+)?$/ || 
 }
 if $overview; then
     picture=screenshot-overview.png
+elif $fit; then
+    picture=screenshot-fit.png
 elif ((percent == 100)); then
     picture=screenshot.png
 else
@@ -51,7 +59,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A still as a camera by a gate might take it: sky, hills, a lamp, and the time stamped in.
+# A still as a camera by a gate might take it: sky, hills, a lamp, and the time stamped in. The
+# scene is drawn at 720 x 576 and scaled to the camera's size; the stamp is set at that size.
+size=720x576 stamp_at='16,556' stamp_points=18
+if $fit; then
+    size=1920x1080 stamp_at='40,1048' stamp_points=44
+fi
 still() {
     local out=$1 hills=$2 stamp=$3
     convert -size 720x576 gradient:'#5d8fc9'-'#dbe9f6' \
@@ -59,8 +72,9 @@ still() {
         -fill '#6b5a43' -draw 'rectangle 0,470 720,576' \
         -fill '#3c3c3c' -draw 'rectangle 512,250 520,470' \
         -fill '#ffe27a' -draw 'circle 516,242 528,242' \
-        -fill '#ffffff' -undercolor '#00000099' -font DejaVu-Sans-Mono -pointsize 18 \
-        -draw "text 16,556 ' $stamp '" \
+        -resize "$size!" \
+        -fill '#ffffff' -undercolor '#00000099' -font DejaVu-Sans-Mono -pointsize "$stamp_points" \
+        -draw "text $stamp_at ' $stamp '" \
         -type TrueColor "$out"
 }
 sets=(gate_0301_2215:'#4f7f3a':'2026-03-01 22:15' yard_0301_2231:'#667f3a':'2026-03-01 22:31'
@@ -118,6 +132,10 @@ if $overview; then
     # The overview, the cursor on the sixth set, the second, fourth and fifth marked.
     keys=(g Right space Right Right space Right space Right)
     DISPLAY=$display xdotool windowfocus --sync "$window" key --delay 150 "${keys[@]}"
+    sleep 2
+fi
+if $fit; then
+    DISPLAY=$display xdotool windowfocus --sync "$window" key f
     sleep 2
 fi
 import -display "$display" -window "$window" "$work/window.png"
