@@ -4,7 +4,8 @@
 // still carries a flat block of a colour of its own set around that pixel, so JPEG noise does not
 // hide which set it is. Beside the figures stands a bare TurboJPEG decode of one whole still.
 //
-//   walk        Page Down every 250 ms, press to the next set's still, at 720x576 and 4000x3000
+//   walk        Page Down every 250 ms, press to the next set's still, at 720x576 and 4000x3000;
+//               then with F pressed first, the stills fitted, at 1920x1080 and 4000x3000
 //   held        38 presses at 30 Hz from the first set: how many sets show, and press to settled
 //   first-still spawn to window mapped, and spawn to the first set's still, over several starts
 //
@@ -69,6 +70,10 @@ struct StillSize {
 };
 constexpr StillSize kSmall{PictureArea::Width, PictureArea::Height};
 constexpr StillSize kLarge{4000, 3000};
+constexpr StillSize kHighDefinition{1920, 1080};
+// Fitted, a still larger than the area leaves its foot bare here; at its own size it covers it.
+constexpr WindowPoint kFitProbe{kAreaLeft + PictureArea::Width / 2,
+                                kAreaTop + PictureArea::Height - 8};
 constexpr int kJpegQuality = 90;
 
 constexpr int kSets = 40;
@@ -113,7 +118,14 @@ std::optional<int> SetOfColour(const Rgb &paColour) {
 
 // --- the sets on disk ---
 
-// A camera-like still: a smooth gradient with per-pixel noise, and the set's flat block.
+// How much fitting scales a still of paSize down; 1 when it fits as it is.
+double FitScale(StillSize paSize) {
+    return std::min({1.0, double(PictureArea::Width) / paSize.width,
+                     double(PictureArea::Height) / paSize.height});
+}
+
+// A camera-like still: a smooth gradient with per-pixel noise, and the set's flat block twice:
+// where the probe reads it at the still's own size, and where it reads it fitted.
 std::vector<unsigned char> StillPixels(StillSize paSize, Rgb paBlock, std::uint32_t paSeed) {
     const auto width = static_cast<std::size_t>(paSize.width);
     std::vector<unsigned char> pixels(width * paSize.height * 3);
@@ -133,13 +145,19 @@ std::vector<unsigned char> StillPixels(StillSize paSize, Rgb paBlock, std::uint3
             }
         }
     }
-    for (int y = kBlockTop; y < kBlockTop + kBlockSize; ++y)
-        for (int x = kBlockLeft; x < kBlockLeft + kBlockSize; ++x) {
-            unsigned char *pixel = pixels.data() + (y * width + x) * 3;
-            pixel[0] = static_cast<unsigned char>(paBlock.red);
-            pixel[1] = static_cast<unsigned char>(paBlock.green);
-            pixel[2] = static_cast<unsigned char>(paBlock.blue);
-        }
+    const double scale = FitScale(paSize);
+    for (const double grow : {1.0, 1 / scale}) {
+        const int left = static_cast<int>(kBlockLeft * grow);
+        const int top = static_cast<int>(kBlockTop * grow);
+        const int size = static_cast<int>(kBlockSize * grow);
+        for (int y = top; y < top + size; ++y)
+            for (int x = left; x < left + size; ++x) {
+                unsigned char *pixel = pixels.data() + (y * width + x) * 3;
+                pixel[0] = static_cast<unsigned char>(paBlock.red);
+                pixel[1] = static_cast<unsigned char>(paBlock.green);
+                pixel[2] = static_cast<unsigned char>(paBlock.blue);
+            }
+    }
     return pixels;
 }
 
@@ -212,7 +230,8 @@ public:
             return false;
         fPageDown = fServer.FindKey(XK_Next);
         fHome = fServer.FindKey(XK_Home);
-        return fPageDown != 0 && fHome != 0;
+        fFit = fServer.FindKey(XK_f);
+        return fPageDown != 0 && fHome != 0 && fFit != 0;
     }
 
     const std::string &Display() const { return fServer.Display(); }
@@ -236,6 +255,14 @@ public:
         return colours->front();
     }
 
+    // The pixel at paPoint of paWindow, none while the window cannot be read.
+    std::optional<Rgb> PixelAt(xcb_window_t paWindow, WindowPoint paPoint) {
+        const auto colours = fServer.Pixels(paWindow, {paPoint});
+        if (!colours)
+            return std::nullopt;
+        return colours->front();
+    }
+
     long Probes() const { return fProbes; }
     Clock::duration ProbeTime() const { return fProbeTime; }
 
@@ -245,11 +272,13 @@ public:
     // Press and release a key; each returns the time of the press.
     Clock::time_point PressPageDown() { return fServer.Press(fPageDown); }
     Clock::time_point PressHome() { return fServer.Press(fHome); }
+    Clock::time_point PressFit() { return fServer.Press(fFit); }
 
 private:
     XServer fServer; // owned
     xcb_keycode_t fPageDown = 0;
     xcb_keycode_t fHome = 0;
+    xcb_keycode_t fFit = 0;
     long fProbes = 0;
     Clock::duration fProbeTime{};
 };
@@ -339,6 +368,22 @@ public:
         return answered;
     }
 
+    // Presses F and waits until the first set's still shows fitted: its foot leaves the area's
+    // bottom edge bare. False if it does not.
+    bool Fit(Session &paSession) {
+        const std::optional<Rgb> natural = fServer.PixelAt(paSession.window, kFitProbe);
+        const Clock::time_point deadline = fServer.PressFit() + kStartDeadline;
+        while (Clock::now() < deadline) {
+            const std::optional<Rgb> now = fServer.PixelAt(paSession.window, kFitProbe);
+            if (natural && now && !Near(*now, *natural, kColourTolerance) &&
+                ShownSet(paSession) == 0)
+                return true;
+            std::this_thread::sleep_for(1ms);
+        }
+        std::fprintf(stderr, "F did not fit the still\n");
+        return false;
+    }
+
     Screen &Server() { return fServer; }
 
 private:
@@ -353,11 +398,12 @@ std::string SizeText(StillSize paSize) {
 
 // Page Down every kWalkInterval; a step that does not show in time counts as never.
 void Walk(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSize,
-          double paBaselineMs) {
+          double paBaselineMs, bool paFit = false) {
     Session session;
     std::vector<double> steps;
     int missed = 0;
-    if (paBench.Start(paFolder, session) && paBench.Prepare(session)) {
+    if (paBench.Start(paFolder, session) && paBench.Prepare(session) &&
+        (!paFit || paBench.Fit(session))) {
         int current = 0;
         for (int step = 0; step < kWalkSteps; ++step) {
             const Clock::time_point pressed = paBench.Server().PressPageDown();
@@ -378,9 +424,9 @@ void Walk(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSiz
     } else {
         missed = kWalkSteps;
     }
-    std::printf("walk size=%s steps=%d median_ms=%.1f p90_ms=%.1f max_ms=%.1f missed=%d "
+    std::printf("walk%s size=%s steps=%d median_ms=%.1f p90_ms=%.1f max_ms=%.1f missed=%d "
                 "baseline_decode_ms=%.1f goal_p90_ms=%.1f goal_max_ms=%.0f\n",
-                SizeText(paSize).c_str(), kWalkSteps, Percentile(steps, 0.5),
+                paFit ? " fit" : "", SizeText(paSize).c_str(), kWalkSteps, Percentile(steps, 0.5),
                 Percentile(steps, 0.9), Percentile(steps, 1.0), missed, paBaselineMs, kGoalP90Ms,
                 kGoalMaxMs);
     std::fflush(stdout);
@@ -398,14 +444,15 @@ double StatusMegabytes(pid_t paPid, const std::string &paField) {
 
 // Page Down held from the first set: kHeldKeys presses at kHeldHz, the probe polled throughout.
 void Held(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSize,
-          double paBaselineMs) {
+          double paBaselineMs, bool paFit = false) {
     Session session;
     int shown = 0;
     double settleMs = kNever;
     double startMegabytes = 0;
     double restMegabytes = 0;
     double peakMegabytes = 0;
-    if (paBench.Start(paFolder, session) && paBench.Prepare(session)) {
+    if (paBench.Start(paFolder, session) && paBench.Prepare(session) &&
+        (!paFit || paBench.Fit(session))) {
         startMegabytes = StatusMegabytes(session.program->Pid(), "VmRSS");
         std::vector<bool> seen(kSets, false);
         const Clock::time_point first = Clock::now();
@@ -428,14 +475,14 @@ void Held(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSiz
         restMegabytes = StatusMegabytes(session.program->Pid(), "VmRSS");
         peakMegabytes = StatusMegabytes(session.program->Pid(), "VmHWM");
     }
-    std::printf("held size=%s keys=%d hz=%d shown=%d settle_ms=%.1f baseline_decode_ms=%.1f "
+    std::printf("held%s size=%s keys=%d hz=%d shown=%d settle_ms=%.1f baseline_decode_ms=%.1f "
                 "goal_shown=%d goal_settle_ms=%.0f\n",
-                SizeText(paSize).c_str(), kHeldKeys, kHeldHz, shown, settleMs, paBaselineMs,
-                kHeldKeys, kGoalSettleMs);
+                paFit ? " fit" : "", SizeText(paSize).c_str(), kHeldKeys, kHeldHz, shown, settleMs,
+                paBaselineMs, kHeldKeys, kGoalSettleMs);
     // The baseline is the same program at rest on its first set, before the walk.
-    std::printf("memory size=%s rss_after_walk_mb=%.1f rss_before_walk_mb=%.1f growth_mb=%.1f "
+    std::printf("memory%s size=%s rss_after_walk_mb=%.1f rss_before_walk_mb=%.1f growth_mb=%.1f "
                 "peak_mb=%.1f\n",
-                SizeText(paSize).c_str(), restMegabytes, startMegabytes,
+                paFit ? " fit" : "", SizeText(paSize).c_str(), restMegabytes, startMegabytes,
                 restMegabytes - startMegabytes, peakMegabytes);
     std::fflush(stdout);
 }
@@ -476,11 +523,14 @@ int Run(const std::string &paProgram) {
     const TemporaryFolder folder;
     const std::filesystem::path small = std::filesystem::path(folder.Path()) / "small";
     const std::filesystem::path large = std::filesystem::path(folder.Path()) / "large";
+    const std::filesystem::path wide = std::filesystem::path(folder.Path()) / "wide";
     std::fprintf(stderr, "writing %d sets of each size in %s\n", kSets, folder.Path().c_str());
     WriteSets(small, kSmall);
     WriteSets(large, kLarge);
+    WriteSets(wide, kHighDefinition);
     const double smallDecodeMs = BaselineDecodeMs(small);
     const double largeDecodeMs = BaselineDecodeMs(large);
+    const double wideDecodeMs = BaselineDecodeMs(wide);
 
     Screen server;
     if (!server.Start(*xvfb)) {
@@ -499,6 +549,9 @@ int Run(const std::string &paProgram) {
     Walk(bench, small, kSmall, smallDecodeMs);
     Walk(bench, large, kLarge, largeDecodeMs);
     Held(bench, large, kLarge, largeDecodeMs);
+    Walk(bench, wide, kHighDefinition, wideDecodeMs, true);
+    Walk(bench, large, kLarge, largeDecodeMs, true);
+    Held(bench, large, kLarge, largeDecodeMs, true);
     FirstStill(bench, small);
     std::fprintf(stderr, "probe: %ld reads of the pixel, %.0f us each on average\n",
                  server.Probes(),
