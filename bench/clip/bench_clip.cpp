@@ -7,10 +7,12 @@
 // loads. Either way the longest the window's thread went without turning its event loop, from
 // showing the window to the first frame, is printed too: a load on that thread shows there. Then
 // the same window plays the clip a hundred times more, and the growth of its memory is printed.
+// A clip larger than the picture area is then timed on a player of its own, natural and fitted.
 //
 //   bench_clip [--at-start] [clip.avi] [runs]
 
 #include "ActionButton.h"
+#include "ClipFitFigures.h"
 #include "ClipKeyFigures.h"
 #include "ClipMemory.h"
 #include "MediaBackend.h"
@@ -212,6 +214,8 @@ int main(int argc, char **argv) {
                 Median(firstFrame), Median(backToIdle));
     std::fflush(stdout);
     if (!PrintClipMemory(form) || !dialogs.Errors.isEmpty())
+        return 1;
+    if (!PrintClipFitFigures(QStringLiteral(ORVANTA_FIXTURES_DIR "/clips/wide.avi")))
         return 1;
     return PrintClipKeyFigures(folder.path()) ? 0 : 1;
 }

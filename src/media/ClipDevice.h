@@ -18,6 +18,8 @@ class ClipFrame {
 public:
     virtual ~ClipFrame() = default;
     virtual QSize Size() const = 0;
+    // The image reads the frame's pixels where the device left them and holds them until its last
+    // copy goes.
     virtual QImage ToImage() const = 0;
     // Where the frame stands in the clip, in milliseconds.
     virtual qint64 Time() const = 0;

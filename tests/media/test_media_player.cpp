@@ -87,6 +87,7 @@ private slots:
     void fitScalesLargeFramesInTheDevice();
     void fitSwitchesThePlayingClip();
     void fitSwitchesThePausedFrame();
+    void fitAskedWhileOpeningHoldsForTheFirstFrame();
     void playButtonInput_data();
     void playButtonInput();
     void playButtonIsATabStop();
@@ -435,6 +436,19 @@ void TestMediaPlayer::fitSwitchesThePausedFrame() {
     QTRY_COMPARE(surface->CurrentImage().size(), kWideFrame);
     QCOMPARE(player.Mode(), TMPModes::mpPaused);
     QCOMPARE(surface->CurrentTime(), paused);
+}
+
+void TestMediaPlayer::fitAskedWhileOpeningHoldsForTheFirstFrame() {
+    Stage stage;
+    MediaPlayer &player = stage.player;
+    MediaSurface *surface = player.Surface();
+    player.FileName = kClips + "wide.avi";
+    player.Open();
+    QCOMPARE(player.Mode(), TMPModes::mpOpen);
+    player.SetFit(true);
+    QTRY_COMPARE_WITH_TIMEOUT(player.Mode(), TMPModes::mpPaused, kNoticeTimeoutMs);
+    QTRY_COMPARE(surface->CurrentImage().size(), kFittedWideFrame);
+    QCOMPARE(surface->CurrentTime(), 0);
 }
 
 void TestMediaPlayer::playButtonInput_data() {

@@ -26,21 +26,42 @@ QSize GstFrame::Size() const {
     return {GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info)};
 }
 
+namespace {
+
+// A frame's pixels mapped for an image that reads them in place; counted as a frame, as the
+// mapping holds the buffer until the last copy of the image goes. Only the buffer: the sink
+// reuses the sample it handed over.
+struct MappedFrame {
+    GstVideoFrame Frame;
+};
+
+void ReleaseMappedFrame(void *paMapped) {
+    auto *mapped = static_cast<MappedFrame *>(paMapped);
+    gst_video_frame_unmap(&mapped->Frame);
+    delete mapped;
+    CountFrame(false);
+}
+
+} // namespace
+
 QImage GstFrame::ToImage() const {
     GstVideoInfo info;
     GstBuffer *buffer = gst_sample_get_buffer(fSample);
     if (buffer == nullptr || !gst_video_info_from_caps(&info, gst_sample_get_caps(fSample)))
         return {};
-    GstVideoFrame frame;
-    if (!gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ))
+    auto *mapped = new MappedFrame;
+    if (!gst_video_frame_map(&mapped->Frame, &info, buffer, GST_MAP_READ)) {
+        delete mapped;
         return {};
-    // BGRx in memory is Qt's RGB32 on a little-endian machine; copied, as the sample goes.
-    const QImage image(static_cast<const uchar *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
-                       GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame),
-                       GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), QImage::Format_RGB32);
-    QImage copy = image.copy();
-    gst_video_frame_unmap(&frame);
-    return copy;
+    }
+    CountFrame(true);
+    // BGRx in memory is Qt's RGB32 on a little-endian machine: read where the sink left it, not
+    // copied on the window's thread.
+    const GstVideoFrame &frame = mapped->Frame;
+    return QImage(static_cast<const uchar *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
+                  GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame),
+                  GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), QImage::Format_RGB32, ReleaseMappedFrame,
+                  mapped);
 }
 
 GstClockTime GstFrame::TimeNs() const {

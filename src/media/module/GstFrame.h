@@ -4,7 +4,8 @@
 
 #include <gst/gst.h>
 
-// A decoded frame as the sink handed it over, in BGRx; holds its sample until it is drawn.
+// A decoded frame as the sink handed it over, in BGRx; holds its sample until it is drawn, and
+// the image drawn holds its buffer on.
 class GstFrame : public ClipFrame {
 public:
     // Takes over paSample's reference.
