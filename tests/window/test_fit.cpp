@@ -2,6 +2,7 @@
 // and holds across sets; Z or the middle button shows the still at its own size around the
 // pointer while held.
 #include "Image.h"
+#include "MediaSurface.h"
 #include "PictureKeys.h"
 #include "StillBytes.h"
 #include "WindowTestSupport.h"
@@ -181,6 +182,26 @@ private slots:
         QTest::mouseRelease(fForm->Image1, PictureKeys::LookCloserButton, Qt::NoModifier,
                             QPoint(700, 560));
         QVERIFY(!fForm->Image1->ShowsDetail());
+    }
+
+    // A clip larger than the area plays fitted, scaled before it reaches the window; F while it
+    // plays takes it back to its own size.
+    void aWideClipPlaysFitted() {
+        QStringList files = fFolder->CompleteSet("cam_a_1200", Qt::green);
+        QFile::remove(files.first());
+        QVERIFY(QFile::copy(QStringLiteral(ORVANTA_FIXTURES_DIR "/clips/wide.avi"), files.first()));
+        fDialogs.OpenAnswers = {files};
+        QTest::mouseClick(fForm->BitBtn4, Qt::LeftButton);
+        Key(PictureKeys::Fit);
+        QTest::mouseClick(fForm->MediaPlayer1, Qt::LeftButton);
+        const MediaSurface *surface = fForm->MediaPlayer1->Surface();
+        QTRY_COMPARE_WITH_TIMEOUT(surface->CurrentImage().size(), FittedHighDefinition,
+                                  ArrivalDeadlineMs);
+        QCOMPARE(surface->VideoRect(), QRect(QPoint(0, 0), FittedHighDefinition));
+        Key(PictureKeys::Fit);
+        QTRY_COMPARE_WITH_TIMEOUT(surface->CurrentImage().size(), QSize(1280, 720),
+                                  ArrivalDeadlineMs);
+        QVERIFY(fDialogs.Errors.isEmpty());
     }
 
     // Walking on while looking closer shows the next set as it is.
