@@ -112,6 +112,34 @@ XServer::TimePoint XServer::Press(xcb_keycode_t paKey) {
     return pressed;
 }
 
+XServer::TimePoint XServer::KeyDown(xcb_keycode_t paKey) {
+    const TimePoint pressed = std::chrono::steady_clock::now();
+    xcb_test_fake_input(fConnection, XCB_KEY_PRESS, paKey, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(fConnection);
+    return pressed;
+}
+
+XServer::TimePoint XServer::KeyUp(xcb_keycode_t paKey) {
+    const TimePoint released = std::chrono::steady_clock::now();
+    xcb_test_fake_input(fConnection, XCB_KEY_RELEASE, paKey, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(fConnection);
+    return released;
+}
+
+XServer::TimePoint XServer::MovePointer(xcb_window_t paWindow, WindowPoint paPointer) {
+    xcb_translate_coordinates_reply_t *origin = xcb_translate_coordinates_reply(
+        fConnection, xcb_translate_coordinates(fConnection, paWindow, fRoot, 0, 0), nullptr);
+    const TimePoint moved = std::chrono::steady_clock::now();
+    if (origin) {
+        xcb_test_fake_input(fConnection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, fRoot,
+                            static_cast<int16_t>(origin->dst_x + paPointer.x),
+                            static_cast<int16_t>(origin->dst_y + paPointer.y), 0);
+        std::free(origin);
+    }
+    xcb_flush(fConnection);
+    return moved;
+}
+
 std::optional<std::vector<Rgb>> XServer::Pixels(xcb_window_t paWindow,
                                                 const std::vector<WindowPoint> &paPoints) {
     std::vector<xcb_get_image_cookie_t> cookies;

@@ -58,6 +58,12 @@ public:
 
     // Effects: presses and releases paKey. Returns the time of the press.
     TimePoint Press(xcb_keycode_t paKey);
+    // Effects: presses paKey, or lets it go; held between the two. Each returns its time.
+    TimePoint KeyDown(xcb_keycode_t paKey);
+    TimePoint KeyUp(xcb_keycode_t paKey);
+    // Effects: moves the pointer to paPointer in paWindow, done by the server on return. Returns
+    // the time of the move.
+    TimePoint MovePointer(xcb_window_t paWindow, WindowPoint paPointer);
 
     // The colours at paPoints of paWindow, all asked for before the first answer is read; none
     // while one of them cannot be read.

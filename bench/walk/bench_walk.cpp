@@ -7,6 +7,8 @@
 //   walk        Page Down every 250 ms, press to the next set's still, at 720x576 and 4000x3000;
 //               then with F pressed first, the stills fitted, at 1920x1080 and 4000x3000
 //   held        38 presses at 30 Hz from the first set: how many sets show, and press to settled
+//   closer      fitted 4000x3000: Z pressed to the still at its own size around the pointer, and
+//               pointer moves while Z is held to the detail following
 //   first-still spawn to window mapped, and spawn to the first set's still, over several starts
 //
 //   bench_walk [program]
@@ -37,6 +39,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -74,6 +77,14 @@ constexpr StillSize kHighDefinition{1920, 1080};
 // Fitted, a still larger than the area leaves its foot bare here; at its own size it covers it.
 constexpr WindowPoint kFitProbe{kAreaLeft + PictureArea::Width / 2,
                                 kAreaTop + PictureArea::Height - 8};
+// Looking closer puts the pointer's place in the still at the area's middle: over the fitted
+// block it shows the block's colour there; elsewhere, the still's gradient.
+constexpr WindowPoint kAreaMiddle{kAreaLeft + PictureArea::Width / 2,
+                                  kAreaTop + PictureArea::Height / 2};
+constexpr WindowPoint kOffBlock{kAreaLeft + 400, kAreaTop + 300};
+constexpr int kCloserRuns = 5;
+constexpr int kCloserMoves = 20;
+constexpr double kGoalCloserMs = 150;
 constexpr int kJpegQuality = 90;
 
 constexpr int kSets = 40;
@@ -231,7 +242,8 @@ public:
         fPageDown = fServer.FindKey(XK_Next);
         fHome = fServer.FindKey(XK_Home);
         fFit = fServer.FindKey(XK_f);
-        return fPageDown != 0 && fHome != 0 && fFit != 0;
+        fCloser = fServer.FindKey(XK_z);
+        return fPageDown != 0 && fHome != 0 && fFit != 0 && fCloser != 0;
     }
 
     const std::string &Display() const { return fServer.Display(); }
@@ -273,12 +285,18 @@ public:
     Clock::time_point PressPageDown() { return fServer.Press(fPageDown); }
     Clock::time_point PressHome() { return fServer.Press(fHome); }
     Clock::time_point PressFit() { return fServer.Press(fFit); }
+    Clock::time_point HoldCloser() { return fServer.KeyDown(fCloser); }
+    Clock::time_point LetGoCloser() { return fServer.KeyUp(fCloser); }
+    Clock::time_point MovePointer(xcb_window_t paWindow, WindowPoint paPointer) {
+        return fServer.MovePointer(paWindow, paPointer);
+    }
 
 private:
     XServer fServer; // owned
     xcb_keycode_t fPageDown = 0;
     xcb_keycode_t fHome = 0;
     xcb_keycode_t fFit = 0;
+    xcb_keycode_t fCloser = 0;
     long fProbes = 0;
     Clock::duration fProbeTime{};
 };
@@ -487,6 +505,66 @@ void Held(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSiz
     std::fflush(stdout);
 }
 
+// Polls the pixel at paPoint until paDone holds for its colour; the time it did, or none.
+std::optional<Clock::time_point> WaitForPixel(Screen &paServer, Session &paSession,
+                                              WindowPoint paPoint,
+                                              const std::function<bool(const Rgb &)> &paDone) {
+    const Clock::time_point deadline = Clock::now() + kStepDeadline;
+    while (Clock::now() < deadline) {
+        CheckInterrupted();
+        const std::optional<Rgb> colour = paServer.PixelAt(paSession.window, paPoint);
+        if (colour && paDone(*colour))
+            return Clock::now();
+    }
+    return std::nullopt;
+}
+
+// On the first fitted set: the pointer over its block, Z held until the block's colour fills
+// the area's middle; then the pointer moved off the block and back while Z stays held, each
+// move timed to the middle changing; then Z let go until the fitted still is back.
+void Closer(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSize) {
+    Session session;
+    std::vector<double> pressed, moves;
+    int missed = 0;
+    Screen &server = paBench.Server();
+    const std::function<bool(const Rgb &)> onBlock = [](const Rgb &paColour) {
+        return Near(paColour, kSetColours[0], kColourTolerance);
+    };
+    const std::function<bool(const Rgb &)> offBlock = [&](const Rgb &paColour) {
+        return !onBlock(paColour);
+    };
+    if (paBench.Start(paFolder, session) && paBench.Prepare(session) && paBench.Fit(session)) {
+        for (int run = 0; run < kCloserRuns; ++run) {
+            server.MovePointer(session.window, kProbe);
+            const Clock::time_point down = server.HoldCloser();
+            const auto shown = WaitForPixel(server, session, kAreaMiddle, onBlock);
+            pressed.push_back(shown ? Milliseconds(*shown - down) : kNever);
+            missed += shown ? 0 : 1;
+            for (int move = 0; shown && move < kCloserMoves; ++move) {
+                const bool away = move % 2 == 0;
+                const Clock::time_point moved =
+                    server.MovePointer(session.window, away ? kOffBlock : kProbe);
+                const auto followed =
+                    WaitForPixel(server, session, kAreaMiddle, away ? offBlock : onBlock);
+                moves.push_back(followed ? Milliseconds(*followed - moved) : kNever);
+                missed += followed ? 0 : 1;
+            }
+            server.LetGoCloser();
+            WaitForPixel(server, session, kAreaMiddle, offBlock);
+            std::this_thread::sleep_for(kWalkInterval);
+        }
+    } else {
+        missed = kCloserRuns;
+    }
+    std::printf("closer size=%s look_closer_ms=%.1f look_closer_max_ms=%.1f runs=%d "
+                "move_p90_ms=%.1f move_max_ms=%.1f moves=%zu missed=%d goal_look_closer_ms=%.0f "
+                "goal_move_p90_ms=%.1f\n",
+                SizeText(paSize).c_str(), Percentile(pressed, 0.5), Percentile(pressed, 1.0),
+                kCloserRuns, Percentile(moves, 0.9), Percentile(moves, 1.0), moves.size(), missed,
+                kGoalCloserMs, kGoalP90Ms);
+    std::fflush(stdout);
+}
+
 // Several starts on a folder of sets: spawn to mapped, and spawn to the first set's still.
 void FirstStill(Bench &paBench, const std::filesystem::path &paFolder) {
     std::vector<double> mapped;
@@ -552,6 +630,7 @@ int Run(const std::string &paProgram) {
     Walk(bench, wide, kHighDefinition, wideDecodeMs, true);
     Walk(bench, large, kLarge, largeDecodeMs, true);
     Held(bench, large, kLarge, largeDecodeMs, true);
+    Closer(bench, large, kLarge);
     FirstStill(bench, small);
     std::fprintf(stderr, "probe: %ld reads of the pixel, %.0f us each on average\n",
                  server.Probes(),
