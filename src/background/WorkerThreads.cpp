@@ -1,5 +1,7 @@
 #include "WorkerThreads.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -24,16 +26,23 @@ struct WorkerThreads::Shared {
 
 namespace {
 
-// The nice value of a background thread: a thread at the normal 0 gets about nine tenths of a
-// processor both want.
-constexpr int BackgroundNice = 10;
+// How much nicer a background thread is than the program: a thread at the program's own value
+// gets about nine tenths of a processor both want.
+constexpr int BackgroundNicer = 10;
+constexpr int NicestValue = 19;
 
 // Effects: the calling thread runs at paPriority. Only Linux gives a thread a nice value of its
-// own; elsewhere all run alike.
+// own; elsewhere all run alike. Counted from the program's own value, so that a program started
+// with nice never lifts its background threads above itself.
 void RunThisThreadAt(WorkerThreads::Priority paPriority) {
 #if defined(__linux__)
-    if (paPriority == WorkerThreads::Priority::Background)
-        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), BackgroundNice);
+    if (paPriority != WorkerThreads::Priority::Background)
+        return;
+    const auto thread = static_cast<id_t>(::gettid());
+    errno = 0;
+    const int own = ::getpriority(PRIO_PROCESS, thread);
+    if (errno == 0)
+        ::setpriority(PRIO_PROCESS, thread, std::min(own + BackgroundNicer, NicestValue));
 #else
     (void)paPriority;
 #endif

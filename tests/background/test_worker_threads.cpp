@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <future>
+#include <thread>
 
 namespace {
 constexpr int ReplyDeadlineMs = 10000;
@@ -43,6 +44,23 @@ private slots:
         // Every job runs lowered; the thread that made the pool is left as it was.
         QVERIFY(NiceOfAJob(background) > own);
         QCOMPARE(ThisThreadsNice(), own);
+    }
+
+    // A program started with nice keeps its background work below itself, never above.
+    void aNicedProgramStaysAboveItsBackground() {
+        constexpr int Started = 15;
+        int own = 0, job = 0;
+        // A thread of its own takes the nice value, as the whole program would; the pool's
+        // threads inherit it from the thread that makes them.
+        std::thread niced([&] {
+            ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), Started);
+            own = ThisThreadsNice();
+            WorkerThreads background(1, WorkerThreads::Priority::Background);
+            job = NiceOfAJob(background);
+        });
+        niced.join();
+        QCOMPARE(own, Started);
+        QVERIFY2(job > own, qPrintable(QStringLiteral("job at %1").arg(job)));
     }
 };
 
