@@ -5,6 +5,7 @@
 #include "JpegReader.h"
 
 #include <algorithm>
+#include <climits>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -22,6 +23,19 @@ constexpr std::chrono::milliseconds StopDeadline(200);
 // A still as its key asks for it; the whole still's size goes to paWholeSize.
 QImage ReadStill(const StillKey &paStill, QSize paArea, QSize &paWholeSize) {
     const bool jpeg = paStill.Format == StillFormat::Jpeg;
+    if (!paStill.Part.isEmpty()) {
+        if (jpeg)
+            return ReadJpegFilePart(paStill.Path, paStill.Part, &paWholeSize);
+        // A bitmap's rows lie apart in its file: the top-left cut down to the part's foot reads
+        // only those, the columns beyond the part's right edge left out.
+        const QRect part = paStill.Part & QRect(0, 0, INT_MAX, INT_MAX);
+        if (part.isEmpty())
+            return QImage();
+        const QImage cut =
+            ReadBitmapFile(paStill.Path, QSize(part.right() + 1, part.bottom() + 1), &paWholeSize);
+        const QRect inside = part & cut.rect();
+        return inside.isEmpty() ? QImage() : cut.copy(inside);
+    }
     if (paStill.Fit)
         return jpeg ? ReadJpegFileFitted(paStill.Path, paArea, &paWholeSize)
                     : ReadBitmapFileFitted(paStill.Path, paArea, &paWholeSize);

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -11,22 +12,29 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // Which reader a still's file is for.
 enum class StillFormat { Bitmap, Jpeg };
 
 struct StillKey {
+    StillKey(QString paPath = {}, StillFormat paFormat = StillFormat::Jpeg, bool paFit = false,
+             QRect paPart = {})
+        : Path(std::move(paPath)), Format(paFormat), Fit(paFit), Part(paPart) {}
+
     QString Path; // exact, raw-byte units and all (FileNameBytes.h)
-    StillFormat Format = StillFormat::Jpeg;
-    bool Fit = false; // scaled down whole into the area when larger; else cut to it
+    StillFormat Format;
+    bool Fit;   // scaled down whole into the area when larger; else cut to it
+    QRect Part; // when not empty: this part at the still's own size instead, cut to the still
 
     bool operator==(const StillKey &paOther) const {
-        return Format == paOther.Format && Fit == paOther.Fit && Path == paOther.Path;
+        return Format == paOther.Format && Fit == paOther.Fit && Part == paOther.Part &&
+               Path == paOther.Path;
     }
 };
 
-// A still as read, cut or fitted to the area; or why it could not be read.
+// A still as read, cut or fitted to the area, or the part asked for; or why it could not be read.
 struct StillResult {
     StillKey Still;
     QImage Image;               // RGB32; null when reading failed

@@ -122,6 +122,39 @@ public:
         return true;
     }
 
+    // Decodes the rows of paCut at 1:1, each from the decoder's nearest start at or left of the
+    // cut into paRow (room for paRowWidth pixels), then the cut's columns into the row of paCut's
+    // image at paFirst + y * paStride. False on error.
+    bool DecodePart(QRect paCut, unsigned char *paRow, JDIMENSION paRowWidth,
+                    unsigned char *paFirst, qsizetype paStride) {
+        if (setjmp(fTrap.Jump) != 0)
+            return false;
+        jpeg_start_decompress(&fInfo);
+        // One column more than is cut, where the still has it, as for the top-left cut.
+        JDIMENSION left = static_cast<JDIMENSION>(paCut.x());
+        JDIMENSION width = std::min<JDIMENSION>(static_cast<JDIMENSION>(paCut.width()) + 1,
+                                                fInfo.output_width - left);
+        if (width < fInfo.output_width)
+            jpeg_crop_scanline(&fInfo, &left, &width);
+        // The decoder starts a crop at the iMCU boundary at or left of the one asked for.
+        const JDIMENSION skipped = static_cast<JDIMENSION>(paCut.x()) - left;
+        if (fInfo.output_width > paRowWidth || skipped + paCut.width() > fInfo.output_width)
+            ERREXIT(&fInfo, JERR_BAD_CROP_SPEC);
+        if (paCut.y() > 0 && jpeg_skip_scanlines(&fInfo, static_cast<JDIMENSION>(paCut.y())) !=
+                                 static_cast<JDIMENSION>(paCut.y()))
+            ERREXIT(&fInfo, JERR_CANT_SUSPEND);
+        for (int y = 0; y < paCut.height(); ++y) {
+            JSAMPROW row = paRow;
+            if (jpeg_read_scanlines(&fInfo, &row, 1) != 1)
+                ERREXIT(&fInfo, JERR_CANT_SUSPEND);
+            std::copy_n(paRow + std::size_t{skipped} * BytesPerPixel,
+                        static_cast<std::size_t>(paCut.width()) * BytesPerPixel,
+                        paFirst + y * paStride);
+        }
+        jpeg_abort_decompress(&fInfo);
+        return true;
+    }
+
     [[noreturn]] void ThrowTrappedError() const {
         ThrowJpegError(fTrap.Code, QString::fromLatin1(fTrap.Text));
     }
@@ -251,6 +284,27 @@ QImage DecodeScaled(Decompression &paDecompression, bool paInks, QSize paFitted)
     return image.scaled(paFitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+// The cut of the still whose header paDecompression has read that paPart covers, at 1:1.
+QImage DecodePartOf(Decompression &paDecompression, bool paInks, QRect paPart) {
+    const jpeg_decompress_struct &info = paDecompression.Info();
+    const QRect cut = paPart & QRect(QPoint(0, 0), WholeSizeOf(info));
+    if (cut.isEmpty())
+        return QImage();
+    QImage image(cut.size(), QImage::Format_RGB32);
+    if (image.isNull())
+        ThrowJpegError(JERR_OUT_OF_MEMORY, QStringLiteral("Insufficient memory for the picture"));
+    // Room for the extra column and for the decoder's start moved left by up to one iMCU, at
+    // most four blocks of eight.
+    constexpr JDIMENSION LargestShift = 4 * DCTSIZE;
+    const JDIMENSION rowWidth = static_cast<JDIMENSION>(cut.width()) + 1 + LargestShift;
+    std::vector<unsigned char> row(std::size_t{rowWidth} * BytesPerPixel);
+    if (!paDecompression.DecodePart(cut, row.data(), rowWidth, image.bits(), image.bytesPerLine()))
+        paDecompression.ThrowTrappedError();
+    if (paInks)
+        InksToColours(image, info.saw_Adobe_marker);
+    return image;
+}
+
 } // namespace
 
 QImage DecodeJpeg(const QByteArray &paData, QSize paArea, qint64 paMaximumPixels) {
@@ -296,4 +350,18 @@ QImage DecodeJpegFitted(const QByteArray &paData, QSize paArea, QSize *paWholeSi
 QImage ReadJpegFileFitted(const QString &paPath, QSize paArea, QSize *paWholeSize) {
     // Read whole, as the natural reader reads it.
     return DecodeJpegFitted(StillFile(paPath).ReadAll(), paArea, paWholeSize);
+}
+
+QImage DecodeJpegPart(const QByteArray &paData, QRect paPart, QSize *paWholeSize) {
+    Q_ASSERT(!paPart.isEmpty());
+    Decompression decompression;
+    const bool inks = ReadHeaderWithin(decompression, paData, JpegMaximumPixels);
+    if (paWholeSize != nullptr)
+        *paWholeSize = WholeSizeOf(decompression.Info());
+    return DecodePartOf(decompression, inks, paPart);
+}
+
+QImage ReadJpegFilePart(const QString &paPath, QRect paPart, QSize *paWholeSize) {
+    // Read whole, as the natural reader reads it.
+    return DecodeJpegPart(StillFile(paPath).ReadAll(), paPart, paWholeSize);
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QtGlobal>
@@ -42,3 +43,13 @@ QImage ReadJpegFileFitted(const QString &paPath, QSize paArea, QSize *paWholeSiz
 
 // The same for JPEG data in memory; throws as DecodeJpeg does.
 QImage DecodeJpegFitted(const QByteArray &paData, QSize paArea, QSize *paWholeSize = nullptr);
+
+// The part paPart of the still at its own size, cut to the still; null when nothing is left. Only
+// the rows down to the part's foot are decoded, and of those only the part's columns are turned
+// into pixels, so a part near the top of a large still costs a fraction of the whole. The whole
+// still's size goes to *paWholeSize where that is given. Requires paPart non-empty; throws as
+// ReadJpegFile does.
+QImage ReadJpegFilePart(const QString &paPath, QRect paPart, QSize *paWholeSize = nullptr);
+
+// The same for JPEG data in memory; throws as DecodeJpeg does.
+QImage DecodeJpegPart(const QByteArray &paData, QRect paPart, QSize *paWholeSize = nullptr);

@@ -25,8 +25,9 @@ Canvas &Image::GetCanvas() {
     return fCanvas;
 }
 
-void Image::ShowDetail(const QImage &paWhole, QPoint paCorner) {
-    fDetail = paWhole;
+void Image::ShowDetail(const QImage &paPart, QPoint paPlace, QPoint paCorner) {
+    fDetail = paPart;
+    fDetailPlace = paPlace;
     fDetailCorner = paCorner;
     update();
 }
@@ -41,11 +42,12 @@ void Image::HideDetail() {
 void Image::paintEvent(QPaintEvent *paEvent) {
     QPainter painter(this);
     if (!fDetail.isNull()) {
-        // Where the whole still does not reach, nothing of the shown bitmap may show through.
+        // Where the part does not reach, nothing of the shown bitmap may show through.
         painter.fillRect(paEvent->rect(), palette().window());
-        const QRect exposed = paEvent->rect() & fDetail.rect().translated(-fDetailCorner);
+        const QPoint offset = fDetailCorner - fDetailPlace;
+        const QRect exposed = paEvent->rect() & fDetail.rect().translated(-offset);
         if (!exposed.isEmpty())
-            painter.drawImage(exposed, fDetail, exposed.translated(fDetailCorner));
+            painter.drawImage(exposed, fDetail, exposed.translated(offset));
         return;
     }
     const QRect exposed = paEvent->rect() & fBitmap.rect();

@@ -29,11 +29,13 @@ public:
     // When there is no bitmap yet, first makes a white one of the widget's size.
     Canvas &GetCanvas();
 
-    // Effects: until HideDetail, paWhole is painted at its own size instead of the shown bitmap,
-    // its point paCorner at the widget's top-left corner; the shown bitmap stays as it is.
-    void ShowDetail(const QImage &paWhole, QPoint paCorner);
+    // Effects: until HideDetail, paPart, the part of a still whose top-left corner lies at
+    // paPlace in the still, is painted at its own size instead of the shown bitmap, the still's
+    // point paCorner at the widget's top-left corner; the shown bitmap stays as it is.
+    void ShowDetail(const QImage &paPart, QPoint paPlace, QPoint paCorner);
     void HideDetail();
     bool ShowsDetail() const { return !fDetail.isNull(); }
+    // The still's point at the widget's top-left corner while a detail shows.
     QPoint DetailCorner() const { return fDetailCorner; }
 
 protected:
@@ -43,5 +45,6 @@ private:
     QImage fBitmap;
     Canvas fCanvas{fBitmap, *this};
     QImage fDetail; // shares the pixels of the image given, never copies them
+    QPoint fDetailPlace;
     QPoint fDetailCorner;
 };

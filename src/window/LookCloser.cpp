@@ -22,12 +22,22 @@ namespace {
 constexpr QSize WholeStill(1 << 15, 1 << 15);
 // The whole still is held only while looked at, never kept for later.
 constexpr int KeepNone = 0;
+// The part read first reaches this far around the pointer's place: half an area beyond what the
+// area shows, so that the pointer can wander a little before the whole still is needed.
+constexpr QSize PartAround(2 * PictureArea::Width, 2 * PictureArea::Height);
+
+// paValue held within paLowest .. paHighest, paLowest winning where they cross.
+int Within(int paValue, int paLowest, int paHighest) {
+    return std::max(paLowest, std::min(paValue, paHighest));
+}
 } // namespace
 
 void TForm1::CreateLookCloser() {
     Closer = new StillLoader(WholeStill, this, KeepNone);
-    connect(Closer, &StillLoader::StillReady, this,
-            [this](const StillResult &paResult) { CloserArrived(paResult); });
+    CloserPart = new StillLoader(WholeStill, this, KeepNone);
+    for (StillLoader *loader : {Closer, CloserPart})
+        connect(loader, &StillLoader::StillReady, this,
+                [this](const StillResult &paResult) { CloserArrived(paResult); });
     // The pointer's place is followed while a key, not a button, is held.
     Image1->setMouseTracking(true);
     Image1->installEventFilter(this);
@@ -85,8 +95,18 @@ void TForm1::StartLookingCloser() {
     fLookingCloser = true;
     if (fPointer.x() < 0)
         fPointer = Image1->mapFromGlobal(QCursor::pos());
-    // A still that cannot be read whole leaves the picture as it is: it was reported when shown.
-    if (std::optional<StillResult> result = Closer->Want(KeyOf(file, *RadioGroup1), FilePatience))
+    const StillKey whole = KeyOf(file, *RadioGroup1);
+    // The whole still takes a large one's full decode; the part around the pointer, read beside
+    // it, shows first.
+    if (std::optional<StillResult> result = Closer->Want(whole, std::chrono::milliseconds(0)))
+        return CloserArrived(*result);
+    if (fShownWhole.isEmpty())
+        return;
+    StillKey part = whole;
+    part.Part = QRect(StillPointAt(fPointer) - QPoint(PartAround.width(), PartAround.height()) / 2,
+                      PartAround);
+    // A still that cannot be read leaves the picture as it is: it was reported when shown.
+    if (std::optional<StillResult> result = CloserPart->Want(part, FilePatience))
         CloserArrived(*result);
 }
 
@@ -94,26 +114,42 @@ void TForm1::CloserArrived(const StillResult &paResult) {
     if (!fLookingCloser || ActiveGroup == nullptr || paResult.Image.isNull() ||
         paResult.Still.Path != ToQString(StillOf(*ActiveGroup, *RadioGroup1)))
         return;
+    const bool whole = paResult.Still.Part.isEmpty();
+    // The part comes too late once the whole still is here.
+    if (!whole && fCloserWhole)
+        return;
+    fCloserWhole = whole;
+    if (whole)
+        CloserPart->WantNone();
     fCloser = paResult.Image;
+    const QPoint asked = paResult.Still.Part.topLeft();
+    fCloserPlace = whole ? QPoint(0, 0) : QPoint(std::max(0, asked.x()), std::max(0, asked.y()));
+    fCloserSize = paResult.WholeSize;
     ShowCloserAt(fPointer);
+}
+
+QPoint TForm1::StillPointAt(QPoint paPointer) const {
+    const QSize shown = Image1->Bitmap().size();
+    // Fitted, the pointer stands on the scaled picture; at its own size, on the still itself.
+    if (!FitPicture->isChecked() || shown.isEmpty() || fShownWhole.isEmpty())
+        return paPointer;
+    return QPoint(int(paPointer.x() * double(fShownWhole.width()) / shown.width()),
+                  int(paPointer.y() * double(fShownWhole.height()) / shown.height()));
 }
 
 void TForm1::ShowCloserAt(QPoint paPointer) {
     if (fCloser.isNull())
         return;
-    const QSize whole = fCloser.size();
-    const QSize shown = Image1->Bitmap().size();
-    // Fitted, the pointer stands on the scaled picture; at its own size, on the still itself.
-    double scaleX = 1, scaleY = 1;
-    if (FitPicture->isChecked() && !shown.isEmpty()) {
-        scaleX = double(whole.width()) / shown.width();
-        scaleY = double(whole.height()) / shown.height();
+    const QSize whole = fCloserSize;
+    const QPoint spot = StillPointAt(paPointer);
+    int x = Within(spot.x() - PictureArea::Width / 2, 0, whole.width() - PictureArea::Width);
+    int y = Within(spot.y() - PictureArea::Height / 2, 0, whole.height() - PictureArea::Height);
+    // A part shows what it holds: the view stops at its edges until the whole still is here.
+    if (!fCloserWhole) {
+        x = Within(x, fCloserPlace.x(), fCloserPlace.x() + fCloser.width() - PictureArea::Width);
+        y = Within(y, fCloserPlace.y(), fCloserPlace.y() + fCloser.height() - PictureArea::Height);
     }
-    const int x = int(paPointer.x() * scaleX) - PictureArea::Width / 2;
-    const int y = int(paPointer.y() * scaleY) - PictureArea::Height / 2;
-    Image1->ShowDetail(fCloser,
-                       QPoint(std::clamp(x, 0, std::max(0, whole.width() - PictureArea::Width)),
-                              std::clamp(y, 0, std::max(0, whole.height() - PictureArea::Height))));
+    Image1->ShowDetail(fCloser, fCloserPlace, QPoint(x, y));
 }
 
 void TForm1::StopLookingCloser() {
@@ -121,6 +157,8 @@ void TForm1::StopLookingCloser() {
         return;
     fLookingCloser = false;
     Closer->WantNone();
+    CloserPart->WantNone();
     fCloser = QImage();
+    fCloserWhole = false;
     Image1->HideDetail();
 }

@@ -50,6 +50,7 @@ QImage NotePicture(const QFont &paFont, const char *paNote) {
 void TForm1::ShowImage(tGroup *paGroup) {
     StopLookingCloser();
     fStillPending = false;
+    fShownWhole = QSize();
     if (IsOverviewShown()) {
         if (paGroup != nullptr)
             return ShowOverview(paGroup);
@@ -96,6 +97,7 @@ void TForm1::ShowStill(tGroup *paGroup, StillResult paResult) {
     const bool framed = !paGroup->IsComplete();
     if (framed)
         Stills->Release(paResult.Still);
+    fShownWhole = paResult.WholeSize;
     Image1->AssignBitmap(std::exchange(paResult.Image, QImage()));
     if (framed)
         DrawIncompleteFrame();

@@ -164,7 +164,8 @@ public:
 
     // Look closer (LookCloser.cpp): while Z or the middle button is held over the picture, the
     // shown still at its own size around the pointer.
-    StillLoader *Closer; // reads whole stills and keeps none; owned by the window
+    StillLoader *Closer;     // reads whole stills and keeps none; owned by the window
+    StillLoader *CloserPart; // reads the part around the pointer first; owned by the window
     bool IsLookingCloser() const { return fLookingCloser; }
 
 protected:
@@ -199,10 +200,14 @@ private:
     // Effects: when a still is shown in the single view, reads it whole and shows it at its own
     // size around the pointer until StopLookingCloser.
     void StartLookingCloser();
-    // Effects: the whole still arrived; shown around the pointer while still looked at closer.
+    // Effects: the whole still, or the part read first, arrived; shown around the pointer while
+    // still looked at closer.
     void CloserArrived(const StillResult &paResult);
-    // Effects: the part of the whole still around paPointer (in the picture area) is shown.
+    // Effects: the part of the still around paPointer (in the picture area) is shown, as far as
+    // what has arrived holds it.
     void ShowCloserAt(QPoint paPointer);
+    // The point of the shown still under paPointer, a point of the picture area.
+    QPoint StillPointAt(QPoint paPointer) const;
     // Effects: the picture is shown as before looking closer, and the whole still let go.
     void StopLookingCloser();
     // Effects: the status bar's path panel shows paText, at once or once no note covers it.
@@ -329,8 +334,12 @@ private:
     static constexpr std::chrono::milliseconds ProgressInterval{100};
     QTimer *ProgressTimer = nullptr; // owned by the window
     bool fLookingCloser = false;
-    QImage fCloser;          // the whole still looked at closer, at its own size; or null
-    QPoint fPointer{-1, -1}; // the pointer's last place over the picture area, or none
+    QImage fCloser;      // the still, or a part of it, looked at closer at its own size; or null
+    QPoint fCloserPlace; // where fCloser's top-left corner lies in the still
+    QSize fCloserSize;   // the whole still's size
+    bool fCloserWhole = false; // fCloser is the whole still, not a part
+    QSize fShownWhole;         // the shown still's own size; empty when none is shown
+    QPoint fPointer{-1, -1};   // the pointer's last place over the picture area, or none
     std::vector<std::u16string>
         fWatchedFolders;                      // the named folders watched now, as Watcher has them
     std::unique_ptr<OverviewState> fOverview; // owned by the window

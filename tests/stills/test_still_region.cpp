@@ -50,9 +50,11 @@ QImage CutToArea(const QImage &paWhole, QSize paArea = PictureArea::Size) {
     return paWhole.copy(QRect(QPoint(0, 0), paWhole.size().boundedTo(paArea)));
 }
 
-// Empty when the shown image is paWhole cut to paArea, every pixel opaque, or both failed alike;
-// else how they differ.
-QString Difference(const Outcome &paShown, const Outcome &paWhole, QSize paArea) {
+// Empty when the shown image is paWhole's part paPart, cut to paWhole (null when nothing is
+// left), every pixel opaque and each channel within paTolerance, or both failed alike; else how
+// they differ.
+QString Difference(const Outcome &paShown, const Outcome &paWhole, QRect paPart,
+                   int paTolerance = 0) {
     if (!paShown.Error.isEmpty() || !paWhole.Error.isEmpty()) {
         if (paShown.Error == paWhole.Error)
             return {};
@@ -60,8 +62,11 @@ QString Difference(const Outcome &paShown, const Outcome &paWhole, QSize paArea)
             .arg(paShown.Error.isEmpty() ? QStringLiteral("(decoded)") : paShown.Error,
                  paWhole.Error.isEmpty() ? QStringLiteral("(decoded)") : paWhole.Error);
     }
-    const QImage expected = CutToArea(paWhole.Image, paArea);
+    const QRect cut = paPart & paWhole.Image.rect();
+    const QImage expected = cut.isEmpty() ? QImage() : paWhole.Image.copy(cut);
     const QImage &shown = paShown.Image;
+    if (expected.isNull() && shown.isNull())
+        return {};
     if (shown.format() != QImage::Format_RGB32)
         return QStringLiteral("format %1").arg(shown.format());
     if (shown.size() != expected.size())
@@ -75,7 +80,9 @@ QString Difference(const Outcome &paShown, const Outcome &paWhole, QSize paArea)
         const auto *actual = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
         const auto *wanted = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
         for (int x = 0; x < shown.width(); ++x)
-            if (actual[x] != wanted[x] || qAlpha(actual[x]) != 255)
+            if (qAbs(qRed(actual[x]) - qRed(wanted[x])) > paTolerance ||
+                qAbs(qGreen(actual[x]) - qGreen(wanted[x])) > paTolerance ||
+                qAbs(qBlue(actual[x]) - qBlue(wanted[x])) > paTolerance || qAlpha(actual[x]) != 255)
                 return QStringLiteral("(%1, %2) is %3 instead of %4")
                     .arg(x)
                     .arg(y)
@@ -83,6 +90,10 @@ QString Difference(const Outcome &paShown, const Outcome &paWhole, QSize paArea)
                     .arg(wanted[x], 8, 16, QLatin1Char('0'));
     }
     return {};
+}
+
+QString Difference(const Outcome &paShown, const Outcome &paWhole, QSize paArea) {
+    return Difference(paShown, paWhole, QRect(QPoint(0, 0), paArea));
 }
 
 // TurboJPEG's decode of the whole still, independent of the reader; null where TurboJPEG fails
@@ -356,35 +367,38 @@ private slots:
 
     void jpegShowsWhatAWholeDecodeShows_data() {
         QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("damaged");
         QDirIterator fixtures(QStringLiteral(ORVANTA_FIXTURES_DIR "/jpeg"), {"*.jpg"});
         while (fixtures.hasNext()) {
             const QString path = fixtures.next();
             QTest::addRow("fixture %s", qPrintable(QFileInfo(path).fileName()))
-                << FileContent(path);
+                << FileContent(path) << false;
         }
         unsigned seed = 1;
         for (const NamedEncoding &named : Encodings()) {
             for (const QSize size : Sizes) {
                 const QByteArray data = EncodeJpeg(Picture(size, seed++), named.Encoding);
-                QTest::addRow("%s, %d x %d", named.Name, size.width(), size.height()) << data;
+                QTest::addRow("%s, %d x %d", named.Name, size.width(), size.height())
+                    << data << false;
                 if (size != Sizes.first())
                     continue;
                 for (const auto &[damage, copy] : DamagedCopies(data))
                     QTest::addRow("%s, %d x %d, %s", named.Name, size.width(), size.height(),
                                   qPrintable(damage))
-                        << copy;
+                        << copy << true;
             }
         }
         for (const bool progressive : {false, true}) {
             JpegEncoding encoding;
             encoding.Progressive = progressive;
             QTest::addRow("%s 4000 x 3000", progressive ? "progressive" : "baseline")
-                << EncodeJpeg(Picture(QSize(4000, 3000), seed++), encoding);
+                << EncodeJpeg(Picture(QSize(4000, 3000), seed++), encoding) << false;
         }
     }
 
     void jpegShowsWhatAWholeDecodeShows() {
         QFETCH(QByteArray, data);
+        QFETCH(bool, damaged);
         const QString path = Write(data, "jpg");
 
         const Outcome whole = Attempt([&] { return DecodeJpeg(data, Everything); });
@@ -399,6 +413,20 @@ private slots:
                 const QString apart = Difference(shown, {turbo, {}}, area);
                 QVERIFY2(apart.isEmpty(), qPrintable(QStringLiteral("TurboJPEG: ") + apart));
             }
+        }
+        // Parts anywhere else: inside at no block boundary, and over the bottom-right corner.
+        // Where a progressive still lacks detail, the decoder smooths what is missing from the
+        // blocks around, and a part has fewer of those at its edges.
+        const int tolerance = damaged ? 16 : 0;
+        const QSize size = whole.Image.size();
+        for (const QRect part :
+             {QRect(37, 23, 41, 29), QRect(size.width() / 2 - 3, size.height() / 3 + 5, 720, 576),
+              QRect(size.width() - 30, size.height() - 20, 720, 576)}) {
+            const Outcome shown = Attempt([&] { return ReadJpegFilePart(path, part); });
+            const QString difference = Difference(shown, whole, part, tolerance);
+            QVERIFY2(difference.isEmpty(),
+                     qPrintable(QStringLiteral("part at %1, %2: ").arg(part.x()).arg(part.y()) +
+                                difference));
         }
     }
 

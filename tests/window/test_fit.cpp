@@ -152,9 +152,11 @@ private slots:
         QVERIFY(OnScreenAt(screen, {350, 298}, BottomLeft));
         QVERIFY(OnScreenAt(screen, {370, 298}, BottomRight));
 
-        // Over the bottom-right corner: the detail stops at the still's edges.
+        // Over the bottom-right corner: the detail stops at the still's edges. The part read
+        // first may not reach that far; the whole still does once it is here.
         QTest::mouseMove(fForm->Image1, QPoint(715, 400));
-        QCOMPARE(fForm->Image1->DetailCorner(), QPoint(1920 - 720, 1080 - 576));
+        QTRY_COMPARE_WITH_TIMEOUT(fForm->Image1->DetailCorner(), QPoint(1920 - 720, 1080 - 576),
+                                  ArrivalDeadlineMs);
         screen = OnScreen();
         QVERIFY(OnScreenAt(screen, {5, 50}, BottomRight));
         QVERIFY(OnScreenAt(screen, {715, 570}, BottomRight));
@@ -174,7 +176,8 @@ private slots:
                           QPoint(700, 560));
         QTRY_VERIFY_WITH_TIMEOUT(fForm->Image1->ShowsDetail(), ArrivalDeadlineMs);
         // At its own size the pointer stands on the still itself.
-        QCOMPARE(fForm->Image1->DetailCorner(), QPoint(700 - 360, 560 - 288));
+        QTRY_COMPARE_WITH_TIMEOUT(fForm->Image1->DetailCorner(), QPoint(700 - 360, 560 - 288),
+                                  ArrivalDeadlineMs);
         const QImage screen = OnScreen();
         QVERIFY(OnScreenAt(screen, {610, 260}, TopLeft));
         QVERIFY(OnScreenAt(screen, {630, 260}, TopRight));
