@@ -33,6 +33,21 @@ void MediaSurface::Clear() {
     update();
 }
 
+void MediaSurface::ShowDetail(QPoint paCorner) {
+    if (fDetail && paCorner == fDetailCorner)
+        return;
+    fDetail = true;
+    fDetailCorner = paCorner;
+    update();
+}
+
+void MediaSurface::HideDetail() {
+    if (!fDetail)
+        return;
+    fDetail = false;
+    update();
+}
+
 void MediaSurface::SetProgress(qint64 paPositionMs, qint64 paDurationMs) {
     if (paPositionMs == fPositionMs && paDurationMs == fDurationMs)
         return;
@@ -82,26 +97,35 @@ void MediaSurface::paintEvent(QPaintEvent *) {
     if (fImage.isNull())
         return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRect video = VideoRect();
-    painter.drawImage(video, fImage);
-    if (fDurationMs > 0) {
-        const QRect bar(video.left(), video.bottom() + 1 - ClipControl::ProgressBarHeight,
-                        video.width(), ClipControl::ProgressBarHeight);
-        painter.fillRect(bar, QColor(0, 0, 0, 128));
-        const auto done = static_cast<int>(
-            bar.width() * std::clamp(fPositionMs, qint64(0), fDurationMs) / fDurationMs);
-        painter.fillRect(QRect(bar.topLeft(), QSize(done, bar.height())), QColor(255, 255, 255));
-    }
-    const QRect caption = CaptionRect();
-    if (!caption.isEmpty()) {
-        painter.fillRect(caption, QColor(0, 0, 0, ClipControl::CaptionBoxAlpha));
-        painter.setPen(Qt::white);
-        painter.drawText(caption, Qt::AlignCenter, fCaption);
+    if (fDetail) {
+        painter.fillRect(rect(), palette().window());
+        painter.drawImage(QPoint(0, 0), fImage, QRect(fDetailCorner, size()));
+    } else {
+        PaintVideo(painter);
     }
     if (painted) {
         ++fFramesPainted;
         emit FramePainted();
+    }
+}
+
+void MediaSurface::PaintVideo(QPainter &paPainter) {
+    paPainter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRect video = VideoRect();
+    paPainter.drawImage(video, fImage);
+    if (fDurationMs > 0) {
+        const QRect bar(video.left(), video.bottom() + 1 - ClipControl::ProgressBarHeight,
+                        video.width(), ClipControl::ProgressBarHeight);
+        paPainter.fillRect(bar, QColor(0, 0, 0, 128));
+        const auto done = static_cast<int>(
+            bar.width() * std::clamp(fPositionMs, qint64(0), fDurationMs) / fDurationMs);
+        paPainter.fillRect(QRect(bar.topLeft(), QSize(done, bar.height())), QColor(255, 255, 255));
+    }
+    const QRect caption = CaptionRect();
+    if (!caption.isEmpty()) {
+        paPainter.fillRect(caption, QColor(0, 0, 0, ClipControl::CaptionBoxAlpha));
+        paPainter.setPen(Qt::white);
+        paPainter.drawText(caption, Qt::AlignCenter, fCaption);
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QPainter;
+
 // The widget the player draws video frames on. It lies over the whole display widget and follows
 // its size; the frame stands at its own size in the top-left corner (the video device's default
 // placement), scaled down only when it would not fit. In the player's fit the device has scaled it
@@ -37,6 +39,13 @@ public:
     qint64 CurrentTime() const { return fImageTime; }
     // Where the current frame is drawn, in the surface's coordinates.
     QRect VideoRect() const;
+    // Effects: until HideDetail, each frame is drawn at its own size, never scaled, with its
+    // point paCorner at the top-left corner, and without the bar and the caption.
+    void ShowDetail(QPoint paCorner);
+    void HideDetail();
+    bool ShowsDetail() const { return fDetail; }
+    // The frame's point at the top-left corner while a detail shows.
+    QPoint DetailCorner() const { return fDetailCorner; }
     // Where the caption's box is drawn, in the surface's coordinates; empty when none is.
     QRect CaptionRect() const;
 
@@ -52,6 +61,9 @@ protected:
     bool eventFilter(QObject *paWatched, QEvent *paEvent) override;
 
 private:
+    // Effects: the frame scaled into the video rectangle, with the bar and the caption.
+    void PaintVideo(QPainter &paPainter);
+
     std::shared_ptr<const ClipFrame> fFrame; // the newest frame, until it is drawn
     QImage fImage;
     qint64 fImageTime = -1;
@@ -60,4 +72,6 @@ private:
     QString fCaption;
     int fFramesReceived = 0;
     int fFramesPainted = 0;
+    bool fDetail = false;
+    QPoint fDetailCorner;
 };

@@ -5,6 +5,7 @@
 #include "ChosenStill.h"
 #include "Image.h"
 #include "MediaPlayer.h"
+#include "MediaSurface.h"
 #include "PictureArea.h"
 #include "PictureKeys.h"
 #include "RadioGroup.h"
@@ -16,6 +17,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // Looking closer reads the whole still, however large; the readers refuse the absurd ones.
@@ -38,18 +40,34 @@ void TForm1::CreateLookCloser() {
     for (StillLoader *loader : {Closer, CloserPart})
         connect(loader, &StillLoader::StillReady, this,
                 [this](const StillResult &paResult) { CloserArrived(paResult); });
-    // The pointer's place is followed while a key, not a button, is held.
-    Image1->setMouseTracking(true);
-    Image1->installEventFilter(this);
+    // The pointer's place is followed while a key, not a button, is held: over a still, and over
+    // a clip.
+    for (QWidget *picture :
+         {static_cast<QWidget *>(Image1), static_cast<QWidget *>(MediaPlayer1->Surface())}) {
+        picture->setMouseTracking(true);
+        picture->installEventFilter(this);
+    }
+    MediaSurface *surface = MediaPlayer1->Surface();
+    connect(surface, &MediaSurface::FramePainted, this, [this] {
+        if (fCloserClip)
+            ShowClipCloserAt(fPointer);
+    });
+    // A paused frame is looked at closer; once the clip plays on or closes, it is not.
+    connect(MediaPlayer1, &MediaPlayer::ModeChanged, this, [this] {
+        if (fCloserClip && MediaPlayer1->Mode() != TMPModes::mpPaused)
+            StopLookingCloser();
+    });
 }
 
 bool TForm1::eventFilter(QObject *paWatched, QEvent *paEvent) {
-    if (paWatched != Image1)
+    if (paWatched != Image1 && paWatched != MediaPlayer1->Surface())
         return QWidget::eventFilter(paWatched, paEvent);
     switch (paEvent->type()) {
     case QEvent::MouseMove:
         fPointer = static_cast<QMouseEvent *>(paEvent)->position().toPoint();
-        if (fLookingCloser)
+        if (fCloserClip)
+            ShowClipCloserAt(fPointer);
+        else if (fLookingCloser)
             ShowCloserAt(fPointer);
         break;
     case QEvent::MouseButtonPress:
@@ -86,8 +104,11 @@ void TForm1::keyReleaseEvent(QKeyEvent *paEvent) {
 }
 
 void TForm1::StartLookingCloser() {
-    if (fLookingCloser || IsOverviewShown() || MediaPlayer1->IsOpen() || ActiveGroup == nullptr ||
-        fStillPending)
+    if (fLookingCloser || IsOverviewShown())
+        return;
+    if (MediaPlayer1->IsOpen())
+        return StartLookingCloserAtClip();
+    if (ActiveGroup == nullptr || fStillPending)
         return;
     const std::u16string &file = StillOf(*ActiveGroup, *RadioGroup1);
     if (file.empty())
@@ -152,10 +173,42 @@ void TForm1::ShowCloserAt(QPoint paPointer) {
     Image1->ShowDetail(fCloser, fCloserPlace, QPoint(x, y));
 }
 
+void TForm1::StartLookingCloserAtClip() {
+    MediaSurface *surface = MediaPlayer1->Surface();
+    if (MediaPlayer1->Mode() != TMPModes::mpPaused || surface->CurrentImage().isNull())
+        return;
+    fLookingCloser = true;
+    fCloserClip = true;
+    fCloserShown = surface->VideoRect().size();
+    if (fPointer.x() < 0)
+        fPointer = surface->mapFromGlobal(QCursor::pos());
+    // Fitted, the paused frame is decoded again at its own size; it follows as it arrives.
+    MediaPlayer1->SetFit(false);
+    ShowClipCloserAt(fPointer);
+}
+
+void TForm1::ShowClipCloserAt(QPoint paPointer) {
+    MediaSurface *surface = MediaPlayer1->Surface();
+    const QSize frame = surface->CurrentImage().size();
+    if (frame.isEmpty() || fCloserShown.isEmpty())
+        return;
+    // The pointer stands on the frame as it was shown when Z was pressed.
+    const int x = int(paPointer.x() * double(frame.width()) / fCloserShown.width());
+    const int y = int(paPointer.y() * double(frame.height()) / fCloserShown.height());
+    surface->ShowDetail(
+        QPoint(Within(x - PictureArea::Width / 2, 0, frame.width() - PictureArea::Width),
+               Within(y - PictureArea::Height / 2, 0, frame.height() - PictureArea::Height)));
+}
+
 void TForm1::StopLookingCloser() {
     if (!fLookingCloser)
         return;
     fLookingCloser = false;
+    if (std::exchange(fCloserClip, false)) {
+        MediaPlayer1->Surface()->HideDetail();
+        MediaPlayer1->SetFit(FitPicture->isChecked());
+        return;
+    }
     Closer->WantNone();
     CloserPart->WantNone();
     fCloser = QImage();

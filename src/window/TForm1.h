@@ -198,7 +198,7 @@ private:
     // The key of paFile's still of the chosen kind, at the size FitPicture chooses.
     StillKey ShownKey(const std::u16string &paFile) const;
     // Effects: when a still is shown in the single view, reads it whole and shows it at its own
-    // size around the pointer until StopLookingCloser.
+    // size around the pointer until StopLookingCloser; the same for a paused clip's frame.
     void StartLookingCloser();
     // Effects: the whole still, or the part read first, arrived; shown around the pointer while
     // still looked at closer.
@@ -206,6 +206,11 @@ private:
     // Effects: the part of the still around paPointer (in the picture area) is shown, as far as
     // what has arrived holds it.
     void ShowCloserAt(QPoint paPointer);
+    // Effects: when the clip is paused, shows its frame at its own size around the pointer until
+    // StopLookingCloser; fitted, the frame is decoded again at its own size meanwhile.
+    void StartLookingCloserAtClip();
+    // Effects: the part of the paused frame around paPointer (in the picture area) is shown.
+    void ShowClipCloserAt(QPoint paPointer);
     // The point of the shown still under paPointer, a point of the picture area.
     QPoint StillPointAt(QPoint paPointer) const;
     // Effects: the picture is shown as before looking closer, and the whole still let go.
@@ -338,6 +343,8 @@ private:
     QPoint fCloserPlace; // where fCloser's top-left corner lies in the still
     QSize fCloserSize;   // the whole still's size
     bool fCloserWhole = false; // fCloser is the whole still, not a part
+    bool fCloserClip = false;  // the paused frame of a clip is looked at closer, not a still
+    QSize fCloserShown;        // the size the clip's frame was shown at when Z was pressed
     QSize fShownWhole;         // the shown still's own size; empty when none is shown
     QPoint fPointer{-1, -1};   // the pointer's last place over the picture area, or none
     std::vector<std::u16string>

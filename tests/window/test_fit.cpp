@@ -1,6 +1,7 @@
 // Fit and look closer through the real window: F scales a large still down whole into the area
 // and holds across sets; Z or the middle button shows the still at its own size around the
 // pointer while held.
+#include "ClipKeys.h"
 #include "Image.h"
 #include "MediaSurface.h"
 #include "PictureKeys.h"
@@ -68,6 +69,15 @@ class FitTest : public WindowTestBase {
     QImage OnScreen() const { return fForm->Image1->grab().toImage(); }
     bool OnScreenAt(const QImage &paScreen, QPoint paPlace, const QColor &paColour) const {
         return SameColour(paScreen.pixel(paPlace), paColour, 24);
+    }
+
+    // A set whose clip is the 1280 x 720 one, shown.
+    void OpenWideClip() {
+        QStringList files = fFolder->CompleteSet("cam_a_1200", Qt::green);
+        QFile::remove(files.first());
+        QVERIFY(QFile::copy(QStringLiteral(ORVANTA_FIXTURES_DIR "/clips/wide.avi"), files.first()));
+        fDialogs.OpenAnswers = {files};
+        QTest::mouseClick(fForm->BitBtn4, Qt::LeftButton);
     }
 
 private slots:
@@ -190,11 +200,7 @@ private slots:
     // A clip larger than the area plays fitted, scaled before it reaches the window; F while it
     // plays takes it back to its own size.
     void aWideClipPlaysFitted() {
-        QStringList files = fFolder->CompleteSet("cam_a_1200", Qt::green);
-        QFile::remove(files.first());
-        QVERIFY(QFile::copy(QStringLiteral(ORVANTA_FIXTURES_DIR "/clips/wide.avi"), files.first()));
-        fDialogs.OpenAnswers = {files};
-        QTest::mouseClick(fForm->BitBtn4, Qt::LeftButton);
+        OpenWideClip();
         Key(PictureKeys::Fit);
         QTest::mouseClick(fForm->MediaPlayer1, Qt::LeftButton);
         const MediaSurface *surface = fForm->MediaPlayer1->Surface();
@@ -204,6 +210,43 @@ private slots:
         Key(PictureKeys::Fit);
         QTRY_COMPARE_WITH_TIMEOUT(surface->CurrentImage().size(), QSize(1280, 720),
                                   ArrivalDeadlineMs);
+        QVERIFY(fDialogs.Errors.isEmpty());
+    }
+
+    // Z over a paused fitted clip shows its frame at its own size around the pointer, decoded
+    // again at that size; letting go fits it again, still paused.
+    void zLooksCloserAtAPausedClip() {
+        OpenWideClip();
+        Key(PictureKeys::Fit);
+        QTest::mouseClick(fForm->MediaPlayer1, Qt::LeftButton);
+        MediaSurface *surface = fForm->MediaPlayer1->Surface();
+        QTRY_COMPARE_WITH_TIMEOUT(surface->CurrentImage().size(), FittedHighDefinition,
+                                  ArrivalDeadlineMs);
+        Key(ClipKeys::Pause);
+        QTRY_COMPARE_WITH_TIMEOUT(fForm->MediaPlayer1->Mode(), TMPModes::mpPaused,
+                                  ArrivalDeadlineMs);
+        const qint64 paused = surface->CurrentTime();
+
+        QTest::mouseMove(surface, QPoint(715, 400));
+        QTest::keyPress(fForm, PictureKeys::LookCloser);
+        QTRY_COMPARE_WITH_TIMEOUT(surface->CurrentImage().size(), QSize(1280, 720),
+                                  ArrivalDeadlineMs);
+        QTRY_COMPARE_WITH_TIMEOUT(surface->DetailCorner(), QPoint(1280 - 720, 720 - 576),
+                                  ArrivalDeadlineMs);
+        QVERIFY(surface->ShowsDetail());
+        // The same frame, its own pixels on screen, unscaled.
+        QCOMPARE(surface->CurrentTime(), paused);
+        const QImage frame = surface->CurrentImage().convertToFormat(QImage::Format_RGB32);
+        const QImage screen = surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(screen.copy(QRect(QPoint(0, 0), PictureArea::Size)),
+                 frame.copy(QRect(QPoint(1280 - 720, 720 - 576), PictureArea::Size)));
+
+        QTest::keyRelease(fForm, PictureKeys::LookCloser);
+        QVERIFY(!surface->ShowsDetail());
+        QTRY_COMPARE_WITH_TIMEOUT(surface->CurrentImage().size(), FittedHighDefinition,
+                                  ArrivalDeadlineMs);
+        QCOMPARE(fForm->MediaPlayer1->Mode(), TMPModes::mpPaused);
+        QCOMPARE(surface->CurrentTime(), paused);
         QVERIFY(fDialogs.Errors.isEmpty());
     }
 
