@@ -5,6 +5,7 @@
 #include "JpegReader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <condition_variable>
 #include <deque>
@@ -20,12 +21,14 @@ constexpr int MaximumRereads = 3;
 // Going away waits this long for reads under way; a read stalled in the file system is left.
 constexpr std::chrono::milliseconds StopDeadline(200);
 
-// A still as its key asks for it; the whole still's size goes to paWholeSize.
-QImage ReadStill(const StillKey &paStill, QSize paArea, QSize &paWholeSize) {
+// A still as its key asks for it; the whole still's size goes to paWholeSize. A JPEG decode stops
+// early once paAbandoned turns true; a bitmap, quick to read, is read through.
+QImage ReadStill(const StillKey &paStill, QSize paArea, QSize &paWholeSize,
+                 const std::atomic<bool> &paAbandoned) {
     const bool jpeg = paStill.Format == StillFormat::Jpeg;
     if (!paStill.Part.isEmpty()) {
         if (jpeg)
-            return ReadJpegFilePart(paStill.Path, paStill.Part, &paWholeSize);
+            return ReadJpegFilePart(paStill.Path, paStill.Part, &paWholeSize, &paAbandoned);
         // A bitmap's rows lie apart in its file: the top-left cut down to the part's foot reads
         // only those, the columns beyond the part's right edge left out.
         const QRect part = paStill.Part & QRect(0, 0, INT_MAX, INT_MAX);
@@ -37,9 +40,9 @@ QImage ReadStill(const StillKey &paStill, QSize paArea, QSize &paWholeSize) {
         return inside.isEmpty() ? QImage() : cut.copy(inside);
     }
     if (paStill.Fit)
-        return jpeg ? ReadJpegFileFitted(paStill.Path, paArea, &paWholeSize)
+        return jpeg ? ReadJpegFileFitted(paStill.Path, paArea, &paWholeSize, &paAbandoned)
                     : ReadBitmapFileFitted(paStill.Path, paArea, &paWholeSize);
-    return jpeg ? ReadJpegFile(paStill.Path, paArea, &paWholeSize)
+    return jpeg ? ReadJpegFile(paStill.Path, paArea, &paWholeSize, &paAbandoned)
                 : ReadBitmapFile(paStill.Path, paArea, &paWholeSize);
 }
 
@@ -48,6 +51,9 @@ enum class Wanting { Waiting, Ready, Handed };
 struct UnderWay {
     StillKey Still;
     bool Ahead; // started ahead, and not wanted since
+    // Set once the still is neither wanted nor to be read ahead: its decode stops early. Shared
+    // with the reading thread.
+    std::shared_ptr<std::atomic<bool>> Abandoned;
 };
 
 struct KeptStill {
@@ -74,10 +80,11 @@ struct StillLoader::State {
     bool WindowWaits = false;          // Want is waiting for the wanted still to be read
 
     std::deque<StillKey> Ahead;
-    std::vector<UnderWay> Reading; // reads under way
-    int ReadsAhead = 0;            // of those, the ones still ahead
-    std::deque<KeptStill> Kept;    // the most recently used first
-    quint64 Generation = 0;        // bumped by forgetting: reads begun before are not kept
+    std::vector<StillKey> AheadAsked; // the stills to read ahead as last named, started or not
+    std::vector<UnderWay> Reading;    // reads under way
+    int ReadsAhead = 0;               // of those, the ones still ahead
+    std::deque<KeptStill> Kept;       // the most recently used first
+    quint64 Generation = 0;           // bumped by forgetting: reads begun before are not kept
     int FileReads = 0;
 
     std::vector<UnderWay>::iterator FindRead(const StillKey &paStill) {
@@ -96,6 +103,17 @@ struct StillLoader::State {
         }
     }
 
+    // Effects: reads under way of stills neither wanted nor to be read ahead are abandoned, so that
+    // the processor goes to the ones that are: walking fast passes many a still half decoded.
+    void AbandonUnwanted() {
+        for (UnderWay &read : Reading) {
+            const bool wanted = Wanted && WantedState == Wanting::Waiting && read.Still == *Wanted;
+            if (!wanted &&
+                std::find(AheadAsked.begin(), AheadAsked.end(), read.Still) == AheadAsked.end())
+                read.Abandoned->store(true, std::memory_order_relaxed);
+        }
+    }
+
     // Effects: the read of paStill is over.
     void EndRead(const StillKey &paStill) {
         const auto read = FindRead(paStill);
@@ -105,10 +123,10 @@ struct StillLoader::State {
     }
 
     // Effects: the next still to read, marked as under way, or none; the wanted one goes first.
-    std::optional<StillKey> TakeNext() {
+    std::optional<UnderWay> TakeNext() {
         if (Wanted && WantedState == Wanting::Waiting && !IsReading(*Wanted)) {
-            Reading.push_back({*Wanted, false});
-            return Wanted;
+            Reading.push_back({*Wanted, false, std::make_shared<std::atomic<bool>>(false)});
+            return Reading.back();
         }
         while (ReadsAhead < MaximumReadsAhead && !Ahead.empty()) {
             StillKey still = std::move(Ahead.front());
@@ -116,8 +134,8 @@ struct StillLoader::State {
             if (IsReading(still))
                 continue;
             ++ReadsAhead;
-            Reading.push_back({still, true});
-            return still;
+            Reading.push_back({std::move(still), true, std::make_shared<std::atomic<bool>>(false)});
+            return Reading.back();
         }
         return std::nullopt;
     }
@@ -172,6 +190,7 @@ std::optional<StillResult> StillLoader::Want(const StillKey &paStill,
     auto &ahead = fState->Ahead;
     ahead.erase(std::remove(ahead.begin(), ahead.end(), paStill), ahead.end());
     fState->PromoteRead(paStill);
+    fState->AbandonUnwanted();
     lock.unlock();
     fThreads.Post([state = fState] { Serve(state); });
     lock.lock();
@@ -194,12 +213,15 @@ void StillLoader::WantNone() {
     fState->Wanted.reset();
     fState->WantedState = Wanting::Handed;
     fState->Result.reset();
+    fState->AbandonUnwanted();
 }
 
 void StillLoader::ReadAhead(const std::vector<StillKey> &paStills) {
     {
         std::lock_guard lock(fState->Mutex);
         fState->Ahead.assign(paStills.begin(), paStills.end());
+        fState->AheadAsked = paStills;
+        fState->AbandonUnwanted();
     }
     // Waking a thread costs more than nothing to read.
     if (paStills.empty())
@@ -225,6 +247,7 @@ void StillLoader::ForgetAll() {
     std::lock_guard lock(fState->Mutex);
     fState->Kept.clear();
     fState->Ahead.clear();
+    fState->AheadAsked.clear();
     ++fState->Generation;
 }
 
@@ -249,7 +272,9 @@ int StillLoader::ReadsUnderWay() const {
 void StillLoader::Serve(const std::shared_ptr<State> &paState) {
     State &state = *paState;
     std::unique_lock lock(state.Mutex);
-    while (std::optional<StillKey> still = state.TakeNext()) {
+    while (std::optional<UnderWay> read = state.TakeNext()) {
+        const std::optional<StillKey> still = read->Still;
+        const std::shared_ptr<std::atomic<bool>> abandoned = read->Abandoned;
         const quint64 generation = state.Generation;
         const QSize area = state.Area;
         lock.unlock();
@@ -265,7 +290,7 @@ void StillLoader::Serve(const std::shared_ptr<State> &paState) {
         const bool fromDisk = !kept;
         if (fromDisk) {
             try {
-                image = ReadStill(*still, area, wholeSize);
+                image = ReadStill(*still, area, wholeSize, *abandoned);
             } catch (...) {
                 wholeSize = QSize();
                 failure = std::current_exception();
@@ -278,11 +303,13 @@ void StillLoader::Serve(const std::shared_ptr<State> &paState) {
 
         lock.lock();
         state.EndRead(*still);
-        if (fromDisk) {
+        if (fromDisk)
             ++state.FileReads;
-            if (!failure && !changed && generation == state.Generation)
-                state.Keep({*still, file, image, wholeSize});
-        }
+        // An abandoned read may have stopped short; wanted again meanwhile, it is read anew.
+        if (abandoned->load(std::memory_order_relaxed))
+            continue;
+        if (fromDisk && !failure && !changed && generation == state.Generation)
+            state.Keep({*still, file, image, wholeSize});
         if (state.Wanted == still && state.WantedState == Wanting::Waiting) {
             if (changed && state.Rereads < MaximumRereads) {
                 ++state.Rereads;

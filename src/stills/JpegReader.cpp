@@ -5,6 +5,7 @@
 #include "StillFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
@@ -64,7 +65,9 @@ struct RowTargets {
 // to it skips none.
 class Decompression {
 public:
-    Decompression() {
+    // Requires: paAbandoned, where given, outlives the decoding.
+    explicit Decompression(const std::atomic<bool> *paAbandoned = nullptr)
+        : fAbandoned(paAbandoned) {
         fInfo.err = jpeg_std_error(&fTrap.Manager);
         fTrap.Manager.error_exit = &JumpBackOnError;
         fTrap.Manager.emit_message = &IgnoreMessage;
@@ -109,6 +112,8 @@ public:
                 ERREXIT(&fInfo, JERR_BAD_CROP_SPEC);
         }
         while (fInfo.output_scanline < paRows.Count) {
+            if (StopsAbandoned())
+                return false;
             const JDIMENSION y = fInfo.output_scanline;
             JSAMPROW row = y + 1 == paRows.Count && paRows.LastRow != nullptr
                                ? paRows.LastRow
@@ -144,6 +149,8 @@ public:
                                  static_cast<JDIMENSION>(paCut.y()))
             ERREXIT(&fInfo, JERR_CANT_SUSPEND);
         for (int y = 0; y < paCut.height(); ++y) {
+            if (StopsAbandoned())
+                return false;
             JSAMPROW row = paRow;
             if (jpeg_read_scanlines(&fInfo, &row, 1) != 1)
                 ERREXIT(&fInfo, JERR_CANT_SUSPEND);
@@ -156,10 +163,24 @@ public:
     }
 
     [[noreturn]] void ThrowTrappedError() const {
+        if (fWasAbandoned)
+            throw PlatformError(QStringLiteral("The still was no longer wanted"));
         ThrowJpegError(fTrap.Code, QString::fromLatin1(fTrap.Text));
     }
 
 private:
+    // Effects: when the reading has been abandoned, ends the decoding. Checked before each row, as
+    // the decoder does its work a row of blocks at a time.
+    bool StopsAbandoned() {
+        if (fAbandoned == nullptr || !fAbandoned->load(std::memory_order_relaxed))
+            return false;
+        fWasAbandoned = true;
+        jpeg_abort_decompress(&fInfo);
+        return true;
+    }
+
+    const std::atomic<bool> *fAbandoned;
+    bool fWasAbandoned = false;
     jpeg_decompress_struct fInfo{};
     ErrorTrap fTrap{};
 };
@@ -314,13 +335,14 @@ QImage DecodeJpeg(const QByteArray &paData, QSize paArea, qint64 paMaximumPixels
     return DecodeCut(decompression, inks, paArea);
 }
 
-QImage ReadJpegFile(const QString &paPath, QSize paArea, QSize *paWholeSize) {
+QImage ReadJpegFile(const QString &paPath, QSize paArea, QSize *paWholeSize,
+                    const std::atomic<bool> *paAbandoned) {
     Q_ASSERT(!paArea.isEmpty());
     // Read once, whole, and decoded from memory: the decoder's bit reader stays on its fast path,
     // and a file that its recorder cuts short meanwhile cannot take data away from under the
     // decoder, as it could from a mapping.
     const QByteArray content = StillFile(paPath).ReadAll();
-    Decompression decompression;
+    Decompression decompression(paAbandoned);
     const bool inks = ReadHeaderWithin(decompression, content, JpegMaximumPixels);
     if (paWholeSize != nullptr)
         *paWholeSize = WholeSizeOf(decompression.Info());
@@ -334,9 +356,10 @@ QImage DecodeJpegToFit(const QByteArray &paData, QSize paBox, qint64 paMaximumPi
     return DecodeScaled(decompression, inks, FittedSize(WholeSizeOf(decompression.Info()), paBox));
 }
 
-QImage DecodeJpegFitted(const QByteArray &paData, QSize paArea, QSize *paWholeSize) {
+QImage DecodeJpegFitted(const QByteArray &paData, QSize paArea, QSize *paWholeSize,
+                        const std::atomic<bool> *paAbandoned) {
     Q_ASSERT(!paArea.isEmpty());
-    Decompression decompression;
+    Decompression decompression(paAbandoned);
     const bool inks = ReadHeaderWithin(decompression, paData, JpegMaximumPixels);
     const QSize whole = WholeSizeOf(decompression.Info());
     if (paWholeSize != nullptr)
@@ -347,21 +370,24 @@ QImage DecodeJpegFitted(const QByteArray &paData, QSize paArea, QSize *paWholeSi
     return DecodeScaled(decompression, inks, FittedSize(whole, paArea));
 }
 
-QImage ReadJpegFileFitted(const QString &paPath, QSize paArea, QSize *paWholeSize) {
+QImage ReadJpegFileFitted(const QString &paPath, QSize paArea, QSize *paWholeSize,
+                          const std::atomic<bool> *paAbandoned) {
     // Read whole, as the natural reader reads it.
-    return DecodeJpegFitted(StillFile(paPath).ReadAll(), paArea, paWholeSize);
+    return DecodeJpegFitted(StillFile(paPath).ReadAll(), paArea, paWholeSize, paAbandoned);
 }
 
-QImage DecodeJpegPart(const QByteArray &paData, QRect paPart, QSize *paWholeSize) {
+QImage DecodeJpegPart(const QByteArray &paData, QRect paPart, QSize *paWholeSize,
+                      const std::atomic<bool> *paAbandoned) {
     Q_ASSERT(!paPart.isEmpty());
-    Decompression decompression;
+    Decompression decompression(paAbandoned);
     const bool inks = ReadHeaderWithin(decompression, paData, JpegMaximumPixels);
     if (paWholeSize != nullptr)
         *paWholeSize = WholeSizeOf(decompression.Info());
     return DecodePartOf(decompression, inks, paPart);
 }
 
-QImage ReadJpegFilePart(const QString &paPath, QRect paPart, QSize *paWholeSize) {
+QImage ReadJpegFilePart(const QString &paPath, QRect paPart, QSize *paWholeSize,
+                        const std::atomic<bool> *paAbandoned) {
     // Read whole, as the natural reader reads it.
-    return DecodeJpegPart(StillFile(paPath).ReadAll(), paPart, paWholeSize);
+    return DecodeJpegPart(StillFile(paPath).ReadAll(), paPart, paWholeSize, paAbandoned);
 }

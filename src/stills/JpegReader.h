@@ -7,6 +7,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
+
 // JPEG stills, decoded at scale 1:1 into images of QImage::Format_RGB32; only the top-left part
 // that an area can show is decoded. The image has the still's own size cut to the area, and
 // its pixels are those a decode of the whole still has there. Colour, greyscale, CMYK and YCCK
@@ -14,6 +16,9 @@
 // Warnings are ignored: damaged or short data is shown as far as it decodes, the decoder
 // filling the rest. A still that does not decode throws PlatformError("JPEG error #<n>: <text>"),
 // n being the decoder's message number and the text its message.
+//
+// The readers that take paAbandoned stop decoding soon after it turns true, before the next row,
+// and throw PlatformError("The still was no longer wanted"); it must outlive the call.
 
 // Stills of more pixels than this are refused before anything is allocated for them.
 constexpr qint64 JpegMaximumPixels = 250'000'000;
@@ -22,7 +27,8 @@ constexpr qint64 JpegMaximumPixels = 250'000'000;
 // size goes to *paWholeSize where that is given. Requires paArea to be non-empty. Throws
 // PlatformError("Cannot open file \"<path>\". <system reason>") when the file cannot be read, or
 // a "JPEG error" as DecodeJpeg does.
-QImage ReadJpegFile(const QString &paPath, QSize paArea, QSize *paWholeSize = nullptr);
+QImage ReadJpegFile(const QString &paPath, QSize paArea, QSize *paWholeSize = nullptr,
+                    const std::atomic<bool> *paAbandoned = nullptr);
 
 // Decodes the part of the JPEG data that paArea shows. Requires paArea to be non-empty. Stills of
 // more than paMaximumPixels are refused with a "JPEG error".
@@ -39,17 +45,21 @@ QImage DecodeJpegToFit(const QByteArray &paData, QSize paBox,
 // A still that fits paArea as ReadJpegFile reads it, pixel for pixel; a larger one whole, scaled
 // down as DecodeJpegToFit scales it to fit paArea (FittedSize.h). The whole still's size goes to
 // *paWholeSize where that is given. Requires paArea non-empty; throws as ReadJpegFile does.
-QImage ReadJpegFileFitted(const QString &paPath, QSize paArea, QSize *paWholeSize = nullptr);
+QImage ReadJpegFileFitted(const QString &paPath, QSize paArea, QSize *paWholeSize = nullptr,
+                          const std::atomic<bool> *paAbandoned = nullptr);
 
 // The same for JPEG data in memory; throws as DecodeJpeg does.
-QImage DecodeJpegFitted(const QByteArray &paData, QSize paArea, QSize *paWholeSize = nullptr);
+QImage DecodeJpegFitted(const QByteArray &paData, QSize paArea, QSize *paWholeSize = nullptr,
+                        const std::atomic<bool> *paAbandoned = nullptr);
 
 // The part paPart of the still at its own size, cut to the still; null when nothing is left. Only
 // the rows down to the part's foot are decoded, and of those only the part's columns are turned
 // into pixels, so a part near the top of a large still costs a fraction of the whole. The whole
 // still's size goes to *paWholeSize where that is given. Requires paPart non-empty; throws as
 // ReadJpegFile does.
-QImage ReadJpegFilePart(const QString &paPath, QRect paPart, QSize *paWholeSize = nullptr);
+QImage ReadJpegFilePart(const QString &paPath, QRect paPart, QSize *paWholeSize = nullptr,
+                        const std::atomic<bool> *paAbandoned = nullptr);
 
 // The same for JPEG data in memory; throws as DecodeJpeg does.
-QImage DecodeJpegPart(const QByteArray &paData, QRect paPart, QSize *paWholeSize = nullptr);
+QImage DecodeJpegPart(const QByteArray &paData, QRect paPart, QSize *paWholeSize = nullptr,
+                      const std::atomic<bool> *paAbandoned = nullptr);

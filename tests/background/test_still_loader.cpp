@@ -174,6 +174,50 @@ private slots:
         QCOMPARE(closer.FileReads(), 4);
     }
 
+    // A still passed over before its read ends has its decode stopped; wanted again, it comes whole
+    // and right, never as the stopped read's failure. So does a part of it.
+    void aStillPassedOverAndWantedAgainComesWhole_data() {
+        QTest::addColumn<bool>("fit");
+        QTest::addColumn<QRect>("part");
+        QTest::newRow("cut") << false << QRect();
+        QTest::newRow("fitted") << true << QRect();
+        QTest::newRow("part") << false << QRect(2000, 1500, 720, 576);
+    }
+    void aStillPassedOverAndWantedAgainComesWhole() {
+        QFETCH(bool, fit);
+        QFETCH(QRect, part);
+        // Large enough that its decode is still going when the next still is wanted.
+        const QSize size(4000, 3000);
+        const QString large =
+            fFolder->Plain("q_1_1.jpg", EncodedImage(QuadrantPicture(size), "JPEG"));
+        const QString small = fFolder->Still("a_1_1.jpg", Qt::red);
+        const StillKey key(large, StillFormat::Jpeg, fit, part);
+        StillLoader loader(PictureArea::Size, nullptr, 0);
+        QSignalSpy ready(&loader, &StillLoader::StillReady);
+        for (int round = 0; round < 3; ++round) {
+            loader.Want(key, 0ms);
+            loader.Want(Jpeg(small), 0ms);
+            std::optional<StillResult> again = loader.Want(key, Patience);
+            QVERIFY(again.has_value());
+            QCOMPARE(FailureText(*again), QString());
+            QCOMPARE(again->WholeSize, size);
+            const QImage &image = again->Image;
+            if (fit) {
+                QCOMPARE(image.size(), QSize(720, 540));
+                QVERIFY(SameColour(image.pixel(540, 405), QuadrantColours[3], 24));
+            } else if (!part.isEmpty()) {
+                QCOMPARE(image.size(), part.size());
+                QVERIFY(SameColour(image.pixel(100, 100), QuadrantColours[3], 24));
+            } else {
+                QCOMPARE(image.size(), PictureArea::Size);
+                QVERIFY(SameColour(image.pixel(100, 100), QuadrantColours[0], 24));
+            }
+        }
+        // What arrives late is the small still's, never the large one's stopped read.
+        for (const QList<QVariant> &arrived : ready)
+            QCOMPARE(arrived.at(0).value<StillResult>().Still.Path, small);
+    }
+
     // Stills read ahead are kept, up to the capacity, the most recently used last to go; forgetting
     // drops them.
     void stillsReadAheadAreKeptWithinTheCapacity() {
@@ -231,13 +275,17 @@ private slots:
         QCOMPARE(ready.size(), 0);
         share.Release("a_1_1.jpg");
         if (movesOn) {
-            // The stalled still is read and kept, but not handed back.
+            // Passed over, neither wanted nor to be read ahead, the stalled still is dropped once
+            // its read ends, never handed back; wanted again, it is read anew.
             QTRY_COMPARE_WITH_TIMEOUT(fLoader->FileReads(), 2, SignalDeadlineMs);
             QCoreApplication::processEvents();
             QCOMPARE(ready.size(), 0);
             const int reads = fLoader->FileReads();
-            QVERIFY(fLoader->Want(Jpeg(share.Path("a_1_1.jpg")), Patience).has_value());
-            QCOMPARE(fLoader->FileReads(), reads);
+            std::optional<StillResult> again =
+                fLoader->Want(Jpeg(share.Path("a_1_1.jpg")), Patience);
+            QVERIFY(again.has_value());
+            QVERIFY(SameColour(again->Image.pixel(5, 5), Qt::green));
+            QCOMPARE(fLoader->FileReads(), reads + 1);
         } else {
             QVERIFY(ready.wait(SignalDeadlineMs));
             QCOMPARE(ready.size(), 1);
