@@ -74,7 +74,10 @@ void TForm1::ShowImage(tGroup *paGroup) {
             DrawIncompleteFrame();
         return;
     }
-    std::optional<StillResult> result = Stills->Want(ShownKey(file), FilePatience);
+    const bool rushing = fSinceShown.isValid() && fSinceShown.elapsed() < RushInterval.count();
+    fSinceShown.start();
+    std::optional<StillResult> result =
+        Stills->Want(ShownKey(file), rushing ? std::chrono::milliseconds(0) : FilePatience);
     ReadAheadAround(paGroup);
     if (result)
         ShowStill(paGroup, std::move(*result));

@@ -3,6 +3,7 @@
 #include "GroupCollection.h"
 #include "OpenDialog.h"
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QImage>
 #include <QList>
@@ -103,6 +104,11 @@ public:
     // a local disk is there well within it, one on a stalled share is shown or reported later.
     static constexpr std::chrono::milliseconds DefaultFilePatience{50};
     std::chrono::milliseconds FilePatience = DefaultFilePatience;
+    // A set shown within this time of the one before comes faster than a large still decodes, as
+    // while a key is held down: the window does not wait for its still at all, or it would fall
+    // behind the keys.
+    static constexpr std::chrono::milliseconds DefaultRushInterval{100};
+    std::chrono::milliseconds RushInterval = DefaultRushInterval;
 
     // The set collection, owned by the window from FormCreate to FormDestroy.
     std::unique_ptr<GroupCollection> ListOfGroups;
@@ -345,6 +351,7 @@ private:
     bool fCloserWhole = false; // fCloser is the whole still, not a part
     bool fCloserClip = false;  // the paused frame of a clip is looked at closer, not a still
     QSize fCloserShown;        // the size the clip's frame was shown at when Z was pressed
+    QElapsedTimer fSinceShown; // since the last set was shown in the single view
     QSize fShownWhole;         // the shown still's own size; empty when none is shown
     QPoint fPointer{-1, -1};   // the pointer's last place over the picture area, or none
     std::vector<std::u16string>

@@ -92,6 +92,7 @@ protected:
         // Stills and deletions on the test's own disk are waited for, however busy the machine:
         // what each command shows is then checked right after it. Tests of stalls shorten it.
         fForm->FilePatience = TestFilePatience;
+        fForm->RushInterval = std::chrono::milliseconds(0);
         fForm->show();
         QVERIFY(QTest::qWaitForWindowActive(fForm));
     }

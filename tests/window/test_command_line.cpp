@@ -147,6 +147,7 @@ private slots:
         const SetFiles sets = MakeThreeSets();
         TForm1 unshown(&fDialogs);
         unshown.FilePatience = TestFilePatience;
+        unshown.RushInterval = std::chrono::milliseconds(0);
         unshown.OpenNamedPaths(sets.Files, fFolder->Root());
         QVERIFY(!unshown.isVisible());
         QVERIFY(SameColour(unshown.Image1->Bitmap().pixel(360, 288), Qt::red));

@@ -101,6 +101,7 @@ private slots:
         TForm1 form; // the real dialogs
         // Each box below comes with its command, however long the machine takes.
         form.FilePatience = TestFilePatience;
+        form.RushInterval = std::chrono::milliseconds(0);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
 
@@ -229,6 +230,7 @@ private slots:
         }
         TForm1 form(&dialogs);
         form.FilePatience = TestFilePatience;
+        form.RushInterval = std::chrono::milliseconds(0);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
 
