@@ -1,5 +1,6 @@
 #include "FileDeletion.h"
 #include "FolderListing.h"
+#include "FolderNames.h"
 #include "TemporaryFolder.h"
 #include "Utf16ToUtf8.h"
 #include "Utf8ToUtf16.h"
@@ -16,7 +17,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -183,6 +186,60 @@ TEST_F(FolderListingTest, RecordingFilesAreTheFilesOfAKind) {
     EXPECT_EQ(RecordingFilesInFolder(Utf8ToUtf16(folder.Path()), error), expected);
     EXPECT_EQ(error, 0);
     EXPECT_TRUE(RecordingFilesInFolder(Utf8ToUtf16(folder.Path() + "/missing.avi"), error).empty());
+    EXPECT_EQ(error, ENOENT);
+}
+
+// Enough names for the sort to work eight bytes at a time: runs that share 0 to 40 bytes, names
+// that end inside a shared run or just past it, bytes above 0x7F that must sort after ASCII.
+TEST_F(FolderListingTest, ManyNamesSharingLongStartsSortAsFindSortsThem) {
+    const std::string stems[] = {"",
+                                 "cam01_2026",
+                                 "cam01_20261214-000",
+                                 "cam01_2026\xC3\xA9",
+                                 "cam01_20261214-0000000_",
+                                 "\xFF\xFE"};
+    const std::string tails[] = {"",         "a",          "_clip.avi", "0", "\x7F", "\xE2\x82\xAC",
+                                 "12345678", "z_still.jpg"};
+    std::set<std::string> made;
+    for (const std::string &stem : stems) {
+        for (int number = 0; number < 120; ++number) {
+            std::string name =
+                stem + std::to_string(number % 37) + tails[number % std::size(tails)];
+            name += tails[(number / 7) % std::size(tails)];
+            if (!name.empty() && made.insert(name).second) {
+                folder.MakeFile(name);
+            }
+        }
+    }
+    ASSERT_GT(made.size(), 300U);
+
+    int error = -1;
+    const FolderNames names = FolderNames::Read(folder.Path(), error);
+    EXPECT_EQ(error, 0);
+    std::vector<std::string> listed;
+    for (const std::string_view name : names.Sorted()) {
+        listed.push_back(folder.Path() + "/" + std::string(name));
+    }
+    EXPECT_EQ(listed, FoundByFind(folder.Path()));
+
+    // What the filter refuses is left out, the rest keeps its order.
+    const FolderNames clips = FolderNames::Read(folder.Path(), error, [](std::string_view paName) {
+        return paName.size() >= 4 && paName.substr(paName.size() - 4) == ".avi";
+    });
+    std::vector<std::string> expected;
+    for (const std::string &path : listed) {
+        if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".avi") == 0) {
+            expected.push_back(path);
+        }
+    }
+    std::vector<std::string> filtered;
+    for (const std::string_view name : clips.Sorted()) {
+        filtered.push_back(folder.Path() + "/" + std::string(name));
+    }
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(filtered, expected);
+
+    EXPECT_TRUE(FolderNames::Read(folder.Path() + "/missing", error).Sorted().empty());
     EXPECT_EQ(error, ENOENT);
 }
 
