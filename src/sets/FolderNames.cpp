@@ -5,15 +5,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <new>
+#include <sys/mman.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
-// Names are copied into blocks of this size; a few hundred for a million names.
-constexpr std::size_t blockSize = 1 << 20;
+// Names are copied into blocks of this size, aligned to it: the size of a huge page, so that the
+// processor finds a million scattered names through a few dozen page-table entries.
+constexpr std::size_t blockSize = 2 << 20;
 // What one getdents64 call may fill: large, so a million entries cost a few hundred calls.
 constexpr std::size_t entryBufferSize = 1 << 20;
 // Below this many names a plain comparison sort beats another pass over the keys.
@@ -89,10 +94,22 @@ struct DescriptorCloser {
 
 } // namespace
 
+void FolderNames::BlockFree::operator()(char *paBlock) const {
+    std::free(paBlock);
+}
+
 std::string_view FolderNames::Keep(std::string_view paName) {
     if (paName.size() > static_cast<std::size_t>(fBlockEnd - fBlockNext)) {
-        const std::size_t size = std::max(blockSize, paName.size());
-        fBlocks.push_back(std::make_unique<char[]>(size));
+        // Rounded up to whole blocks, as aligned_alloc requires.
+        const std::size_t size = (paName.size() + blockSize - 1) / blockSize * blockSize;
+        std::unique_ptr<char[], BlockFree> block(
+            static_cast<char *>(std::aligned_alloc(blockSize, size)));
+        if (block == nullptr) {
+            throw std::bad_alloc();
+        }
+        // Only advice: where the system has no huge page to give, small pages serve.
+        ::madvise(block.get(), size, MADV_HUGEPAGE);
+        fBlocks.push_back(std::move(block));
         fBlockNext = fBlocks.back().get();
         fBlockEnd = fBlockNext + size;
     }

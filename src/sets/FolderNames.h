@@ -28,8 +28,11 @@ private:
     // Effects: a lasting copy of paName.
     std::string_view Keep(std::string_view paName);
 
-    std::vector<std::unique_ptr<char[]>> fBlocks; // owns every name's bytes
-    char *fBlockNext = nullptr;                   // where the next name goes in the last block
+    struct BlockFree {
+        void operator()(char *paBlock) const;
+    };
+    std::vector<std::unique_ptr<char[], BlockFree>> fBlocks; // owns every name's bytes
+    char *fBlockNext = nullptr; // where the next name goes in the last block
     char *fBlockEnd = nullptr;
     std::vector<std::string_view> fNames;
 };
