@@ -23,63 +23,81 @@ constexpr std::size_t blockSize = 2 << 20;
 constexpr std::size_t entryBufferSize = 1 << 20;
 // Below this many names a plain comparison sort beats another pass over the keys.
 constexpr std::size_t smallRange = 32;
-constexpr std::size_t keyBytes = sizeof(std::uint64_t);
+// How far ahead a pass over the names asks for the next ones: they stand scattered in memory,
+// and asking early lets the waits overlap.
+constexpr std::size_t prefetchDistance = 16;
 
-// A name with the eight of its bytes that the current pass compares, as a big-endian number so
-// that numbers compare as the bytes do. A name shorter than the pass reads is padded with
-// zeros; no name holds a zero byte, so padding sorts a shorter name first.
+// A name with the twelve of its bytes that the current pass compares, as big-endian numbers so
+// that numbers compare as the bytes do. Twelve bytes fill what the entry would otherwise pad: a
+// recorder's names, which share their first dozen bytes or so, are sorted in about two passes.
+// A name shorter than the pass reads is padded with zeros; no name holds a zero byte, so padding
+// sorts a shorter name first.
 struct SortEntry {
-    std::uint64_t Key;
-    std::string_view Name;
+    static constexpr std::size_t KeyBytes = 12;
+
+    std::uint64_t High; // the key's first eight bytes
+    std::uint32_t Low;  // its last four
+    std::uint32_t Length;
+    const char *Name;
+
+    std::string_view View() const { return {Name, Length}; }
+
+    // Effects: the key holds the name's twelve bytes from paDepth on.
+    void LoadKey(std::size_t paDepth) {
+        unsigned char bytes[KeyBytes] = {};
+        if (paDepth < Length) {
+            std::memcpy(bytes, Name + paDepth, std::min(KeyBytes, Length - paDepth));
+        }
+        std::memcpy(&High, bytes, sizeof High);
+        std::memcpy(&Low, bytes + sizeof High, sizeof Low);
+        High = __builtin_bswap64(High);
+        Low = __builtin_bswap32(Low);
+    }
+
+    bool KeyBefore(const SortEntry &paOther) const {
+        return High < paOther.High || (High == paOther.High && Low < paOther.Low);
+    }
+    bool SameKey(const SortEntry &paOther) const {
+        return High == paOther.High && Low == paOther.Low;
+    }
 };
 
-std::uint64_t KeyAt(std::string_view paName, std::size_t paDepth) {
-    std::uint64_t key = 0;
-    if (paDepth + keyBytes <= paName.size()) {
-        std::memcpy(&key, paName.data() + paDepth, keyBytes);
-        return __builtin_bswap64(key);
-    }
-    unsigned char bytes[keyBytes] = {};
-    if (paDepth < paName.size()) {
-        std::memcpy(bytes, paName.data() + paDepth, paName.size() - paDepth);
-    }
-    for (const unsigned char byte : bytes) {
-        key = (key << 8) | byte;
-    }
-    return key;
-}
-
 // Requires: every name in [paBegin, paEnd) has the same first paDepth bytes, and each entry's
-// Key holds its bytes at paDepth. Effects: the range in byte order of the names.
-// Sorting eight bytes at a time keeps the comparisons inside the array instead of chasing every
-// name; names that share their first bytes (a recorder's names share many) cost one pass per
-// eight shared bytes.
+// key holds its bytes at paDepth. Effects: the range in byte order of the names.
+// Sorting by keys keeps the comparisons inside the array instead of chasing every name; names
+// that share their first bytes cost one pass over them per twelve shared bytes.
 void SortFrom(SortEntry *paBegin, SortEntry *paEnd, std::size_t paDepth) {
     if (static_cast<std::size_t>(paEnd - paBegin) <= smallRange) {
         std::sort(paBegin, paEnd, [paDepth](const SortEntry &paLeft, const SortEntry &paRight) {
-            return paLeft.Name.substr(paDepth) < paRight.Name.substr(paDepth);
+            return paLeft.View().substr(paDepth) < paRight.View().substr(paDepth);
         });
         return;
     }
-    // Names that share all eight bytes need no sorting by them, as a recorder's often do.
+    // Names that share all twelve bytes need no sorting by them, as a recorder's often do.
     const bool keysDiffer = std::any_of(paBegin + 1, paEnd, [paBegin](const SortEntry &paEntry) {
-        return paEntry.Key != paBegin->Key;
+        return !paEntry.SameKey(*paBegin);
     });
     if (keysDiffer) {
         std::sort(paBegin, paEnd, [](const SortEntry &paLeft, const SortEntry &paRight) {
-            return paLeft.Key < paRight.Key;
+            return paLeft.KeyBefore(paRight);
         });
     }
-    const std::size_t next = paDepth + keyBytes;
+    const std::size_t next = paDepth + SortEntry::KeyBytes;
     for (SortEntry *run = paBegin; run != paEnd;) {
         SortEntry *runEnd = run + 1;
-        while (runEnd != paEnd && runEnd->Key == run->Key) {
+        while (runEnd != paEnd && runEnd->SameKey(*run)) {
             ++runEnd;
         }
-        // Equal keys of names that end within them are equal names: nothing is left to order.
-        if (runEnd - run > 1 && run->Name.size() > next) {
+        // Names that all end within their equal keys are equal: nothing is left to order. One
+        // that ends right at the key's end keys as the longer ones do, and sorts first next.
+        if (runEnd - run > 1 && std::any_of(run, runEnd, [next](const SortEntry &paEntry) {
+                return paEntry.Length > next;
+            })) {
             for (SortEntry *entry = run; entry != runEnd; ++entry) {
-                entry->Key = KeyAt(entry->Name, next);
+                if (runEnd - entry > static_cast<std::ptrdiff_t>(prefetchDistance)) {
+                    __builtin_prefetch(entry[prefetchDistance].Name + next);
+                }
+                entry->LoadKey(next);
             }
             SortFrom(run, runEnd, next);
         }
@@ -160,13 +178,16 @@ FolderNames FolderNames::Read(const std::string &paFolder, int &paError,
                 continue;
             }
             const std::string_view name = names.Keep(found);
-            entries.push_back({KeyAt(name, 0), name});
+            SortEntry &added = entries.emplace_back();
+            added.Name = name.data();
+            added.Length = static_cast<std::uint32_t>(name.size());
+            added.LoadKey(0);
         }
     }
     SortFrom(entries.data(), entries.data() + entries.size(), 0);
     names.fNames.reserve(entries.size());
     for (const SortEntry &entry : entries) {
-        names.fNames.push_back(entry.Name);
+        names.fNames.push_back(entry.View());
     }
     return names;
 }

@@ -189,8 +189,9 @@ TEST_F(FolderListingTest, RecordingFilesAreTheFilesOfAKind) {
     EXPECT_EQ(error, ENOENT);
 }
 
-// Enough names for the sort to work eight bytes at a time: runs that share 0 to 40 bytes, names
-// that end inside a shared run or just past it, bytes above 0x7F that must sort after ASCII.
+// Enough names for the sort to work by keys of several bytes: runs that share 0 to 40 bytes,
+// names that end inside a shared run, right at its end or just past it, bytes above 0x7F that
+// must sort after ASCII.
 TEST_F(FolderListingTest, ManyNamesSharingLongStartsSortAsFindSortsThem) {
     const std::string stems[] = {"",
                                  "cam01_2026",
@@ -211,7 +212,31 @@ TEST_F(FolderListingTest, ManyNamesSharingLongStartsSortAsFindSortsThem) {
             }
         }
     }
-    ASSERT_GT(made.size(), 300U);
+    // A name that ends right where a pass's key ends, beside longer ones, at every length.
+    const std::string base = "cam01_20261214-0000000_0_clip.avi_still_x";
+    for (std::size_t length = 1; length <= base.size(); ++length) {
+        for (const std::string &tail :
+             {std::string(), std::string("z"), std::string("\xE2\x82\xAC")}) {
+            const std::string name = base.substr(0, length) + tail;
+            if (made.insert(name).second) {
+                folder.MakeFile(name);
+            }
+        }
+    }
+    // Many such names, each beside two longer ones, so that the short one often comes first
+    // among names whose keys are equal.
+    for (const std::size_t length : {8, 12, 16, 24}) {
+        for (int number = 0; number < 20; ++number) {
+            std::string stem = "q" + std::to_string(number) + "_";
+            stem.resize(length, 'x');
+            for (const char *tail : {"", "z", "\xE2\x82\xAC"}) {
+                if (made.insert(stem + tail).second) {
+                    folder.MakeFile(stem + tail);
+                }
+            }
+        }
+    }
+    ASSERT_GT(made.size(), 600U);
 
     int error = -1;
     const FolderNames names = FolderNames::Read(folder.Path(), error);
