@@ -3,6 +3,7 @@
 #include "FolderListing.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include <fcntl.h>
 #include <new>
 #include <sys/mman.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -23,6 +26,10 @@ constexpr std::size_t blockSize = 2 << 20;
 constexpr std::size_t entryBufferSize = 1 << 20;
 // Below this many names a plain comparison sort beats another pass over the keys.
 constexpr std::size_t smallRange = 32;
+// From this many names on, a second thread shares the sort: below, starting it costs more.
+constexpr std::size_t sideBySideFrom = 1 << 14;
+// The entries whose median key parts the two threads' shares.
+constexpr std::size_t sampleCount = 255;
 // How far ahead a pass over the names asks for the next ones: they stand scattered in memory,
 // and asking early lets the waits overlap.
 constexpr std::size_t prefetchDistance = 16;
@@ -62,26 +69,15 @@ struct SortEntry {
     }
 };
 
-// Requires: every name in [paBegin, paEnd) has the same first paDepth bytes, and each entry's
-// key holds its bytes at paDepth. Effects: the range in byte order of the names.
-// Sorting by keys keeps the comparisons inside the array instead of chasing every name; names
-// that share their first bytes cost one pass over them per twelve shared bytes.
-void SortFrom(SortEntry *paBegin, SortEntry *paEnd, std::size_t paDepth) {
-    if (static_cast<std::size_t>(paEnd - paBegin) <= smallRange) {
-        std::sort(paBegin, paEnd, [paDepth](const SortEntry &paLeft, const SortEntry &paRight) {
-            return paLeft.View().substr(paDepth) < paRight.View().substr(paDepth);
-        });
-        return;
-    }
-    // Names that share all twelve bytes need no sorting by them, as a recorder's often do.
-    const bool keysDiffer = std::any_of(paBegin + 1, paEnd, [paBegin](const SortEntry &paEntry) {
-        return !paEntry.SameKey(*paBegin);
-    });
-    if (keysDiffer) {
-        std::sort(paBegin, paEnd, [](const SortEntry &paLeft, const SortEntry &paRight) {
-            return paLeft.KeyBefore(paRight);
-        });
-    }
+void SortFrom(SortEntry *paBegin, SortEntry *paEnd, std::size_t paDepth);
+
+bool KeyBefore(const SortEntry &paLeft, const SortEntry &paRight) {
+    return paLeft.KeyBefore(paRight);
+}
+
+// Requires: [paBegin, paEnd) sorted by key, every name sharing the first paDepth bytes.
+// Effects: each run of equal keys sorted by the bytes after them.
+void SortRuns(SortEntry *paBegin, SortEntry *paEnd, std::size_t paDepth) {
     const std::size_t next = paDepth + SortEntry::KeyBytes;
     for (SortEntry *run = paBegin; run != paEnd;) {
         SortEntry *runEnd = run + 1;
@@ -103,6 +99,65 @@ void SortFrom(SortEntry *paBegin, SortEntry *paEnd, std::size_t paDepth) {
         }
         run = runEnd;
     }
+}
+
+// Requires: every name in [paBegin, paEnd) has the same first paDepth bytes, and each entry's
+// key holds its bytes at paDepth. Effects: the range in byte order of the names.
+// Sorting by keys keeps the comparisons inside the array instead of chasing every name; names
+// that share their first bytes cost one pass over them per twelve shared bytes.
+void SortFrom(SortEntry *paBegin, SortEntry *paEnd, std::size_t paDepth) {
+    if (static_cast<std::size_t>(paEnd - paBegin) <= smallRange) {
+        std::sort(paBegin, paEnd, [paDepth](const SortEntry &paLeft, const SortEntry &paRight) {
+            return paLeft.View().substr(paDepth) < paRight.View().substr(paDepth);
+        });
+        return;
+    }
+    // Names that share all twelve bytes need no sorting by them, as a recorder's often do.
+    const bool keysDiffer = std::any_of(paBegin + 1, paEnd, [paBegin](const SortEntry &paEntry) {
+        return !paEntry.SameKey(*paBegin);
+    });
+    if (keysDiffer) {
+        std::sort(paBegin, paEnd, KeyBefore);
+    }
+    SortRuns(paBegin, paEnd, paDepth);
+}
+
+// Effects: runs paWork on a second thread while paOwn runs on this one, and returns once both
+// are done; on this thread alone when no thread can be had.
+template <typename Work, typename Own> void SideBySide(Work paWork, Own paOwn) {
+    std::thread helper;
+    try {
+        helper = std::thread(paWork);
+    } catch (const std::system_error &) {
+        paWork();
+    }
+    paOwn();
+    if (helper.joinable()) {
+        helper.join();
+    }
+}
+
+// Effects: the entries sorted as SortFrom sorts them from the first byte. A large folder's are
+// sorted on two threads, as `sort` uses the processors it has: the entries whose keys come before
+// the median key of a sample go first, the others after them, and each share is sorted apart.
+void SortAll(SortEntry *paBegin, SortEntry *paEnd) {
+    const std::size_t count = static_cast<std::size_t>(paEnd - paBegin);
+    if (count < sideBySideFrom) {
+        SortFrom(paBegin, paEnd, 0);
+        return;
+    }
+    std::array<SortEntry, sampleCount> samples;
+    for (std::size_t sample = 0; sample < sampleCount; ++sample) {
+        samples[sample] = paBegin[sample * count / sampleCount];
+    }
+    SortEntry *const median = samples.data() + sampleCount / 2;
+    std::nth_element(samples.data(), median, samples.data() + sampleCount, KeyBefore);
+    const SortEntry pivot = *median;
+    // Equal keys all fall on one side, so each share holds whole runs.
+    SortEntry *const split = std::partition(
+        paBegin, paEnd, [&pivot](const SortEntry &paEntry) { return paEntry.KeyBefore(pivot); });
+    SideBySide([split, paEnd] { SortFrom(split, paEnd, 0); },
+               [paBegin, split] { SortFrom(paBegin, split, 0); });
 }
 
 struct DescriptorCloser {
@@ -184,7 +239,7 @@ FolderNames FolderNames::Read(const std::string &paFolder, int &paError,
             added.LoadKey(0);
         }
     }
-    SortFrom(entries.data(), entries.data() + entries.size(), 0);
+    SortAll(entries.data(), entries.data() + entries.size());
     names.fNames.reserve(entries.size());
     for (const SortEntry &entry : entries) {
         names.fNames.push_back(entry.View());

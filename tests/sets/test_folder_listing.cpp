@@ -268,6 +268,36 @@ TEST_F(FolderListingTest, ManyNamesSharingLongStartsSortAsFindSortsThem) {
     EXPECT_EQ(error, ENOENT);
 }
 
+// A folder large enough that two threads share the sort: each share must hold whole runs of
+// names keyed alike, and the shares must follow one another in order.
+TEST_F(FolderListingTest, AFolderOfTwentyThousandNamesSortsAsFindSortsIt) {
+    const std::string cameras[] = {"cam01", "cam02", "cam\xFF", "caf\xC3\xA9", "cam01_20261214"};
+    const char *const endings[] = {"_clip.avi", "_info.xml", "_still.bmp", "_still.jpg", ""};
+    const int descriptor = ::open(folder.Path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(descriptor, 0);
+    for (int file = 0; file < 20000; ++file) {
+        char number[16];
+        std::snprintf(number, sizeof number, "_%d", file / 5 * 7919 % 100003);
+        const std::string name =
+            cameras[file % std::size(cameras)] + number + endings[file / 3 % 5];
+        const int made = ::openat(descriptor, name.c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(made, 0) << name;
+        ::close(made);
+    }
+    ::close(descriptor);
+
+    int error = -1;
+    const FolderNames names = FolderNames::Read(folder.Path(), error);
+    EXPECT_EQ(error, 0);
+    std::vector<std::string> listed;
+    for (const std::string_view name : names.Sorted()) {
+        listed.push_back(folder.Path() + "/" + std::string(name));
+    }
+    const std::vector<std::string> found = FoundByFind(folder.Path());
+    EXPECT_GT(found.size(), 16000U);
+    EXPECT_TRUE(listed == found);
+}
+
 // File systems that do not fill in d_type leave the answer to lstat.
 TEST_F(FolderListingTest, AnEntryOfUnknownTypeIsExamined) {
     folder.MakeFile("file");
