@@ -25,11 +25,15 @@ void PathBatch::AddFile(const std::string &paPath) {
 void PathBatch::AddFolderFiles(const std::string &paFolder, FolderNames &&paNames) {
     const std::uint32_t folder =
         FolderNumber(!paFolder.empty() && paFolder.back() == '/' ? paFolder : paFolder + '/');
+    const auto first = static_cast<std::uint32_t>(fFiles.size());
     fFiles.reserve(fFiles.size() + paNames.Sorted().size());
     for (const std::string_view name : paNames.Sorted()) {
         fFiles.push_back({name.data(), static_cast<std::uint32_t>(name.size()), folder});
     }
     fListings.push_back(std::move(paNames));
+    if (fFiles.size() > first) {
+        fSortedRuns.push_back({first, static_cast<std::uint32_t>(fFiles.size())});
+    }
 }
 
 void PathBatch::AppendPath(std::string &paOut, std::uint32_t paFile) const {

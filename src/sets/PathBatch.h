@@ -27,7 +27,14 @@ public:
     // files of paFolder, in their order.
     void AddFolderFiles(const std::string &paFolder, FolderNames &&paNames);
 
+    // The files that one folder's listing added, [First, End) of Files(), its names ascending.
+    struct SortedRun {
+        std::uint32_t First;
+        std::uint32_t End;
+    };
+
     const std::vector<File> &Files() const { return fFiles; }
+    const std::vector<SortedRun> &SortedRuns() const { return fSortedRuns; }
     std::string_view Name(const File &paFile) const { return {paFile.Name, paFile.Length}; }
     // The folder's path with its closing '/': a file's path is this followed by its name.
     const std::string &FolderPath(std::uint32_t paFolder) const { return fFolders[paFolder]; }
@@ -49,4 +56,5 @@ private:
         fLoneNames; // the names of files given one by one; a deque keeps them in place
     std::vector<FolderNames> fListings; // own the names of listed folders
     std::vector<File> fFiles;
+    std::vector<SortedRun> fSortedRuns;
 };

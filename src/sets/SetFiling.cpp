@@ -2,6 +2,7 @@
 
 #include "CutString.h"
 
+#include <algorithm>
 #include <functional>
 #include <string_view>
 #include <unordered_set>
@@ -22,19 +23,52 @@ bool SetFiling::Set::IsComplete() const {
     return true;
 }
 
+// A folder's listing files its names in ascending order, so a set's files follow one another:
+// while the listing is fresh, a prefix other than the previous file's has no set yet, and the
+// million sets of a large folder never need the index. The run stays fresh while
+// - no set of its folder stood before it (no other PATH filed one),
+// - its names ascend (as a listing gives them), and
+// - no set was made by a whole name with one underscore: the names that continue such a name
+//   after an underscore share its set, and may follow other sets before they come.
+// Otherwise, any set of the prefix is made by an earlier name of the run that holds two
+// underscores or none; the names between it and this one share its start, so the previous file
+// is of the same set, and one with none is this name itself.
 SetFiling::SetFiling(const PathBatch &paBatch) : fBatch(paBatch) {
     fSlots.assign(firstSlotCount, 0);
+    fFolderHasSets.assign(fBatch.FolderCount(), false);
     // The files a later file replaced: the file, its set and the kind.
     std::vector<std::array<std::uint32_t, 3>> notes;
     const std::vector<PathBatch::File> &files = fBatch.Files();
+    const std::vector<PathBatch::SortedRun> &runs = fBatch.SortedRuns();
+    std::size_t nextRun = 0;
+    std::uint32_t runEnd = 0;
+    bool fresh = false;
+    std::uint32_t previous = NoFile;
     for (std::uint32_t file = 0; file < files.size(); ++file) {
         // A sorted folder's names stand scattered in memory: asking for a later one early lets
         // the waits for memory overlap.
         if (file + prefetchDistance < files.size()) {
             __builtin_prefetch(files[file + prefetchDistance].Name);
         }
-        const std::uint32_t set = SetOf(file);
-        const KindInfo *kind = KindOfName(fBatch.Name(files[file]));
+        const std::string_view name = fBatch.Name(files[file]);
+        if (file == runEnd) {
+            fresh = false;
+        }
+        if (nextRun < runs.size() && runs[nextRun].First == file) {
+            fresh = !fFolderHasSets[files[file].Folder];
+            runEnd = runs[nextRun].End;
+            ++nextRun;
+        } else if (fresh && !(fBatch.Name(files[file - 1]) < name)) {
+            fresh = false;
+        }
+        const std::size_t setsBefore = fSets.size();
+        const std::uint32_t set = SetOf(file, previous, fresh);
+        if (fresh && fSets.size() != setsBefore && fSets[set].PrefixLength == name.size() &&
+            std::count(name.begin(), name.end(), '_') == 1) {
+            fresh = false;
+        }
+        previous = set;
+        const KindInfo *kind = KindOfName(name);
         if (kind == nullptr) {
             continue;
         }
@@ -77,38 +111,52 @@ std::uint32_t SetFiling::PrefixHash(const PathBatch::File &paFile, std::size_t p
     return static_cast<std::uint32_t>(name ^ (name >> 32) ^ (paFile.Folder * 0x9E3779B9U));
 }
 
-std::uint32_t SetFiling::SetOf(std::uint32_t paFile) {
+std::uint32_t SetFiling::SetOf(std::uint32_t paFile, std::uint32_t paPrevious, bool paFresh) {
     const PathBatch::File &file = fBatch.Files()[paFile];
     const std::size_t length = NamePrefixLength(fBatch.Name(file));
-    // A set's files mostly follow one another, as a sorted folder lists them.
-    if (!fSets.empty() && HasPrefix(fSets.back(), file, length)) {
-        return static_cast<std::uint32_t>(fSets.size() - 1);
+    if (paPrevious != NoFile && HasPrefix(fSets[paPrevious], file, length)) {
+        return paPrevious;
     }
     const std::uint32_t hash = PrefixHash(file, length);
-    const std::size_t mask = fSlots.size() - 1;
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const std::uint32_t held = fSlots[slot];
-        if (held == 0) {
-            break;
-        }
-        const Set &set = fSets[held - 1];
-        if (set.Hash == hash && HasPrefix(set, file, length)) {
-            return held - 1;
+    if (!paFresh) {
+        IndexWaitingSets();
+        const std::size_t mask = fSlots.size() - 1;
+        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            const std::uint32_t held = fSlots[slot];
+            if (held == 0) {
+                break;
+            }
+            const Set &set = fSets[held - 1];
+            if (set.Hash == hash && HasPrefix(set, file, length)) {
+                return held - 1;
+            }
         }
     }
     fSets.push_back(
         {{NoFile, NoFile, NoFile, NoFile}, paFile, static_cast<std::uint32_t>(length), hash});
-    const auto set = static_cast<std::uint32_t>(fSets.size() - 1);
+    fFolderHasSets[file.Folder] = true;
+    if (!paFresh) {
+        IndexWaitingSets();
+    }
+    return static_cast<std::uint32_t>(fSets.size() - 1);
+}
+
+void SetFiling::IndexWaitingSets() {
+    if (fIndexed == fSets.size()) {
+        return;
+    }
     // At most half the slots hold a set, so a search soon meets a free one.
     if (fSets.size() * 2 > fSlots.size()) {
-        fSlots.assign(fSlots.size() * 2, 0);
-        for (std::uint32_t standing = 0; standing < fSets.size(); ++standing) {
-            Index(standing);
+        std::size_t slots = fSlots.size();
+        while (fSets.size() * 2 > slots) {
+            slots *= 2;
         }
-    } else {
-        Index(set);
+        fSlots.assign(slots, 0);
+        fIndexed = 0;
     }
-    return set;
+    for (; fIndexed < fSets.size(); ++fIndexed) {
+        Index(fIndexed);
+    }
 }
 
 void SetFiling::Index(std::uint32_t paSet) {

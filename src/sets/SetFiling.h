@@ -47,7 +47,11 @@ public:
 
 private:
     // Effects: the number of the set of paFile's prefix, made at the end when there is none.
-    std::uint32_t SetOf(std::uint32_t paFile);
+    // paPrevious is the set of the file before, or NoFile. With paFresh (see Freshness), a
+    // prefix that is not paPrevious's is known to have no set yet, and the index is not asked.
+    std::uint32_t SetOf(std::uint32_t paFile, std::uint32_t paPrevious, bool paFresh);
+    // Effects: every set made since the index was last asked joins it.
+    void IndexWaitingSets();
     bool HasPrefix(const Set &paSet, const PathBatch::File &paFile, std::size_t paLength) const;
     std::uint32_t PrefixHash(const PathBatch::File &paFile, std::size_t paLength) const;
     void Index(std::uint32_t paSet);
@@ -55,7 +59,10 @@ private:
 
     const PathBatch &fBatch;
     std::vector<Set> fSets;
-    // Prefix -> set: open addressing, each slot a set's number plus one, or zero when free.
+    // Prefix -> set: open addressing, each slot a set's number plus one, or zero when free. Sets
+    // [0, fIndexed) stand in it; the others join it when it is next asked.
     std::vector<std::uint32_t> fSlots;
+    std::uint32_t fIndexed = 0;
+    std::vector<bool> fFolderHasSets; // by folder number
     std::vector<PassedOver> fPassedOver;
 };

@@ -1,8 +1,11 @@
 #include "CutString.h"
+#include "FolderListing.h"
+#include "FolderNames.h"
 #include "GroupCollection.h"
 #include "Kind.h"
 #include "PathBatch.h"
 #include "SetFiling.h"
+#include "TemporaryFolder.h"
 #include "Utf16ToUtf8.h"
 #include "Utf8ToUtf16.h"
 
@@ -111,6 +114,48 @@ TEST(SetFilingTest, FilesRandomBatchesAsTheWindowsCollectionDoes) {
                 PathOf(folders[random() % folders.size()], names[random() % names.size()]);
             batch.AddFile(path);
             paths.push_back(Utf8ToUtf16(path));
+        }
+        const SetFiling filing(batch);
+        GroupCollection collection;
+        const std::vector<PassedOverFile> passedOver = collection.AddFilesToGroups(paths);
+        ASSERT_EQ(Describe(filing), Describe(collection, passedOver));
+        EXPECT_EQ(batch.Utf16Paths(), paths);
+    }
+}
+
+// Folders listed as the program lists them, named again, and beside single files of theirs: a
+// listing's sets are filed without the index while nothing else can hold their prefixes.
+TEST(SetFilingTest, FilesListedFoldersAsTheWindowsCollectionDoes) {
+    for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        TemporaryFolder root;
+        const std::string folderNames[] = {"one", "two_x"};
+        std::vector<std::string> madePaths;
+        for (const std::string &folder : folderNames) {
+            for (int file = 0; file < 40; ++file) {
+                // A stem alone is a whole name that names continuing it share a set with.
+                const std::string name =
+                    random() % 8 == 0 ? stems[random() % stems.size()] : RandomName(random);
+                madePaths.push_back(root.MakeFile(folder + "/" + name));
+            }
+        }
+        PathBatch batch;
+        std::vector<std::u16string> paths;
+        const std::size_t steps = 1 + random() % 5;
+        for (std::size_t step = 0; step < steps; ++step) {
+            if (random() % 3 == 0) {
+                const std::string &path = madePaths[random() % madePaths.size()];
+                batch.AddFile(path);
+                paths.push_back(Utf8ToUtf16(path));
+                continue;
+            }
+            const std::string folder = root.Path() + "/" + folderNames[random() % 2];
+            int error = -1;
+            batch.AddFolderFiles(folder, FolderNames::Read(folder, error));
+            ASSERT_EQ(error, 0);
+            const std::vector<std::u16string> listed = FilesInFolder(Utf8ToUtf16(folder), error);
+            paths.insert(paths.end(), listed.begin(), listed.end());
         }
         const SetFiling filing(batch);
         GroupCollection collection;
