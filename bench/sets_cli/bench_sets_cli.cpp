@@ -239,7 +239,7 @@ void PrintGoals(const std::vector<Scale> &paScales) {
 
 int main(int argc, char **argv) {
     std::vector<int> sizes;
-    int runs = 7;
+    int runs = 11;
     std::string under = std::filesystem::temp_directory_path().string();
     for (int index = 1; index + 1 < argc; index += 2) {
         const std::string option = argv[index];
