@@ -22,7 +22,7 @@ namespace {
 // Names are copied into blocks of this size, aligned to it: the size of a huge page, so that the
 // processor finds a million scattered names through a few dozen page-table entries.
 constexpr std::size_t blockSize = 2 << 20;
-// What one getdents64 call may fill: large, so a million entries cost a few hundred calls.
+// What one getdents64 call may fill: a million entries cost a few dozen calls.
 constexpr std::size_t entryBufferSize = 1 << 20;
 // Below this many names a plain comparison sort beats another pass over the keys.
 constexpr std::size_t smallRange = 32;

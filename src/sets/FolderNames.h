@@ -7,7 +7,8 @@
 
 // The names of the regular files directly in one folder, sorted by their bytes. The names stand
 // packed in a few large blocks that the object owns; a folder may hold a million of them, so no
-// name gets an allocation of its own. Memory: the names' bytes plus 16 bytes a name.
+// name gets an allocation of its own. Memory: the names' bytes plus 16 bytes a name, and 24 more
+// a name while Read sorts them.
 class FolderNames {
 public:
     FolderNames() = default;
