@@ -1,10 +1,12 @@
-// Lists a folder of recordings with the built orvanta-sets and, in the same run and interleaved
-// with it, with `find DIR -maxdepth 1 -type f | sort`, and prints the medians side by side.
+// Lists folders of recordings with the built orvanta-sets and, in the same run and interleaved
+// with it, with `find DIR -maxdepth 1 -type f | LC_ALL=C sort`, and prints the medians side by
+// side: at 100,000 and 1,000,000 files, then how the program grows from the one to the other
+// against its goals.
 //
-//   bench_sets_cli [--files N] [--runs R] [--under FOLDER]
+//   bench_sets_cli [--files N]... [--runs R] [--under FOLDER]
 //
-// N files (default 100000) make N/4 complete sets; the folder is made under FOLDER (default the
-// temporary folder) and removed afterwards.
+// N files make N/4 complete sets; each --files replaces the default sizes. The folders are made
+// under FOLDER (default the temporary folder) and removed afterwards.
 
 #include <algorithm>
 #include <cerrno>
@@ -75,22 +77,33 @@ constexpr const char *setsScript = "exec \"$0\" list \"$1\"";
 constexpr const char *baselineScript = "find \"$0\" -maxdepth 1 -type f | LC_ALL=C sort";
 
 // Four files per recording, named as a recorder names them: camera, day and start time make the
-// prefix, so each recording is a complete set of its own.
+// prefix, so each recording is a complete set of its own. Made relative to the open folder, so a
+// million cost a million openat and close calls and nothing more.
 bool MakeRecordings(const std::string &paFolder, int paFiles) {
     static const char *const endings[] = {"_clip.avi", "_info.xml", "_still.bmp", "_still.jpg"};
-    for (int file = 0; file < paFiles; ++file) {
-        const int recording = file / 4;
-        char name[128];
-        std::snprintf(name, sizeof name, "%s/cam%02d_20261214-%07d%s", paFolder.c_str(),
-                      recording % 16 + 1, recording / 16, endings[file % 4]);
-        const int descriptor = ::open(name, O_WRONLY | O_CREAT | O_EXCL, 0644);
-        if (descriptor < 0) {
-            std::fprintf(stderr, "cannot make %s: %s\n", name, std::strerror(errno));
-            return false;
-        }
-        ::close(descriptor);
+    const int folder = ::open(paFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        std::fprintf(stderr, "cannot open %s: %s\n", paFolder.c_str(), std::strerror(errno));
+        return false;
     }
-    return true;
+    bool made = true;
+    for (int file = 0; made && file < paFiles; ++file) {
+        const int recording = file / 4;
+        char name[64];
+        std::snprintf(name, sizeof name, "cam%02d_20261214-%07d%s", recording % 16 + 1,
+                      recording / 16, endings[file % 4]);
+        const int descriptor =
+            ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (descriptor < 0) {
+            std::fprintf(stderr, "cannot make %s/%s: %s\n", paFolder.c_str(), name,
+                         std::strerror(errno));
+            made = false;
+        } else {
+            ::close(descriptor);
+        }
+    }
+    ::close(folder);
+    return made;
 }
 
 // Effects: true when the listing in paPath has one "complete" line per recording.
@@ -111,6 +124,12 @@ bool ListingIsWhole(const std::string &paPath, int paFiles) {
     return allComplete && lines == (paFiles + 3) / 4;
 }
 
+// The goals: at the largest size against `find | sort`, and growth at most a tenth above the
+// growth of the files (11 for ten times the files).
+constexpr double ratioGoal = 0.75;
+constexpr double bytesPerFileGoal = 100;
+constexpr double growthOverFiles = 1.1;
+
 double Median(std::vector<double> paValues) {
     std::sort(paValues.begin(), paValues.end());
     const std::size_t middle = paValues.size() / 2;
@@ -118,44 +137,31 @@ double Median(std::vector<double> paValues) {
                                     : (paValues[middle - 1] + paValues[middle]) / 2;
 }
 
-} // namespace
+// The medians of one folder size.
+struct Scale {
+    int files = 0;
+    double setsMs = 0;
+    double baselineMs = 0;
+    long peakKilobytes = 0; // the largest of all runs of orvanta-sets
+};
 
-int main(int argc, char **argv) {
-    int files = 100000;
-    int runs = 11;
-    std::string under = std::filesystem::temp_directory_path().string();
-    for (int index = 1; index + 1 < argc; index += 2) {
-        const std::string option = argv[index];
-        if (option == "--files") {
-            files = std::atoi(argv[index + 1]);
-        } else if (option == "--runs") {
-            runs = std::atoi(argv[index + 1]);
-        } else if (option == "--under") {
-            under = argv[index + 1];
-        } else {
-            std::fprintf(stderr, "usage: %s [--files N] [--runs R] [--under FOLDER]\n", argv[0]);
-            return 2;
-        }
-    }
-    if (files < 4 || runs < 1) {
-        std::fprintf(stderr, "need at least 4 files and 1 run\n");
-        return 2;
-    }
-
-    std::string folder = under + "/orvanta-bench-sets-XXXXXX";
+// Effects: makes a folder of paFiles recordings under paUnder, lists it paRuns times each way,
+// interleaved, prints the figures and removes the folder. False when something failed.
+bool Measure(const std::string &paUnder, int paFiles, int paRuns, Scale &paScale) {
+    std::string folder = paUnder + "/orvanta-bench-sets-XXXXXX";
     if (::mkdtemp(folder.data()) == nullptr) {
-        std::fprintf(stderr, "cannot make a folder under %s: %s\n", under.c_str(),
+        std::fprintf(stderr, "cannot make a folder under %s: %s\n", paUnder.c_str(),
                      std::strerror(errno));
-        return 1;
+        return false;
     }
     const std::string recordings = folder + "/recordings";
     const std::string listing = folder + "/listing";
     std::filesystem::create_directory(recordings);
-    bool ok = MakeRecordings(recordings, files);
+    bool ok = MakeRecordings(recordings, paFiles);
 
     // Once each to warm the caches, and to check that the program lists every set.
     ok = ok && RunShell(setsScript, ORVANTA_SETS_EXECUTABLE, recordings, listing.c_str()).succeeded;
-    ok = ok && ListingIsWhole(listing, files);
+    ok = ok && ListingIsWhole(listing, paFiles);
     ok = ok && RunShell(baselineScript, recordings, "", "/dev/null").succeeded;
     if (!ok) {
         std::fprintf(stderr, "the folder could not be made or listed, or the listing is wrong\n");
@@ -166,7 +172,7 @@ int main(int argc, char **argv) {
     std::vector<double> setsCpuMs;
     std::vector<double> baselineCpuMs;
     long peakKilobytes = 0;
-    for (int run = 0; ok && run < runs; ++run) {
+    for (int run = 0; ok && run < paRuns; ++run) {
         // Alternating which goes first, so neither always meets the other's leftovers.
         for (int turn = 0; turn < 2; ++turn) {
             if ((run + turn) % 2 == 0) {
@@ -185,16 +191,86 @@ int main(int argc, char **argv) {
         }
     }
     if (ok) {
-        const double sets = Median(setsMs);
-        const double baseline = Median(baselineMs);
-        std::printf("sets-list files=%d ms=%.1f baseline_ms=%.1f ratio=%.2f\n", files, sets,
-                    baseline, sets / baseline);
+        paScale = {paFiles, Median(setsMs), Median(baselineMs), peakKilobytes};
+        std::printf("sets-list files=%d ms=%.1f baseline_ms=%.1f ratio=%.2f\n", paFiles,
+                    paScale.setsMs, paScale.baselineMs, paScale.setsMs / paScale.baselineMs);
         // Processor time says the same with less noise on a machine that others share.
-        std::printf("sets-list files=%d cpu_ms=%.1f baseline_cpu_ms=%.1f peak_rss_mb=%.1f\n", files,
-                    Median(setsCpuMs), Median(baselineCpuMs), peakKilobytes / 1024.0);
+        std::printf("sets-list files=%d cpu_ms=%.1f baseline_cpu_ms=%.1f peak_rss_mb=%.1f\n",
+                    paFiles, Median(setsCpuMs), Median(baselineCpuMs), peakKilobytes / 1024.0);
+        std::printf(
+            "scale files=%d sets_list_s=%.3f find_sort_s=%.3f ratio=%.2f sets_peak_mb=%.1f\n",
+            paFiles, paScale.setsMs / 1e3, paScale.baselineMs / 1e3,
+            paScale.setsMs / paScale.baselineMs, peakKilobytes / 1024.0);
+        std::fflush(stdout);
     }
 
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
-    return ok ? 0 : 1;
+    return ok;
+}
+
+const char *Verdict(bool paMet) {
+    return paMet ? "met" : "NOT met";
+}
+
+// Effects: prints the goals at the largest size and the growth from the smallest to it.
+void PrintGoals(const std::vector<Scale> &paScales) {
+    const Scale &small = paScales.front();
+    const Scale &large = paScales.back();
+    const double ratio = large.setsMs / large.baselineMs;
+    const double bytesPerFile = large.peakKilobytes * 1024.0 / large.files;
+    std::printf("goal files=%d ratio=%.2f goal<=%.2f %s\n", large.files, ratio, ratioGoal,
+                Verdict(ratio <= ratioGoal));
+    std::printf("goal files=%d peak_bytes_per_file=%.1f goal<=%.0f %s\n", large.files, bytesPerFile,
+                bytesPerFileGoal, Verdict(bytesPerFile <= bytesPerFileGoal));
+    if (paScales.size() < 2) {
+        return;
+    }
+    const double timeGrowth = large.setsMs / small.setsMs;
+    const double memoryGrowth = static_cast<double>(large.peakKilobytes) / small.peakKilobytes;
+    const double growthGoal = growthOverFiles * large.files / small.files;
+    std::printf("goal growth files=%d/%d time=%.2f goal<=%.1f %s\n", large.files, small.files,
+                timeGrowth, growthGoal, Verdict(timeGrowth <= growthGoal));
+    std::printf("goal growth files=%d/%d memory=%.2f goal<=%.1f %s\n", large.files, small.files,
+                memoryGrowth, growthGoal, Verdict(memoryGrowth <= growthGoal));
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::vector<int> sizes;
+    int runs = 11;
+    std::string under = std::filesystem::temp_directory_path().string();
+    for (int index = 1; index + 1 < argc; index += 2) {
+        const std::string option = argv[index];
+        if (option == "--files") {
+            sizes.push_back(std::atoi(argv[index + 1]));
+        } else if (option == "--runs") {
+            runs = std::atoi(argv[index + 1]);
+        } else if (option == "--under") {
+            under = argv[index + 1];
+        } else {
+            std::fprintf(stderr, "usage: %s [--files N]... [--runs R] [--under FOLDER]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (sizes.empty()) {
+        sizes = {100000, 1000000};
+    }
+    std::sort(sizes.begin(), sizes.end());
+    if (sizes.front() < 4 || runs < 1) {
+        std::fprintf(stderr, "need at least 4 files and 1 run\n");
+        return 2;
+    }
+
+    std::vector<Scale> scales;
+    for (const int files : sizes) {
+        Scale scale;
+        if (!Measure(under, files, runs, scale)) {
+            return 1;
+        }
+        scales.push_back(scale);
+    }
+    PrintGoals(scales);
+    return 0;
 }

@@ -4,6 +4,7 @@
 #include "Escaping.h"
 #include "GroupCollection.h"
 #include "Kind.h"
+#include "SetFiling.h"
 #include "SetOutput.h"
 #include "Utf16ToUtf8.h"
 
@@ -24,33 +25,31 @@ int FinishedStatus(Output &paOut, int paStatus) {
 
 } // namespace
 
-int RunList(std::vector<std::u16string> &&paFiles, bool paJson, Output &paOut, Output &paErrors) {
-    GroupCollection collection;
-    const std::vector<PassedOverFile> passedOver = collection.AddFilesToGroups(std::move(paFiles));
+int RunList(const PathBatch &paFiles, bool paJson, Output &paOut, Output &paErrors) {
+    const SetFiling filing(paFiles);
+    SetOutput output(filing);
     std::string &text = paOut.Text();
     if (paJson) {
         text += '[';
     }
-    if (const tGroup *head = collection.Head()) {
-        const tGroup *group = head;
-        do {
-            if (paJson) {
-                text += group == head ? "\n" : ",\n";
-                AppendSetJson(text, *group);
-            } else {
-                AppendSetLine(text, *group);
-            }
-            paOut.WriteWhenFull();
-            group = GroupCollection::Succ(group);
-        } while (group != head);
+    bool first = true;
+    for (const SetFiling::Set &set : filing.Sets()) {
+        if (paJson) {
+            text += first ? "\n" : ",\n";
+            output.AppendJson(text, set);
+        } else {
+            output.AppendLine(text, set);
+        }
+        first = false;
+        paOut.WriteWhenFull();
     }
     if (paJson) {
-        text += collection.IsEmpty() ? "]\n" : "\n]\n";
+        text += filing.Sets().empty() ? "]\n" : "\n]\n";
     }
     const int status = FinishedStatus(paOut, ExitDone);
     // A note after the listing, which is complete all the same: the status stays.
-    if (!passedOver.empty()) {
-        AppendPassedOver(paErrors.Text(), passedOver);
+    if (!filing.PassedOverFiles().empty()) {
+        output.AppendPassedOver(paErrors.Text());
         paErrors.Finish();
     }
     return status;

@@ -26,11 +26,27 @@ bool IsC1Control(std::string_view paSequence) {
            static_cast<unsigned char>(paSequence[1]) < 0xA0;
 }
 
+// A byte that AppendEscapedText copies as it is without looking further.
+bool IsPlainAscii(char paByte) {
+    const auto byte = static_cast<unsigned char>(paByte);
+    return byte >= 0x20 && byte < 0x7F && byte != '\\';
+}
+
 } // namespace
 
 void AppendEscapedText(std::string &paOut, std::string_view paBytes) {
     std::size_t index = 0;
     while (index < paBytes.size()) {
+        // Most names are plain printable ASCII: such a run is copied whole.
+        std::size_t plainEnd = index;
+        while (plainEnd < paBytes.size() && IsPlainAscii(paBytes[plainEnd])) {
+            ++plainEnd;
+        }
+        if (plainEnd != index) {
+            paOut.append(paBytes, index, plainEnd - index);
+            index = plainEnd;
+            continue;
+        }
         const auto byte = static_cast<unsigned char>(paBytes[index]);
         if (byte < 0x80) {
             if (byte == '\\') {

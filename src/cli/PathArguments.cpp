@@ -1,8 +1,8 @@
 #include "PathArguments.h"
 
 #include "Escaping.h"
-#include "FolderListing.h"
-#include "Utf8ToUtf16.h"
+#include "FolderNames.h"
+#include "Kind.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -47,9 +48,9 @@ std::string AbsolutePath(const std::string &paPath, const std::string &paWorking
     return cleaned.empty() ? "/" : cleaned;
 }
 
-std::vector<std::u16string> FilesOfArguments(const std::vector<std::string> &paPaths,
-                                             std::vector<std::string> &paErrors) {
-    std::vector<std::u16string> files;
+PathBatch FilesOfArguments(const std::vector<std::string> &paPaths,
+                           std::vector<std::string> &paErrors) {
+    PathBatch files;
     std::string workingFolder;
     int workingFolderError = 0;
     for (const std::string &path : paPaths) {
@@ -70,22 +71,19 @@ std::vector<std::u16string> FilesOfArguments(const std::vector<std::string> &paP
             paErrors.push_back(ErrorLine(path, std::strerror(errno)));
             continue;
         }
-        const std::u16string absolute = Utf8ToUtf16(AbsolutePath(path, workingFolder));
+        const std::string absolute = AbsolutePath(path, workingFolder);
         if (S_ISREG(status.st_mode)) {
-            files.push_back(absolute);
+            files.AddFile(absolute);
         } else if (S_ISDIR(status.st_mode)) {
             int error = 0;
-            std::vector<std::u16string> inFolder = RecordingFilesInFolder(absolute, error);
+            FolderNames inFolder = FolderNames::Read(absolute, error, [](std::string_view paName) {
+                return KindOfName(paName) != nullptr;
+            });
             if (error != 0) {
                 paErrors.push_back(ErrorLine(path, std::strerror(error)));
                 continue;
             }
-            if (files.empty()) {
-                files = std::move(inFolder);
-            } else {
-                files.insert(files.end(), std::make_move_iterator(inFolder.begin()),
-                             std::make_move_iterator(inFolder.end()));
-            }
+            files.AddFolderFiles(absolute, std::move(inFolder));
         } else {
             paErrors.push_back(ErrorLine(path, "not a regular file or folder"));
         }

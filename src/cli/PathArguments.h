@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PathBatch.h"
+
 #include <string>
 #include <vector>
 
@@ -9,8 +11,8 @@ std::string AbsolutePath(const std::string &paPath, const std::string &paWorking
 
 // Effects: the files that the PATH arguments stand for, in their order: a regular file (a
 // symbolic link followed) as its absolute path, a folder as the regular files directly in it that
-// are of one of the kinds, in byte order of their names (RecordingFilesInFolder). Each PATH that is
-// missing, is neither a regular file nor a folder, or cannot be listed adds one line "PATH: reason"
-// to paErrors.
-std::vector<std::u16string> FilesOfArguments(const std::vector<std::string> &paPaths,
-                                             std::vector<std::string> &paErrors);
+// are of one of the kinds, in byte order of their names (as RecordingFilesInFolder lists them).
+// Each PATH that is missing, is neither a regular file nor a folder, or cannot be listed adds one
+// line "PATH: reason" to paErrors.
+PathBatch FilesOfArguments(const std::vector<std::string> &paPaths,
+                           std::vector<std::string> &paErrors);

@@ -1,48 +1,65 @@
 #include "SetOutput.h"
 
 #include "Escaping.h"
+#include "GroupCollection.h"
 #include "Kind.h"
-#include "Utf16ToUtf8.h"
 
 #include <algorithm>
 
-void AppendSetLine(std::string &paOut, const tGroup &paGroup) {
-    paOut += paGroup.IsComplete() ? "complete\t" : "incomplete\t";
-    AppendEscapedText(paOut, Utf16ToUtf8(paGroup.Prefix));
+SetOutput::SetOutput(const SetFiling &paFiling) : fFiling(paFiling) {
+    const PathBatch &batch = fFiling.Batch();
+    fEscapedFolders.resize(batch.FolderCount());
+    for (std::uint32_t folder = 0; folder < batch.FolderCount(); ++folder) {
+        AppendEscapedText(fEscapedFolders[folder], batch.FolderPath(folder));
+    }
+}
+
+void SetOutput::AppendLine(std::string &paOut, const SetFiling::Set &paSet) const {
+    const PathBatch &batch = fFiling.Batch();
+    const PathBatch::File &first = batch.Files()[paSet.First];
+    paOut += paSet.IsComplete() ? "complete\t" : "incomplete\t";
+    // The folder's path ends in '/', so escaping it apart from the name escapes the same.
+    paOut += fEscapedFolders[first.Folder];
+    AppendEscapedText(paOut, batch.Name(first).substr(0, paSet.PrefixLength));
     paOut += '\t';
-    bool first = true;
+    bool firstKind = true;
     for (const KindInfo &kind : Kinds) {
-        if (!(paGroup.*kind.Field).empty()) {
-            if (!first) {
+        if (paSet.Files[static_cast<std::size_t>(kind.Value)] != SetFiling::NoFile) {
+            if (!firstKind) {
                 paOut += ',';
             }
             paOut += kind.Name;
-            first = false;
+            firstKind = false;
         }
     }
     paOut += '\n';
 }
 
-void AppendSetJson(std::string &paOut, const tGroup &paGroup) {
+void SetOutput::AppendJson(std::string &paOut, const SetFiling::Set &paSet) {
     paOut += "{\"prefix\": ";
-    AppendJsonString(paOut, Utf16ToUtf8(paGroup.Prefix));
-    paOut += paGroup.IsComplete() ? ", \"complete\": true" : ", \"complete\": false";
+    fPath.clear();
+    fFiling.AppendPrefix(fPath, paSet);
+    AppendJsonString(paOut, fPath);
+    paOut += paSet.IsComplete() ? ", \"complete\": true" : ", \"complete\": false";
     for (const KindInfo &kind : Kinds) {
         paOut += ", \"";
         paOut += kind.Name;
         paOut += "\": ";
-        const std::u16string &path = paGroup.*kind.Field;
-        if (path.empty()) {
+        const std::uint32_t file = paSet.Files[static_cast<std::size_t>(kind.Value)];
+        if (file == SetFiling::NoFile) {
             paOut += "null";
         } else {
-            AppendJsonString(paOut, Utf16ToUtf8(path));
+            fPath.clear();
+            fFiling.Batch().AppendPath(fPath, file);
+            AppendJsonString(paOut, fPath);
         }
     }
     paOut += '}';
 }
 
-void AppendPassedOver(std::string &paOut, const std::vector<PassedOverFile> &paFiles) {
-    const std::size_t count = paFiles.size();
+void SetOutput::AppendPassedOver(std::string &paOut) {
+    const std::vector<SetFiling::PassedOver> &files = fFiling.PassedOverFiles();
+    const std::size_t count = files.size();
     paOut += "orvanta-sets: " + std::to_string(count);
     if (count == 1) {
         paOut += " file is in no set: a later file of its prefix and kind took its place\n";
@@ -53,9 +70,13 @@ void AppendPassedOver(std::string &paOut, const std::vector<PassedOverFile> &paF
     }
     const std::size_t named = std::min(count, PassedOverNamed);
     for (std::size_t index = 0; index < named; ++index) {
-        AppendEscapedText(paOut, Utf16ToUtf8(paFiles[index].Path));
+        fPath.clear();
+        fFiling.Batch().AppendPath(fPath, files[index].File);
+        AppendEscapedText(paOut, fPath);
         paOut += "\treplaced by\t";
-        AppendEscapedText(paOut, Utf16ToUtf8(paFiles[index].Replacement));
+        fPath.clear();
+        fFiling.Batch().AppendPath(fPath, files[index].Replacement);
+        AppendEscapedText(paOut, fPath);
         paOut += '\n';
     }
 }

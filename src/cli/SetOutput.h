@@ -1,21 +1,34 @@
 #pragma once
 
-#include "Group.h"
-#include "GroupCollection.h"
+#include "SetFiling.h"
 
 #include <string>
 #include <vector>
 
-// Effects: appends one line for paGroup: "complete" or "incomplete", a tab, the prefix escaped
-// as AppendEscapedText does, a tab, and the names of the kinds present in the order of Kinds,
-// joined by commas; then a newline.
-void AppendSetLine(std::string &paOut, const tGroup &paGroup);
+// The sets of one filing as text and JSON. Paths are bytes, written as the escapes of
+// AppendEscapedText and AppendJsonString say.
+class SetOutput {
+public:
+    // Requires: paFiling outlives this object.
+    explicit SetOutput(const SetFiling &paFiling);
 
-// Effects: appends paGroup as one JSON object: "prefix", "complete", then one member per kind,
-// named by the kind, holding the full path or null.
-void AppendSetJson(std::string &paOut, const tGroup &paGroup);
+    // Effects: appends one line for paSet: "complete" or "incomplete", a tab, the prefix escaped
+    // as AppendEscapedText does, a tab, and the names of the kinds present in the order of Kinds,
+    // joined by commas; then a newline.
+    void AppendLine(std::string &paOut, const SetFiling::Set &paSet) const;
 
-// Requires: paFiles not empty. Effects: appends the report of files passed over: a line with
-// their number, then the first PassedOverNamed of them, one line each: the path, a tab,
-// "replaced by", a tab and the replacement, both escaped as AppendEscapedText does.
-void AppendPassedOver(std::string &paOut, const std::vector<PassedOverFile> &paFiles);
+    // Effects: appends paSet as one JSON object: "prefix", "complete", then one member per kind,
+    // named by the kind, holding the full path or null.
+    void AppendJson(std::string &paOut, const SetFiling::Set &paSet);
+
+    // Requires: files passed over. Effects: appends the report of them: a line with their number,
+    // then the first PassedOverNamed of them, one line each: the path, a tab, "replaced by", a tab
+    // and the replacement, both escaped as AppendEscapedText does.
+    void AppendPassedOver(std::string &paOut);
+
+private:
+    const SetFiling &fFiling;
+    // Each folder's path escaped once: its sets' prefixes all begin with it.
+    std::vector<std::string> fEscapedFolders;
+    std::string fPath; // working space for one path
+};

@@ -38,7 +38,7 @@ int main(int argc, char **argv) {
 
     // Every PATH is checked, and every folder listed, before anything is deleted.
     std::vector<std::string> pathErrors;
-    std::vector<std::u16string> files = FilesOfArguments(commandLine.Paths, pathErrors);
+    const PathBatch files = FilesOfArguments(commandLine.Paths, pathErrors);
     if (!pathErrors.empty()) {
         for (const std::string &line : pathErrors) {
             errors.Text() += "orvanta-sets: " + line + "\n";
@@ -47,7 +47,7 @@ int main(int argc, char **argv) {
         return ExitUsage;
     }
     if (commandLine.Requested == Command::List) {
-        return RunList(std::move(files), commandLine.Json, out, errors);
+        return RunList(files, commandLine.Json, out, errors);
     }
-    return RunDeleteIncomplete(std::move(files), commandLine.DryRun, out, errors);
+    return RunDeleteIncomplete(files.Utf16Paths(), commandLine.DryRun, out, errors);
 }

@@ -20,3 +20,10 @@ void CutString(const std::u16string &paString, std::u16string &sname, std::u16st
         sname.assign(paString, 0, second);
     }
 }
+
+std::size_t NamePrefixLength(std::string_view paName) {
+    const std::size_t first = paName.find('_');
+    const std::size_t second =
+        first == std::string_view::npos ? std::string_view::npos : paName.find('_', first + 1);
+    return second == std::string_view::npos ? paName.size() : second;
+}

@@ -2,6 +2,8 @@
 
 #include "CutString.h"
 
+#include <algorithm>
+
 // KindOfPath judges a path by its last SuffixLength units.
 static_assert([] {
     for (const KindInfo &kind : Kinds) {
@@ -25,4 +27,20 @@ const KindInfo *KindOfPath(std::u16string_view paPath) {
     // A shorter path is its own suffix, which no kind's suffix equals.
     return paPath.size() < SuffixLength ? nullptr
                                         : KindOfSuffix(paPath.substr(paPath.size() - SuffixLength));
+}
+
+const KindInfo *KindOfName(std::string_view paName) {
+    if (paName.size() < SuffixLength) {
+        return nullptr;
+    }
+    const std::string_view suffix = paName.substr(paName.size() - SuffixLength);
+    for (const KindInfo &kind : Kinds) {
+        if (std::equal(suffix.begin(), suffix.end(), kind.Suffix.begin(),
+                       [](char paByte, char16_t paUnit) {
+                           return static_cast<unsigned char>(paByte) == paUnit;
+                       })) {
+            return &kind;
+        }
+    }
+    return nullptr;
 }

@@ -40,3 +40,8 @@ const KindInfo *KindOfSuffix(std::u16string_view paSuffix);
 
 // Effects: the kind of paPath's suffix as CutString cuts it and KindOfSuffix compares it, or none.
 const KindInfo *KindOfPath(std::u16string_view paPath);
+
+// Requires: paName is a file name (no '/'), as bytes. Effects: the kind KindOfPath gives any path
+// that ends in "/" + paName decoded by Utf8ToUtf16: the suffixes are ASCII, which only ASCII
+// bytes decode to, and a name shorter than a suffix leaves the '/' in the path's.
+const KindInfo *KindOfName(std::string_view paName);

@@ -552,6 +552,35 @@ TEST_F(SetsProgramTest, FilesPathsInTheOrderGivenAndFoldersInByteOrder) {
     ExpectTextListing(result.out, collection);
 }
 
+// A folder whose own path needs escapes, named twice and beside one of its files; in it a whole
+// name with one underscore, whose set the names continuing it share across other sets.
+TEST_F(SetsProgramTest, AFolderOfOddBytesNamedTwiceListsAsTheCollectionFilesIt) {
+    const std::string odd = "odd\t\xFF\\_x";
+    for (const char *name :
+         {"a_b.avi", "a_b.avi0_x.jpg", "a_b.avi_c.jpg", "a_b.avi_d.xml", "cam_1_clip.avi",
+          "cam_1_info.xml", "cam_1_s.bmp", "cam_1_s.jpg", "cam_1_t.jpg", "raw\xC3_1_x.bmp"}) {
+        folder.MakeFile(odd + "/" + name);
+    }
+    const std::string path = folder.Path() + "/" + odd;
+    const std::string lone = path + "/cam_1_s.jpg";
+    GroupCollection collection;
+    int error = -1;
+    collection.AddFilesToGroups(RecordingFilesInFolder(Utf8ToUtf16(path), error));
+    ASSERT_EQ(error, 0);
+    collection.AddFilesToGroups({Utf8ToUtf16(lone)});
+    collection.AddFilesToGroups(RecordingFilesInFolder(Utf8ToUtf16(path), error));
+
+    const Result text = RunSets({"list", path, lone, path + "/"}, "/");
+    EXPECT_EQ(text.status, 0) << text.err;
+    ExpectTextListing(text.out, collection);
+    const Result json = RunSets({"list", "--json", path, lone, path + "/"}, "/");
+    EXPECT_EQ(json.status, 0) << json.err;
+    ExpectJsonListing(json.out, collection);
+    EXPECT_EQ(json.err, text.err);
+    EXPECT_NE(text.err.find("odd\\t\\xff\\\\_x/cam_1_s.jpg\treplaced by\t"), std::string::npos)
+        << text.err;
+}
+
 TEST_F(SetsProgramTest, RelativePathsAreMadeAbsolute) {
     MakeRecordings();
     GroupCollection collection;

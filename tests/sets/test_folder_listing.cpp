@@ -1,5 +1,6 @@
 #include "FileDeletion.h"
 #include "FolderListing.h"
+#include "FolderNames.h"
 #include "TemporaryFolder.h"
 #include "Utf16ToUtf8.h"
 #include "Utf8ToUtf16.h"
@@ -16,7 +17,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -184,6 +187,115 @@ TEST_F(FolderListingTest, RecordingFilesAreTheFilesOfAKind) {
     EXPECT_EQ(error, 0);
     EXPECT_TRUE(RecordingFilesInFolder(Utf8ToUtf16(folder.Path() + "/missing.avi"), error).empty());
     EXPECT_EQ(error, ENOENT);
+}
+
+// Enough names for the sort to work by keys of several bytes: runs that share 0 to 40 bytes,
+// names that end inside a shared run, right at its end or just past it, bytes above 0x7F that
+// must sort after ASCII.
+TEST_F(FolderListingTest, ManyNamesSharingLongStartsSortAsFindSortsThem) {
+    const std::string stems[] = {"",
+                                 "cam01_2026",
+                                 "cam01_20261214-000",
+                                 "cam01_2026\xC3\xA9",
+                                 "cam01_20261214-0000000_",
+                                 "\xFF\xFE"};
+    const std::string tails[] = {"",         "a",          "_clip.avi", "0", "\x7F", "\xE2\x82\xAC",
+                                 "12345678", "z_still.jpg"};
+    std::set<std::string> made;
+    for (const std::string &stem : stems) {
+        for (int number = 0; number < 120; ++number) {
+            std::string name =
+                stem + std::to_string(number % 37) + tails[number % std::size(tails)];
+            name += tails[(number / 7) % std::size(tails)];
+            if (!name.empty() && made.insert(name).second) {
+                folder.MakeFile(name);
+            }
+        }
+    }
+    // A name that ends right where a pass's key ends, beside longer ones, at every length.
+    const std::string base = "cam01_20261214-0000000_0_clip.avi_still_x";
+    for (std::size_t length = 1; length <= base.size(); ++length) {
+        for (const std::string &tail :
+             {std::string(), std::string("z"), std::string("\xE2\x82\xAC")}) {
+            const std::string name = base.substr(0, length) + tail;
+            if (made.insert(name).second) {
+                folder.MakeFile(name);
+            }
+        }
+    }
+    // Many such names, each beside two longer ones, so that the short one often comes first
+    // among names whose keys are equal.
+    for (const std::size_t length : {8, 12, 16, 24}) {
+        for (int number = 0; number < 20; ++number) {
+            std::string stem = "q" + std::to_string(number) + "_";
+            stem.resize(length, 'x');
+            for (const char *tail : {"", "z", "\xE2\x82\xAC"}) {
+                if (made.insert(stem + tail).second) {
+                    folder.MakeFile(stem + tail);
+                }
+            }
+        }
+    }
+    ASSERT_GT(made.size(), 600U);
+
+    int error = -1;
+    const FolderNames names = FolderNames::Read(folder.Path(), error);
+    EXPECT_EQ(error, 0);
+    std::vector<std::string> listed;
+    for (const std::string_view name : names.Sorted()) {
+        listed.push_back(folder.Path() + "/" + std::string(name));
+    }
+    EXPECT_EQ(listed, FoundByFind(folder.Path()));
+
+    // What the filter refuses is left out, the rest keeps its order.
+    const FolderNames clips = FolderNames::Read(folder.Path(), error, [](std::string_view paName) {
+        return paName.size() >= 4 && paName.substr(paName.size() - 4) == ".avi";
+    });
+    std::vector<std::string> expected;
+    for (const std::string &path : listed) {
+        if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".avi") == 0) {
+            expected.push_back(path);
+        }
+    }
+    std::vector<std::string> filtered;
+    for (const std::string_view name : clips.Sorted()) {
+        filtered.push_back(folder.Path() + "/" + std::string(name));
+    }
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(filtered, expected);
+
+    EXPECT_TRUE(FolderNames::Read(folder.Path() + "/missing", error).Sorted().empty());
+    EXPECT_EQ(error, ENOENT);
+}
+
+// A folder large enough that two threads share the sort: each share must hold whole runs of
+// names keyed alike, and the shares must follow one another in order.
+TEST_F(FolderListingTest, AFolderOfTwentyThousandNamesSortsAsFindSortsIt) {
+    const std::string cameras[] = {"cam01", "cam02", "cam\xFF", "caf\xC3\xA9", "cam01_20261214"};
+    const char *const endings[] = {"_clip.avi", "_info.xml", "_still.bmp", "_still.jpg", ""};
+    const int descriptor = ::open(folder.Path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(descriptor, 0);
+    for (int file = 0; file < 20000; ++file) {
+        char number[16];
+        std::snprintf(number, sizeof number, "_%d", file / 5 * 7919 % 100003);
+        const std::string name =
+            cameras[file % std::size(cameras)] + number + endings[file / 3 % 5];
+        const int made = ::openat(descriptor, name.c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(made, 0) << name;
+        ::close(made);
+    }
+    ::close(descriptor);
+
+    int error = -1;
+    const FolderNames names = FolderNames::Read(folder.Path(), error);
+    EXPECT_EQ(error, 0);
+    std::vector<std::string> listed;
+    for (const std::string_view name : names.Sorted()) {
+        listed.push_back(folder.Path() + "/" + std::string(name));
+    }
+    const std::vector<std::string> found = FoundByFind(folder.Path());
+    EXPECT_GT(found.size(), 16000U);
+    EXPECT_TRUE(listed == found);
 }
 
 // File systems that do not fill in d_type leave the answer to lstat.
