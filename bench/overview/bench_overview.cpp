@@ -472,10 +472,7 @@ int Run(const std::string &paProgram) {
         std::fprintf(stderr, "bench_overview: Xvfb did not start, or has no G or Page Down\n");
         return 1;
     }
-    ChildSetup setup;
-    setup.set = {{"DISPLAY", screen.Display()}, {"QT_QPA_PLATFORM", "xcb"}};
-    setup.unset = {"WAYLAND_DISPLAY"};
-    setup.endWithBenchmark = true;
+    ChildSetup setup = OnXServer(screen.Display());
     SessionBus bus;
     bus.Start(setup);
 

@@ -249,10 +249,7 @@ int Run(const std::string &paProgram) {
         std::fprintf(stderr, "bench_scale: Xvfb did not start\n");
         return 1;
     }
-    ChildSetup setup;
-    setup.set = {{"DISPLAY", server.Display()}, {"QT_QPA_PLATFORM", "xcb"}};
-    setup.unset = {"WAYLAND_DISPLAY"};
-    setup.endWithBenchmark = true;
+    ChildSetup setup = OnXServer(server.Display());
     SessionBus bus;
     bus.Start(setup);
     std::fprintf(stderr, "Xvfb %s; session bus: %s\n", server.Display().c_str(), bus.Summary());

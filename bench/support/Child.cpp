@@ -66,3 +66,11 @@ void Child::Stop() {
     }
     fPid = 0;
 }
+
+ChildSetup OnXServer(const std::string &paDisplay) {
+    ChildSetup setup;
+    setup.set = {{"DISPLAY", paDisplay}, {"QT_QPA_PLATFORM", "xcb"}};
+    setup.unset = {"WAYLAND_DISPLAY"};
+    setup.endWithBenchmark = true;
+    return setup;
+}

@@ -16,6 +16,10 @@ struct ChildSetup {
     bool endWithBenchmark = false;
 };
 
+// The setup of a program shown on the X server at paDisplay, as a desktop session starts it, and
+// ended with the benchmark.
+ChildSetup OnXServer(const std::string &paDisplay);
+
 // A child process, owned by this and stopped when this goes.
 class Child {
 public:

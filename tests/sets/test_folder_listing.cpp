@@ -28,6 +28,15 @@ namespace fs = std::filesystem;
 
 // What `find DIR -maxdepth 1 -type f` lists, sorted by bytes: the independent account of the
 // regular files in a folder.
+// The full paths of paNames' sorted names in paFolder.
+std::vector<std::string> PathsOf(const std::string &paFolder, const FolderNames &paNames) {
+    std::vector<std::string> paths;
+    for (const std::string_view name : paNames.Sorted()) {
+        paths.push_back(paFolder + "/" + std::string(name));
+    }
+    return paths;
+}
+
 std::vector<std::string> FoundByFind(const std::string &paFolder) {
     const std::string command =
         "find '" + paFolder + "' -mindepth 1 -maxdepth 1 -type f -print0 | LC_ALL=C sort -z";
@@ -241,10 +250,7 @@ TEST_F(FolderListingTest, ManyNamesSharingLongStartsSortAsFindSortsThem) {
     int error = -1;
     const FolderNames names = FolderNames::Read(folder.Path(), error);
     EXPECT_EQ(error, 0);
-    std::vector<std::string> listed;
-    for (const std::string_view name : names.Sorted()) {
-        listed.push_back(folder.Path() + "/" + std::string(name));
-    }
+    const std::vector<std::string> listed = PathsOf(folder.Path(), names);
     EXPECT_EQ(listed, FoundByFind(folder.Path()));
 
     // What the filter refuses is left out, the rest keeps its order.
@@ -257,10 +263,7 @@ TEST_F(FolderListingTest, ManyNamesSharingLongStartsSortAsFindSortsThem) {
             expected.push_back(path);
         }
     }
-    std::vector<std::string> filtered;
-    for (const std::string_view name : clips.Sorted()) {
-        filtered.push_back(folder.Path() + "/" + std::string(name));
-    }
+    const std::vector<std::string> filtered = PathsOf(folder.Path(), clips);
     EXPECT_FALSE(expected.empty());
     EXPECT_EQ(filtered, expected);
 
@@ -289,10 +292,7 @@ TEST_F(FolderListingTest, AFolderOfTwentyThousandNamesSortsAsFindSortsIt) {
     int error = -1;
     const FolderNames names = FolderNames::Read(folder.Path(), error);
     EXPECT_EQ(error, 0);
-    std::vector<std::string> listed;
-    for (const std::string_view name : names.Sorted()) {
-        listed.push_back(folder.Path() + "/" + std::string(name));
-    }
+    const std::vector<std::string> listed = PathsOf(folder.Path(), names);
     const std::vector<std::string> found = FoundByFind(folder.Path());
     EXPECT_GT(found.size(), 16000U);
     EXPECT_TRUE(listed == found);

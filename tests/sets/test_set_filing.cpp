@@ -97,6 +97,16 @@ std::vector<std::string> Describe(const GroupCollection &paCollection,
     return lines;
 }
 
+// paBatch files into the sets the window's collection makes of paPaths, and holds those paths.
+void ExpectFiledAsTheCollectionFiles(const PathBatch &paBatch,
+                                     const std::vector<std::u16string> &paPaths) {
+    const SetFiling filing(paBatch);
+    GroupCollection collection;
+    const std::vector<PassedOverFile> passedOver = collection.AddFilesToGroups(paPaths);
+    ASSERT_EQ(Describe(filing), Describe(collection, passedOver));
+    EXPECT_EQ(paBatch.Utf16Paths(), paPaths);
+}
+
 TEST(SetFilingTest, FilesRandomBatchesAsTheWindowsCollectionDoes) {
     for (std::uint32_t seed = 1; seed <= 400; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -115,11 +125,7 @@ TEST(SetFilingTest, FilesRandomBatchesAsTheWindowsCollectionDoes) {
             batch.AddFile(path);
             paths.push_back(Utf8ToUtf16(path));
         }
-        const SetFiling filing(batch);
-        GroupCollection collection;
-        const std::vector<PassedOverFile> passedOver = collection.AddFilesToGroups(paths);
-        ASSERT_EQ(Describe(filing), Describe(collection, passedOver));
-        EXPECT_EQ(batch.Utf16Paths(), paths);
+        ASSERT_NO_FATAL_FAILURE(ExpectFiledAsTheCollectionFiles(batch, paths));
     }
 }
 
@@ -157,11 +163,7 @@ TEST(SetFilingTest, FilesListedFoldersAsTheWindowsCollectionDoes) {
             const std::vector<std::u16string> listed = FilesInFolder(Utf8ToUtf16(folder), error);
             paths.insert(paths.end(), listed.begin(), listed.end());
         }
-        const SetFiling filing(batch);
-        GroupCollection collection;
-        const std::vector<PassedOverFile> passedOver = collection.AddFilesToGroups(paths);
-        ASSERT_EQ(Describe(filing), Describe(collection, passedOver));
-        EXPECT_EQ(batch.Utf16Paths(), paths);
+        ASSERT_NO_FATAL_FAILURE(ExpectFiledAsTheCollectionFiles(batch, paths));
     }
 }
 
