@@ -32,6 +32,13 @@ constexpr QSize PartAround(2 * PictureArea::Width, 2 * PictureArea::Height);
 int Within(int paValue, int paLowest, int paHighest) {
     return std::max(paLowest, std::min(paValue, paHighest));
 }
+
+// The corner of the area's view of a picture of paSize at its own size with paSpot in the middle,
+// stopping at the picture's edges.
+QPoint CornerAround(QPoint paSpot, QSize paSize) {
+    return {Within(paSpot.x() - PictureArea::Width / 2, 0, paSize.width() - PictureArea::Width),
+            Within(paSpot.y() - PictureArea::Height / 2, 0, paSize.height() - PictureArea::Height)};
+}
 } // namespace
 
 void TForm1::CreateLookCloser() {
@@ -161,16 +168,15 @@ QPoint TForm1::StillPointAt(QPoint paPointer) const {
 void TForm1::ShowCloserAt(QPoint paPointer) {
     if (fCloser.isNull())
         return;
-    const QSize whole = fCloserSize;
-    const QPoint spot = StillPointAt(paPointer);
-    int x = Within(spot.x() - PictureArea::Width / 2, 0, whole.width() - PictureArea::Width);
-    int y = Within(spot.y() - PictureArea::Height / 2, 0, whole.height() - PictureArea::Height);
+    QPoint corner = CornerAround(StillPointAt(paPointer), fCloserSize);
     // A part shows what it holds: the view stops at its edges until the whole still is here.
     if (!fCloserWhole) {
-        x = Within(x, fCloserPlace.x(), fCloserPlace.x() + fCloser.width() - PictureArea::Width);
-        y = Within(y, fCloserPlace.y(), fCloserPlace.y() + fCloser.height() - PictureArea::Height);
+        const QPoint last = fCloserPlace + QPoint(fCloser.width() - PictureArea::Width,
+                                                  fCloser.height() - PictureArea::Height);
+        corner = QPoint(Within(corner.x(), fCloserPlace.x(), last.x()),
+                        Within(corner.y(), fCloserPlace.y(), last.y()));
     }
-    Image1->ShowDetail(fCloser, fCloserPlace, QPoint(x, y));
+    Image1->ShowDetail(fCloser, fCloserPlace, corner);
 }
 
 void TForm1::StartLookingCloserAtClip() {
@@ -195,9 +201,7 @@ void TForm1::ShowClipCloserAt(QPoint paPointer) {
     // The pointer stands on the frame as it was shown when Z was pressed.
     const int x = int(paPointer.x() * double(frame.width()) / fCloserShown.width());
     const int y = int(paPointer.y() * double(frame.height()) / fCloserShown.height());
-    surface->ShowDetail(
-        QPoint(Within(x - PictureArea::Width / 2, 0, frame.width() - PictureArea::Width),
-               Within(y - PictureArea::Height / 2, 0, frame.height() - PictureArea::Height)));
+    surface->ShowDetail(CornerAround(QPoint(x, y), frame));
 }
 
 void TForm1::StopLookingCloser() {
