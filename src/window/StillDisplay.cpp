@@ -74,8 +74,11 @@ void TForm1::ShowImage(tGroup *paGroup) {
             DrawIncompleteFrame();
         return;
     }
-    const bool rushing = fSinceShown.isValid() && fSinceShown.elapsed() < RushInterval.count();
+    // Only a walk rushes: the same set shown again (a live folder, a kind chosen) waits as ever.
+    const bool rushing = paGroup != fLastShown && fSinceShown.isValid() &&
+                         fSinceShown.elapsed() < RushInterval.count();
     fSinceShown.start();
+    fLastShown = paGroup;
     std::optional<StillResult> result =
         Stills->Want(ShownKey(file), rushing ? std::chrono::milliseconds(0) : FilePatience);
     ReadAheadAround(paGroup);

@@ -352,8 +352,9 @@ private:
     bool fCloserClip = false;  // the paused frame of a clip is looked at closer, not a still
     QSize fCloserShown;        // the size the clip's frame was shown at when Z was pressed
     QElapsedTimer fSinceShown; // since the last set was shown in the single view
-    QSize fShownWhole;         // the shown still's own size; empty when none is shown
-    QPoint fPointer{-1, -1};   // the pointer's last place over the picture area, or none
+    const tGroup *fLastShown = nullptr; // that set, only compared, never followed
+    QSize fShownWhole;                  // the shown still's own size; empty when none is shown
+    QPoint fPointer{-1, -1};            // the pointer's last place over the picture area, or none
     std::vector<std::u16string>
         fWatchedFolders;                      // the named folders watched now, as Watcher has them
     std::unique_ptr<OverviewState> fOverview; // owned by the window
