@@ -5,20 +5,27 @@
 #   bash scripts/screenshot.sh [SCALE]
 #   bash scripts/screenshot.sh overview
 #   bash scripts/screenshot.sh fit
+#   bash scripts/screenshot.sh storyboard
 # SCALE is the display scale as Qt's QT_SCALE_FACTOR takes it (1.25, 1.5, 2, ...); at any other
 # than 1 the picture is docs/screenshot-<percent>.png, 200 for 2. "overview" makes fourteen
 # recordings instead, takes one's description away once the window shows them, types G and marks
 # three sets, and writes docs/screenshot-overview.png. "fit" makes the stills 1920 x 1080, as an
-# HD camera takes them, types F and writes docs/screenshot-fit.png.
+# HD camera takes them, types F and writes docs/screenshot-fit.png. "storyboard" gives the first set
+# a 20 s clip of a ball crossing the scene under the camera's clock, types S and writes
+# docs/screenshot-storyboard.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 overview=false
 fit=false
+storyboard=false
 if [[ ${1:-} == overview ]]; then
     overview=true
     shift
 elif [[ ${1:-} == fit ]]; then
     fit=true
+    shift
+elif [[ ${1:-} == storyboard ]]; then
+    storyboard=true
     shift
 fi
 scale=${1:-1}
@@ -31,6 +38,8 @@ if $overview; then
     picture=screenshot-overview.png
 elif $fit; then
     picture=screenshot-fit.png
+elif $storyboard; then
+    picture=screenshot-storyboard.png
 elif ((percent == 100)); then
     picture=screenshot.png
 else
@@ -98,6 +107,16 @@ for set in "${sets[@]}"; do
     printf '<recording camera="%s" taken="%s"/>\n' "${name%%_*}" "$stamp" >"$recordings/$name.xml"
 done
 
+if $storyboard; then
+    # Twenty seconds at 10 frames a second, the camera's clock burnt in at the top-left.
+    first=${sets[0]%%:*}
+    gst-launch-1.0 -q videotestsrc pattern=ball motion=sweep background-color=0xff5d8fc9 \
+        foreground-color=0xffffe27a num-buffers=200 ! video/x-raw,width=720,height=576,framerate=10/1 \
+        ! clockoverlay 'time-format=%Y-%m-%d %H:%M:%S' valignment=top halignment=left \
+        'font-desc=Sans 16' shaded-background=true ! videoconvert ! jpegenc ! avimux \
+        ! filesink location="$recordings/$first.avi"
+fi
+
 # A virtual display of its own; -displayfd tells which number it took.
 exec 3>"$work/display"
 # Room for the window at twice its size.
@@ -137,6 +156,10 @@ fi
 if $fit; then
     DISPLAY=$display xdotool windowfocus --sync "$window" key f
     sleep 2
+fi
+if $storyboard; then
+    DISPLAY=$display xdotool windowfocus --sync "$window" key s
+    sleep 3
 fi
 import -display "$display" -window "$window" "$work/window.png"
 mkdir -p "$root/docs"

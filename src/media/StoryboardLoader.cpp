@@ -13,6 +13,9 @@ namespace {
 // Three threads: one for the wanted storyboard, one for the one read ahead, one more while a read
 // stalls on its file.
 constexpr int MaximumThreads = 3;
+// Going away waits this long for reads under way, which end at their next frame; a read stalled
+// in the file system is left.
+constexpr std::chrono::milliseconds StopDeadline(500);
 // How often the wanted read's progress is looked at.
 constexpr int WatchIntervalMs = 250;
 } // namespace
@@ -63,6 +66,7 @@ StoryboardLoader::StoryboardLoader(int paFrames, QSize paBound, QObject *paParen
     : QObject(paParent), fFrames(paFrames), fBound(paBound), fLink(std::make_shared<Link>()),
       fThreads(MaximumThreads) {
     fLink->Owner = this;
+    fThreads.SetStopDeadline(StopDeadline);
     fWatch.setInterval(WatchIntervalMs);
     connect(&fWatch, &QTimer::timeout, this, &StoryboardLoader::WatchProgress);
 }
@@ -129,6 +133,21 @@ void StoryboardLoader::ReadAhead(const QString &paClip) {
     }
     fAhead = entry;
     Tidy();
+}
+
+void StoryboardLoader::Forget(const std::vector<QStringView> &paClips) {
+    for (const QStringView clip : paClips) {
+        const std::shared_ptr<Entry> entry = Find(clip.toString());
+        if (entry == nullptr)
+            continue;
+        if (entry == fWanted) {
+            fWanted = nullptr;
+            fWatch.stop();
+        }
+        if (entry == fAhead)
+            fAhead = nullptr;
+        Abandon(entry);
+    }
 }
 
 void StoryboardLoader::ForgetAll() {

@@ -51,6 +51,9 @@ public:
     // Effects: paClip's storyboard is read behind the wanted one and kept; one read ahead before
     // and wanted by nobody is abandoned.
     void ReadAhead(const QString &paClip);
+    // Effects: the storyboards of the clips paClips are dropped, and their reads abandoned: their
+    // files changed or went.
+    void Forget(const std::vector<QStringView> &paClips);
     // Effects: every kept storyboard is dropped and every read abandoned.
     void ForgetAll();
 

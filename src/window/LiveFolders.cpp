@@ -9,6 +9,7 @@
 #include "OverviewState.h"
 #include "PendingDeletes.h"
 #include "StillLoader.h"
+#include "StoryboardLoader.h"
 
 #include <algorithm>
 #include <string_view>
@@ -75,6 +76,8 @@ void TForm1::FolderFilesArrived(const std::vector<std::u16string> &paPaths) {
     before.Rewritten = std::any_of(paPaths.begin(), paPaths.end(), [&before](const auto &paPath) {
         return std::find(before.Files.begin(), before.Files.end(), paPath) != before.Files.end();
     });
+    // A clip written again is read again.
+    Storyboards->Forget(std::vector<QStringView>(paPaths.begin(), paPaths.end()));
     ListOfGroups->AddFilesToGroups(NotHeld(paPaths));
     FollowDisk(before);
 }
@@ -157,6 +160,7 @@ void TForm1::ForgetFiles(const std::vector<std::u16string> &paPaths) {
         ListOfGroups->TakeGroup(file.Group);
     }
     Stills->Forget(forgotten);
+    Storyboards->Forget(forgotten);
 }
 
 void TForm1::FollowDisk(const ShownSet &paBefore) {
