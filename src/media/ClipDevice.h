@@ -9,6 +9,8 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 class QObject;
@@ -109,15 +111,35 @@ public:
                                              QSize paFitBound) = 0;
 };
 
+// A clip's storyboard as the device reads it: Frames frames spread evenly over the clip, the k-th
+// at (k + 1/2)/Frames of its length, read one after another on the caller's thread.
+struct StoryboardRequest {
+    QByteArray FileName; // the file name's bytes
+    int Frames = 0;
+    QSize Bound; // each frame is scaled down whole within it, its proportions kept
+    // Looked at between frames: once set, the read ends early and tells nothing more.
+    const std::atomic<bool> *Abandoned = nullptr;
+    // The clip is open and is paDurationMs long; told once, before any frame.
+    std::function<void(qint64 paDurationMs)> Opened;
+    // Frame paIndex was read: paPicture in RGB32, which stands at paTimeMs in the clip; a null
+    // picture when that frame could not be read.
+    std::function<void(int paIndex, const QImage &paPicture, qint64 paTimeMs)> FrameRead;
+};
+
 // The module's entry points. The first loads the libraries the device stands on and may run on
 // any thread; the second makes a backend on paOwner's thread, which hears the device from then on.
 using LoadClipLibrariesFunction = void (*)();
 inline constexpr const char *LoadClipLibrariesSymbol = "OrvantaLoadClipLibraries";
 using CreateClipBackendFunction = ClipBackend *(*)(QObject *paOwner);
 inline constexpr const char *CreateClipBackendSymbol = "OrvantaCreateClipBackend";
+// The third reads a storyboard, waiting on the file as long as it takes, on any thread once the
+// libraries are loaded. Returns: true once every frame was told or the read was abandoned; false,
+// with paFailure set, when the clip could not be opened.
+using ReadStoryboardFunction = bool (*)(const StoryboardRequest &paRequest, ClipFailure &paFailure);
+inline constexpr const char *ReadStoryboardSymbol = "OrvantaReadStoryboard";
 
 // What the module's clips have allocated and not yet freed: a closed clip leaves none of either
-// once its teardown has run. The third entry point returns it, for the tests.
+// once its teardown has run. The last entry point returns it, for the tests.
 struct ClipObjectCounts {
     int Pipelines = 0;
     int Frames = 0; // frames handed to the player, wherever they are held

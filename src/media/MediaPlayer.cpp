@@ -1,12 +1,11 @@
 #include "MediaPlayer.h"
 
 #include "ClipControl.h"
+#include "ClipModule.h"
 #include "FileNameBytes.h"
 #include "PictureArea.h"
 #include "PlatformError.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QLibrary>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,15 +16,6 @@
 #include <utility>
 
 namespace {
-
-// Where the media device module stands: beside the installed program, or in the build tree.
-QString ClipModulePath() {
-    const QString installed =
-        QCoreApplication::applicationDirPath() + QStringLiteral(ORVANTA_MEDIA_MODULE_INSTALLED);
-    if (QFileInfo::exists(installed))
-        return installed;
-    return QStringLiteral(ORVANTA_MEDIA_MODULE_BUILD_PATH);
-}
 
 // A black shape on a transparent ground: the triangle of Play or the square of Stop.
 QPixmap Glyph(const QColor &paColour, bool paStop) {
@@ -156,9 +146,10 @@ void MediaPlayer::FinishPreparing() {
     }
 }
 
-void MediaPlayer::Open() {
+void MediaPlayer::Open(qint64 paFromMs) {
     Close();
     fFailed = false;
+    fFromMs = paFromMs;
     if (FileName.isEmpty())
         throw PlatformError(tr("No clip file name is given"));
     fOpen = true;
@@ -302,6 +293,8 @@ void MediaPlayer::ClipReady() {
     if (fSurface && fFirstFrame)
         fSurface->ShowFrame(std::move(fFirstFrame));
     fFirstFrame.reset();
+    if (fFromMs > 0)
+        fClip->Seek(std::exchange(fFromMs, 0));
     UpdateOverlay();
     emit ModeChanged();
 }

@@ -45,9 +45,10 @@ public:
 
     // Requires: FileName is not empty, else throws PlatformError. Effects: closes a clip still
     // open and starts opening FileName, returning at once; Mode() is mpOpen until it is ready, and
-    // its first frame shows once it is. A clip that cannot be opened ends the play request as a
-    // failure. It plays at the speed the clip before it was left at.
-    void Open();
+    // its first frame shows once it is, then the one paFromMs into it when that is not 0. A clip
+    // that cannot be opened ends the play request as a failure. It plays at the speed the clip
+    // before it was left at.
+    void Open(qint64 paFromMs = 0);
     // Effects: plays from the current position (from the beginning when it stands at the end),
     // once open, and returns at once. The request ends with one Notify: at the clip's end, when a
     // newer Play replaces it, when playback fails, or when the clip stalls (see IsStalled).
@@ -147,6 +148,7 @@ private:
     int fPendingNotices = 0;
     double fRate = 1.0; // kept from clip to clip
     bool fFit = false;  // kept from clip to clip
+    qint64 fFromMs = 0; // where the clip opening goes once ready; 0 for its start
     QString fPrepareError;
     ClipFailure fFailure;
     QString fPlayTip;

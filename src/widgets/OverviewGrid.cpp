@@ -127,6 +127,21 @@ void OverviewGrid::PaintCell(QPainter &paPainter, int paIndex) const {
             text, Qt::AlignCenter,
             QFontMetrics(font).elidedText(cell.Caption, Qt::ElideMiddle, text.width()));
     }
+    if (!cell.Label.isEmpty()) {
+        const QFont font = CaptionFont(paPainter.font());
+        const QFontMetrics metrics(font);
+        const QSize box(metrics.horizontalAdvance(cell.Label) + 2 * CaptionPadding,
+                        CaptionHeight());
+        const int foot = cell.Caption.isEmpty() && paIndex != fCursor ? 0 : strip.height();
+        const QRect label(
+            QPoint(rect.right() + 1 - box.width() - (paIndex == fCursor ? CursorWidth : 0),
+                   rect.bottom() + 1 - foot - box.height()),
+            box);
+        paPainter.fillRect(label, CaptionStripColour);
+        paPainter.setFont(font);
+        paPainter.setPen(White);
+        paPainter.drawText(label, Qt::AlignCenter, cell.Label);
+    }
     if (cell.RedFrame) {
         paPainter.setPen(
             QPen(FrameRed, RedFrameWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));

@@ -19,6 +19,9 @@ struct GridCell {
     bool RedFrame = false; // framed as the single view frames an incomplete set
     bool Ticked = false;   // carries the mark: a tint and a tick
     QString Caption;       // in small text on a strip at the cell's foot, elided in the middle
+    // In small text on a dark box in the bottom-right corner, above the strip: cameras burn their
+    // clock in at the top-left.
+    QString Label;
 };
 
 // A grid of equal cells filling the widget, row by row, drawing the cells it is given, one of them

@@ -11,6 +11,7 @@
 #include "Notebook.h"
 #include "PictureArea.h"
 #include "PlatformError.h"
+#include "StoryboardLoader.h"
 
 #include <QAction>
 
@@ -21,6 +22,10 @@ QString KeyName(QKeyCombination paKey) {
 } // namespace
 
 void TForm1::MediaPlayer1Click(QObject *) {
+    PlayShownClip(0);
+}
+
+void TForm1::PlayShownClip(qint64 paFromMs) {
     if (ActiveGroup == nullptr || ActiveGroup->AviFile.empty())
         return;
     EnableComponents(false);
@@ -30,7 +35,7 @@ void TForm1::MediaPlayer1Click(QObject *) {
     Notebook1->SetActivePage(QLatin1String(PictureArea::VideoPage));
     MediaPlayer1->FileName = ToQString(ActiveGroup->AviFile);
     try {
-        MediaPlayer1->Open();
+        MediaPlayer1->Open(paFromMs);
         MediaPlayer1->Play();
     } catch (...) {
         // No stopped notice will come for a clip that did not open.
@@ -65,6 +70,9 @@ void TForm1::LeaveLockOut() {
     BitBtn4->setEnabled(true);
     Notebook1->SetActivePage(QLatin1String(PictureArea::ImagePage));
     MediaPlayer1->Close();
+    // The storyboard played from comes back as far as it has been read meanwhile.
+    if (IsStoryboardShown() && ActiveGroup != nullptr && !ActiveGroup->AviFile.empty())
+        FillStoryboard(Storyboards->Wanted());
 }
 
 void TForm1::CreateClipActions() {
@@ -108,11 +116,15 @@ void TForm1::CreateClipActions() {
 }
 
 // The clip's keys follow the player: Play while nothing is open in the single view (Return is the
-// overview's there), Stop while a clip is, and the rest while it plays or is paused.
+// overview's and the storyboard's there), Stop while a clip is, and the rest while it plays or is
+// paused.
 void TForm1::EnableClipCommands() {
     const TMPModes mode = MediaPlayer1->Mode();
-    PlayClip->setEnabled(!MediaPlayer1->IsOpen() && !IsOverviewShown());
+    PlayClip->setEnabled(!MediaPlayer1->IsOpen() && !IsOverviewShown() && !IsStoryboardShown());
     StopClip->setEnabled(MediaPlayer1->IsOpen());
+    // Return plays from the storyboard's cursor, Esc closes it, the arrows move it.
+    for (QAction *key : StoryboardKeys)
+        key->setEnabled(IsStoryboardShown() && !MediaPlayer1->IsOpen());
     for (QAction *action : ClipControls)
         action->setEnabled(mode == TMPModes::mpPlaying || mode == TMPModes::mpPaused);
 }

@@ -12,4 +12,7 @@ constexpr char FitMenuText[] = "Fit";
 inline constexpr Qt::Key LookCloser = Qt::Key_Z;
 inline constexpr Qt::MouseButton LookCloserButton = Qt::MiddleButton;
 
+// Switches between the shown set's still and its clip's storyboard.
+inline constexpr QKeyCombination Storyboard{Qt::Key_S};
+
 } // namespace PictureKeys

@@ -51,6 +51,11 @@ void TForm1::ShowImage(tGroup *paGroup) {
     StopLookingCloser();
     fStillPending = false;
     fShownWhole = QSize();
+    if (IsStoryboardShown()) {
+        if (paGroup != nullptr)
+            return ShowStoryboard(paGroup);
+        CloseStoryboard();
+    }
     if (IsOverviewShown()) {
         if (paGroup != nullptr)
             return ShowOverview(paGroup);

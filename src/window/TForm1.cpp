@@ -147,6 +147,7 @@ void TForm1::CreateComponents() {
     Notebook1->setFocusPolicy(Qt::ClickFocus);
     BitBtn4->setFocus();
     CreateOverview();
+    CreateStoryboard();
     CreateUndo();
     CreateDeletionProgress();
     CreateFit();
@@ -238,7 +239,9 @@ void TForm1::EnableComponents(bool paMode) {
     if (!paMode && RadioGroup1->isAncestorOf(focusWidget()))
         Notebook1->setFocus(Qt::OtherFocusReason);
     RadioGroup1->setEnabled(paMode);
-    ToggleOverview->setEnabled(paMode);
+    // The storyboard goes back to where it was opened from: not over to the overview.
+    ToggleOverview->setEnabled(paMode && !IsStoryboardShown());
+    ToggleStoryboard->setEnabled(paMode);
     EnableUndo();
     for (QAction *key : OverviewKeys)
         key->setEnabled(paMode && IsOverviewShown());

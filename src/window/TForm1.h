@@ -35,6 +35,8 @@ class RadioGroup;
 class SetDeleter;
 class StatusBar;
 class StillLoader;
+class StoryboardLoader;
+struct Storyboard;
 class ThumbnailLoader;
 struct StillKey;
 struct StillResult;
@@ -173,6 +175,17 @@ public:
     StillLoader *Closer;     // reads whole stills and keeps none; owned by the window
     StillLoader *CloserPart; // reads the part around the pointer first; owned by the window
     bool IsLookingCloser() const { return fLookingCloser; }
+
+    // The storyboard (Storyboard.cpp): the shown set's clip as sixteen frames over the picture
+    // area, walked set by set, a frame played from its moment.
+    OverviewGrid *Grid2;             // owned by the window through Qt's parent chain
+    QAction *ToggleStoryboard;       // S and the picture area's menu; owned by the window
+    QList<QAction *> StoryboardKeys; // the storyboard's own keys; owned by the window
+    StoryboardLoader *Storyboards;   // owned by the window
+    QTimer
+        *StoryboardAhead; // the rest on a storyboard before the next is read; owned by the window
+    bool IsStoryboardShown() const { return fStoryboardShown; }
+    void ToggleStoryboardExecute(QObject *Sender);
 
 protected:
     void keyPressEvent(QKeyEvent *paEvent) override;
@@ -324,6 +337,27 @@ private:
     // set; more than one set only once the question is answered Yes.
     void DeleteMarkedSets();
 
+    // The storyboard (Storyboard.cpp).
+    void CreateStoryboard();
+    // Effects: the overview, or else the single view, comes back; nothing is shown anew.
+    void CloseStoryboard();
+    // Effects: paGroup's storyboard as far as it is read, the rest asked for.
+    void ShowStoryboard(tGroup *paGroup);
+    // Effects: the crossed placeholder instead of the storyboard, paReason in the path panel.
+    void ShowStoryboardPlaceholder(const QString &paReason);
+    // Requires: ActiveGroup. Effects: the cells show paBoard, the path panel its clip and length.
+    void FillStoryboard(const Storyboard &paBoard);
+    void StoryboardArrived(const QString &paClip);
+    // Effects: once the shown storyboard is whole, the next set's is read, in the direction of
+    // travel.
+    void ReadStoryboardAhead();
+    void MoveStoryboardCursor(int paSteps);
+    void PlaceStoryboardCursor(int paCell);
+    // Effects: the shown set's clip plays from cell paCell's frame.
+    void PlayFromStoryboard(int paCell);
+    // Effects: the shown set's clip plays from paFromMs, every command but the clip's locked.
+    void PlayShownClip(qint64 paFromMs);
+
     // Runs one command, giving it a list for the files its deletions leave on disk; those
     // files, and a failure it raises, end in error boxes instead of leaving the handler.
     template <class Command> void RunCommand(Command &&paCommand);
@@ -358,4 +392,7 @@ private:
     std::vector<std::u16string>
         fWatchedFolders;                      // the named folders watched now, as Watcher has them
     std::unique_ptr<OverviewState> fOverview; // owned by the window
+    bool fStoryboardShown = false;
+    bool fStoryboardOverOverview = false; // S was pressed in the overview, which comes back
+    int fStoryboardCursor = 0;            // kept from set to set
 };

@@ -1,6 +1,7 @@
 // The clip device on GStreamer, built as a module the player loads on first use.
 #include "ClipDevice.h"
 #include "GstClip.h"
+#include "GstStoryboard.h"
 #include "LiveClipObjects.h"
 #include "WorkerThreads.h"
 
@@ -61,6 +62,11 @@ extern "C" Q_DECL_EXPORT void OrvantaLoadClipLibraries() {
 
 extern "C" Q_DECL_EXPORT ClipBackend *OrvantaCreateClipBackend(QObject *) {
     return new GstClipBackend;
+}
+
+extern "C" Q_DECL_EXPORT bool OrvantaReadStoryboard(const StoryboardRequest &paRequest,
+                                                    ClipFailure &paFailure) {
+    return ReadStoryboard(paRequest, paFailure);
 }
 
 extern "C" Q_DECL_EXPORT ClipObjectCounts OrvantaCountClipObjects() {

@@ -1,0 +1,266 @@
+#include "StoryboardLoader.h"
+
+#include "ClipControl.h"
+#include "ClipModule.h"
+#include "FileNameBytes.h"
+
+#include <QLibrary>
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+// Three threads: one for the wanted storyboard, one for the one read ahead, one more while a read
+// stalls on its file.
+constexpr int MaximumThreads = 3;
+// How often the wanted read's progress is looked at.
+constexpr int WatchIntervalMs = 250;
+} // namespace
+
+struct StoryboardLoader::Entry {
+    Storyboard Board;
+    std::shared_ptr<std::atomic<bool>> Abandoned = std::make_shared<std::atomic<bool>>(false);
+    bool Reading = false;
+    QElapsedTimer SinceProgress; // since the read began, opened or told its last frame
+};
+
+struct StoryboardLoader::Link {
+    std::mutex Mutex;
+    StoryboardLoader *Owner = nullptr; // none once the loader has gone
+    bool Loaded = false;               // the module was looked for, once
+    ReadStoryboardFunction Read = nullptr;
+    QString LoadError;
+
+    // Effects: paCall runs with the loader on its thread, unless the loader has gone by then.
+    template <class Call> void Tell(Call paCall) {
+        std::lock_guard lock(Mutex);
+        if (Owner != nullptr)
+            QMetaObject::invokeMethod(
+                Owner, [owner = Owner, call = std::move(paCall)] { call(*owner); },
+                Qt::QueuedConnection);
+    }
+    // Returns: the module's reader, loading the module and its libraries on first use; none
+    // when it cannot be loaded, with LoadError saying why.
+    ReadStoryboardFunction Reader() {
+        std::lock_guard lock(Mutex);
+        if (!Loaded) {
+            Loaded = true;
+            // Never unloaded: the player may use the module too.
+            QLibrary module(ClipModulePath());
+            const auto load = reinterpret_cast<LoadClipLibrariesFunction>(
+                module.resolve(LoadClipLibrariesSymbol));
+            Read = reinterpret_cast<ReadStoryboardFunction>(module.resolve(ReadStoryboardSymbol));
+            if (load != nullptr)
+                load();
+            if (Read == nullptr)
+                LoadError = module.errorString();
+        }
+        return Read;
+    }
+};
+
+StoryboardLoader::StoryboardLoader(int paFrames, QSize paBound, QObject *paParent)
+    : QObject(paParent), fFrames(paFrames), fBound(paBound), fLink(std::make_shared<Link>()),
+      fThreads(MaximumThreads) {
+    fLink->Owner = this;
+    fWatch.setInterval(WatchIntervalMs);
+    connect(&fWatch, &QTimer::timeout, this, &StoryboardLoader::WatchProgress);
+}
+
+StoryboardLoader::~StoryboardLoader() {
+    {
+        std::lock_guard lock(fLink->Mutex);
+        fLink->Owner = nullptr;
+    }
+    for (const auto &entry : fEntries)
+        entry->Abandoned->store(true);
+}
+
+std::shared_ptr<StoryboardLoader::Entry> StoryboardLoader::Find(const QString &paClip) const {
+    const auto found = std::find_if(fEntries.begin(), fEntries.end(), [&](const auto &paEntry) {
+        return paEntry->Board.Clip == paClip;
+    });
+    return found != fEntries.end() ? *found : nullptr;
+}
+
+const Storyboard &StoryboardLoader::Want(const QString &paClip) {
+    if (paClip.isEmpty()) {
+        WantNone();
+        return fNone;
+    }
+    std::shared_ptr<Entry> entry = Find(paClip);
+    // A clip that failed is read again once wanted anew: its file may be whole by now.
+    if (entry != nullptr && entry != fWanted && entry->Board.Failure) {
+        Abandon(entry);
+        entry = nullptr;
+    }
+    if (entry == nullptr)
+        entry = Start(paClip);
+    else
+        fEntries.erase(std::find(fEntries.begin(), fEntries.end(), entry));
+    // The most recently wanted go first, and are dropped last.
+    fEntries.insert(fEntries.begin(), entry);
+    fWanted = entry;
+    if (fAhead == entry)
+        fAhead = nullptr;
+    Tidy();
+    if (entry->Reading)
+        fWatch.start();
+    return entry->Board;
+}
+
+const Storyboard &StoryboardLoader::WantedBoard() const {
+    return fWanted->Board;
+}
+
+void StoryboardLoader::WantNone() {
+    fWanted = nullptr;
+    fWatch.stop();
+    Tidy();
+}
+
+void StoryboardLoader::ReadAhead(const QString &paClip) {
+    if (paClip.isEmpty() || (fWanted != nullptr && fWanted->Board.Clip == paClip))
+        return;
+    std::shared_ptr<Entry> entry = Find(paClip);
+    if (entry == nullptr) {
+        entry = Start(paClip);
+        fEntries.insert(fEntries.begin() + (fWanted != nullptr ? 1 : 0), entry);
+    }
+    fAhead = entry;
+    Tidy();
+}
+
+void StoryboardLoader::ForgetAll() {
+    for (const auto &entry : fEntries)
+        entry->Abandoned->store(true);
+    fEntries.clear();
+    fWanted = nullptr;
+    fAhead = nullptr;
+    fWatch.stop();
+}
+
+std::shared_ptr<StoryboardLoader::Entry> StoryboardLoader::Start(const QString &paClip) {
+    auto entry = std::make_shared<Entry>();
+    Storyboard &board = entry->Board;
+    board.Clip = paClip;
+    board.States.assign(static_cast<std::size_t>(fFrames), Storyboard::Frame::Waiting);
+    board.Pictures.resize(static_cast<std::size_t>(fFrames));
+    board.TimesMs.assign(static_cast<std::size_t>(fFrames), -1);
+    entry->Reading = true;
+    entry->SinceProgress.start();
+    ++fReads;
+    std::weak_ptr<Entry> weak = entry;
+    StoryboardRequest request;
+    request.FileName = FileNameBytes(paClip);
+    request.Frames = fFrames;
+    request.Bound = fBound;
+    request.Abandoned = entry->Abandoned.get();
+    request.Opened = [link = fLink, weak](qint64 paDurationMs) {
+        link->Tell([weak, paDurationMs](StoryboardLoader &paLoader) {
+            if (auto entry = weak.lock())
+                paLoader.Opened(entry, paDurationMs);
+        });
+    };
+    request.FrameRead = [link = fLink, weak](int paIndex, const QImage &paPicture,
+                                             qint64 paTimeMs) {
+        link->Tell([weak, paIndex, paPicture, paTimeMs](StoryboardLoader &paLoader) {
+            if (auto entry = weak.lock())
+                paLoader.FrameRead(entry, paIndex, paPicture, paTimeMs);
+        });
+    };
+    fThreads.Post([link = fLink, weak, request, abandoned = entry->Abandoned] {
+        if (abandoned->load())
+            return;
+        std::optional<ClipFailure> failure;
+        if (const ReadStoryboardFunction read = link->Reader()) {
+            ClipFailure reason;
+            if (!read(request, reason))
+                failure = reason;
+        } else {
+            failure = ClipFailure{ClipFault::NoDevice, 0, link->LoadError};
+        }
+        link->Tell([weak, failure](StoryboardLoader &paLoader) {
+            if (auto entry = weak.lock())
+                paLoader.Ended(entry, failure);
+        });
+    });
+    return entry;
+}
+
+void StoryboardLoader::Abandon(const std::shared_ptr<Entry> &paEntry) {
+    paEntry->Abandoned->store(true);
+    fEntries.erase(std::find(fEntries.begin(), fEntries.end(), paEntry));
+}
+
+void StoryboardLoader::Tidy() {
+    std::vector<std::shared_ptr<Entry>> passedOver;
+    int kept = 0;
+    for (const auto &entry : fEntries) {
+        if (entry == fWanted || entry == fAhead)
+            continue;
+        if (entry->Reading || ++kept > Capacity)
+            passedOver.push_back(entry);
+    }
+    for (const auto &entry : passedOver)
+        Abandon(entry);
+}
+
+void StoryboardLoader::Opened(const std::shared_ptr<Entry> &paEntry, qint64 paDurationMs) {
+    if (paEntry->Abandoned->load())
+        return;
+    paEntry->Board.DurationMs = paDurationMs;
+    paEntry->SinceProgress.start();
+    emit StoryboardChanged(paEntry->Board.Clip);
+}
+
+void StoryboardLoader::FrameRead(const std::shared_ptr<Entry> &paEntry, int paIndex,
+                                 const QImage &paPicture, qint64 paTimeMs) {
+    if (paEntry->Abandoned->load() || paIndex < 0 || paIndex >= fFrames)
+        return;
+    Storyboard &board = paEntry->Board;
+    const auto index = static_cast<std::size_t>(paIndex);
+    board.States[index] =
+        paPicture.isNull() ? Storyboard::Frame::Unreadable : Storyboard::Frame::Read;
+    board.Pictures[index] = paPicture;
+    board.TimesMs[index] = paTimeMs;
+    paEntry->SinceProgress.start();
+    emit StoryboardChanged(board.Clip);
+}
+
+void StoryboardLoader::Ended(const std::shared_ptr<Entry> &paEntry,
+                             std::optional<ClipFailure> paFailure) {
+    if (paEntry->Abandoned->load())
+        return;
+    paEntry->Reading = false;
+    Storyboard &board = paEntry->Board;
+    board.Done = true;
+    board.Failure = std::move(paFailure);
+    if (paEntry == fWanted)
+        fWatch.stop();
+    if (paEntry == fAhead)
+        fAhead = nullptr;
+    emit StoryboardChanged(board.Clip);
+    if (board.Failure && paEntry != fWanted)
+        Abandon(paEntry);
+    Tidy();
+}
+
+void StoryboardLoader::WatchProgress() {
+    if (fWanted == nullptr || !fWanted->Reading) {
+        fWatch.stop();
+        return;
+    }
+    const int limit =
+        fWanted->Board.DurationMs < 0 ? ClipControl::OpenLimitMs : ClipControl::StallLimitMs;
+    if (!fWanted->SinceProgress.hasExpired(limit))
+        return;
+    const std::shared_ptr<Entry> stalled = fWanted;
+    // Its thread is left to finish on its own; what it tells is dropped.
+    stalled->Abandoned->store(true);
+    stalled->Reading = false;
+    stalled->Board.Done = true;
+    stalled->Board.Failure = ClipFailure{ClipFault::Stalled, 0, QString()};
+    fWatch.stop();
+    emit StoryboardChanged(stalled->Board.Clip);
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "ClipDevice.h"
+#include "WorkerThreads.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// What is known of one clip's storyboard: its frames spread evenly over the clip.
+struct Storyboard {
+    enum class Frame { Waiting, Read, Unreadable };
+
+    QString Clip;
+    qint64 DurationMs = -1;             // -1 until the clip is open
+    std::vector<Frame> States;          // one a frame
+    std::vector<QImage> Pictures;       // RGB32 within the bound; null unless read
+    std::vector<qint64> TimesMs;        // where each read frame stands in the clip
+    bool Done = false;                  // every frame told, or the clip failed
+    std::optional<ClipFailure> Failure; // the clip could not be read
+};
+
+// Reads storyboards through the media device on threads of its own, loading the device on first
+// use, and hands them on to the thread that owns it a frame at a time: the wanted storyboard
+// first, then the one read ahead. Keeps the last few read. A read that stops giving frames ends
+// as stalled; its thread is left to finish on its own.
+class StoryboardLoader : public QObject {
+    Q_OBJECT
+public:
+    // Requires: paFrames >= 1, paBound non-empty.
+    StoryboardLoader(int paFrames, QSize paBound, QObject *paParent = nullptr);
+    // Effects: reads under way are abandoned; nothing more is told.
+    ~StoryboardLoader() override;
+
+    // Effects: paClip's storyboard is wanted: read unless kept or under way, ahead of any read
+    // ahead; reads of other clips not read ahead are abandoned. Returns what is known of it now,
+    // valid until the next call.
+    const Storyboard &Want(const QString &paClip);
+    // The wanted storyboard as far as it is known; an empty one when none is wanted.
+    const Storyboard &Wanted() const { return fWanted != nullptr ? WantedBoard() : fNone; }
+    // Effects: no storyboard is wanted; reads not read ahead are abandoned.
+    void WantNone();
+    // Effects: paClip's storyboard is read behind the wanted one and kept; one read ahead before
+    // and wanted by nobody is abandoned.
+    void ReadAhead(const QString &paClip);
+    // Effects: every kept storyboard is dropped and every read abandoned.
+    void ForgetAll();
+
+    // Storyboards kept at most besides those being read: some 13 MB of cells.
+    static constexpr int Capacity = 8;
+    // The reads started so far, kept storyboards taken not counted.
+    int Reads() const { return fReads; }
+
+signals:
+    // More is known of paClip's storyboard; Want tells what.
+    void StoryboardChanged(const QString &paClip);
+
+public:
+    // One storyboard, kept or being read; opaque outside the implementation.
+    struct Entry;
+    // What the reading threads share with the loader; opaque outside the implementation.
+    struct Link;
+
+private:
+    std::shared_ptr<Entry> Find(const QString &paClip) const;
+    const Storyboard &WantedBoard() const;
+    std::shared_ptr<Entry> Start(const QString &paClip);
+    void Abandon(const std::shared_ptr<Entry> &paEntry);
+    // Effects: reads neither wanted nor read ahead are abandoned, and kept storyboards beyond the
+    // capacity dropped, the least recently wanted first.
+    void Tidy();
+    void Opened(const std::shared_ptr<Entry> &paEntry, qint64 paDurationMs);
+    void FrameRead(const std::shared_ptr<Entry> &paEntry, int paIndex, const QImage &paPicture,
+                   qint64 paTimeMs);
+    void Ended(const std::shared_ptr<Entry> &paEntry, std::optional<ClipFailure> paFailure);
+    // Effects: the wanted read, when it gave nothing for too long, ends as stalled.
+    void WatchProgress();
+
+    const int fFrames;
+    const QSize fBound;
+    std::shared_ptr<Link> fLink;                  // shared with the reading threads
+    std::vector<std::shared_ptr<Entry>> fEntries; // the most recently wanted first; owned
+    std::shared_ptr<Entry> fWanted;               // one of fEntries, or none
+    std::shared_ptr<Entry> fAhead;                // one of fEntries, or none
+    Storyboard fNone;                             // what Want returns for an empty name
+    QTimer fWatch;                                // turns while the wanted storyboard is read
+    int fReads = 0;
+    // Declared last, so it goes first: reads under way are left to finish on their own.
+    WorkerThreads fThreads;
+};

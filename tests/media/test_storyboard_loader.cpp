@@ -1,0 +1,217 @@
+// Storyboards read through the media module: each cell's frame is the one its moment asks for,
+// exactly for clips of key frames alone and at the nearest key frame for others; clips that
+// cannot be read say why, a stalled one never holds the others up, and nothing read stays alive.
+#include "ClipDevice.h"
+#include "ColourClip.h"
+#include "StallingShare.h"
+#include "StoryboardLoader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLibrary>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kClips = QStringLiteral(ORVANTA_FIXTURES_DIR "/clips/");
+constexpr int kCells = 16;
+const QSize kCell(180, 144);
+// Bounds for waits on a shared, possibly sanitized machine; they only cap a failure.
+constexpr int kTimeoutMs = 30000;
+
+// Clips of a flat colour a frame: every frame a key frame, at 8 frames a second, whose cells'
+// moments fall inside frames rather than on their edges; H.264 at 4 frames a second, a key frame
+// every second; and one wider than a cell.
+const ColourClip::Shape kMjpeg{ColourClip::Codec::Mjpeg, 90, 8, 1, QSize(64, 48)};
+const ColourClip::Shape kH264{ColourClip::Codec::H264, 120, 4, 4, QSize(64, 48)};
+const ColourClip::Shape kWide{ColourClip::Codec::Mjpeg, 20, 4, 1, QSize(360, 180)};
+
+ClipObjectCounts LiveObjects() {
+    static const auto count = reinterpret_cast<CountClipObjectsFunction>(
+        QLibrary::resolve(QStringLiteral(ORVANTA_MEDIA_MODULE), CountClipObjectsSymbol));
+    if (count == nullptr)
+        qFatal("the media module exports no count of its objects");
+    return count();
+}
+
+// The frame cell paCell shows: the one its moment falls in when every frame is a key frame, else
+// the key frame nearest it, of paKeys.
+int ExpectedFrame(const ColourClip::Shape &paShape, const std::vector<int> &paKeys, int paCell) {
+    const double at = paShape.Frames * (2.0 * paCell + 1) / (2.0 * kCells);
+    if (paShape.KeyInterval == 1)
+        return static_cast<int>(std::floor(at));
+    return *std::min_element(paKeys.begin(), paKeys.end(), [at](int paLeft, int paRight) {
+        return std::abs(paLeft - at) < std::abs(paRight - at);
+    });
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ColourClip::Shape)
+Q_DECLARE_METATYPE(ClipFault)
+
+class TestStoryboardLoader : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir fFolder;
+
+    QString Clip(const QString &paName) const { return fFolder.filePath(paName); }
+    // Effects: waits until paLoader's wanted storyboard is done.
+    static bool ReadWhole(StoryboardLoader &paLoader, const QString &paClip) {
+        paLoader.Want(paClip);
+        return QTest::qWaitFor([&] { return paLoader.Wanted().Done; }, kTimeoutMs);
+    }
+
+private slots:
+    void initTestCase();
+    void cellsShowTheFramesAtTheirMoments_data();
+    void cellsShowTheFramesAtTheirMoments();
+    void clipsThatCannotBeReadSayWhy_data();
+    void clipsThatCannotBeReadSayWhy();
+    void keptStoryboardsAreNotReadAgain();
+    void aStalledClipEndsAsStalledAndHoldsNothingUp();
+    void readsLeaveNothingAlive();
+};
+
+void TestStoryboardLoader::initTestCase() {
+    QVERIFY(fFolder.isValid());
+    for (const auto &[name, shape] : {std::pair{"mjpeg.avi", kMjpeg}, std::pair{"h264.avi", kH264},
+                                      std::pair{"wide.avi", kWide}}) {
+        const QString failure = ColourClip::Make(Clip(QString::fromLatin1(name)), shape);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+}
+
+void TestStoryboardLoader::cellsShowTheFramesAtTheirMoments_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<ColourClip::Shape>("shape");
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::newRow("mjpeg, the exact frame") << "mjpeg.avi" << kMjpeg << QSize(64, 48);
+    QTest::newRow("h.264, the nearest key frame") << "h264.avi" << kH264 << QSize(64, 48);
+    QTest::newRow("wider than a cell, scaled whole") << "wide.avi" << kWide << QSize(180, 90);
+}
+
+void TestStoryboardLoader::cellsShowTheFramesAtTheirMoments() {
+    QFETCH(QString, name);
+    QFETCH(ColourClip::Shape, shape);
+    QFETCH(QSize, pictureSize);
+    StoryboardLoader loader(kCells, kCell);
+    QVERIFY(ReadWhole(loader, Clip(name)));
+    const Storyboard &board = loader.Wanted();
+    QVERIFY(!board.Failure);
+    QCOMPARE(board.DurationMs, qint64(shape.Frames) * 1000 / shape.Rate);
+    // The encoder places key frames where it likes, a cut of scene among them: the index says.
+    const std::vector<int> keys = ColourClip::KeyFrames(Clip(name));
+    QVERIFY(!keys.empty());
+    if (shape.KeyInterval > 1)
+        QVERIFY(static_cast<int>(keys.size()) < shape.Frames / 2);
+    for (int cell = 0; cell < kCells; ++cell) {
+        const auto index = static_cast<std::size_t>(cell);
+        QCOMPARE(board.States[index], Storyboard::Frame::Read);
+        const QImage &picture = board.Pictures[index];
+        QCOMPARE(picture.size(), pictureSize);
+        const int expected = ExpectedFrame(shape, keys, cell);
+        const int shown = ColourClip::FrameOf(
+            picture.pixel(picture.width() / 2, picture.height() / 2), shape.Frames);
+        QVERIFY2(shown == expected, qPrintable(QStringLiteral("cell %1 shows frame %2, not %3")
+                                                   .arg(cell)
+                                                   .arg(shown)
+                                                   .arg(expected)));
+        QCOMPARE(board.TimesMs[index], qint64(expected) * 1000 / shape.Rate);
+    }
+}
+
+void TestStoryboardLoader::clipsThatCannotBeReadSayWhy_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<ClipFault>("fault");
+    QTest::newRow("empty") << "empty.avi" << ClipFault::NoData;
+    QTest::newRow("cut after its headers") << "headers.avi" << ClipFault::Damaged;
+    QTest::newRow("no clip at all") << "garbage.avi" << ClipFault::NotPlayable;
+    QTest::newRow("missing") << "missing.avi" << ClipFault::Missing;
+}
+
+void TestStoryboardLoader::clipsThatCannotBeReadSayWhy() {
+    QFETCH(QString, name);
+    QFETCH(ClipFault, fault);
+    QFile(Clip(QStringLiteral("empty.avi"))).open(QIODevice::WriteOnly);
+    QFile::copy(kClips + QStringLiteral("garbage.avi"), Clip(QStringLiteral("garbage.avi")));
+    QFile whole(Clip(QStringLiteral("mjpeg.avi")));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const qsizetype movi = bytes.indexOf("movi");
+    QVERIFY(movi > 0);
+    QFile headers(Clip(QStringLiteral("headers.avi")));
+    QVERIFY(headers.open(QIODevice::WriteOnly));
+    headers.write(bytes.left(movi + 4));
+    headers.close();
+
+    StoryboardLoader loader(kCells, kCell);
+    QVERIFY(ReadWhole(loader, Clip(name)));
+    const Storyboard &board = loader.Wanted();
+    QVERIFY(board.Failure);
+    QCOMPARE(board.Failure->Fault, fault);
+    for (const Storyboard::Frame state : board.States)
+        QCOMPARE(state, Storyboard::Frame::Waiting);
+}
+
+void TestStoryboardLoader::keptStoryboardsAreNotReadAgain() {
+    StoryboardLoader loader(kCells, kCell);
+    QVERIFY(ReadWhole(loader, Clip(QStringLiteral("mjpeg.avi"))));
+    QVERIFY(ReadWhole(loader, Clip(QStringLiteral("h264.avi"))));
+    QCOMPARE(loader.Reads(), 2);
+    // Back to the first: kept whole.
+    QVERIFY(loader.Want(Clip(QStringLiteral("mjpeg.avi"))).Done);
+    QCOMPARE(loader.Reads(), 2);
+    // Read ahead, then wanted: read once.
+    loader.ReadAhead(Clip(QStringLiteral("wide.avi")));
+    QCOMPARE(loader.Reads(), 3);
+    QVERIFY(ReadWhole(loader, Clip(QStringLiteral("wide.avi"))));
+    QCOMPARE(loader.Reads(), 3);
+    // Passed over before it was whole: read anew once wanted again.
+    loader.ForgetAll();
+    loader.Want(Clip(QStringLiteral("mjpeg.avi")));
+    loader.Want(Clip(QStringLiteral("h264.avi")));
+    QVERIFY(ReadWhole(loader, Clip(QStringLiteral("mjpeg.avi"))));
+    QVERIFY(!loader.Wanted().Failure);
+    QCOMPARE(loader.Wanted().States.back(), Storyboard::Frame::Read);
+}
+
+void TestStoryboardLoader::aStalledClipEndsAsStalledAndHoldsNothingUp() {
+    QTemporaryDir backing;
+    QVERIFY(QFile::copy(Clip(QStringLiteral("mjpeg.avi")), backing.filePath("stalled.avi")));
+    StallingShare share(backing.path());
+    REQUIRE_MOUNTED(share);
+    share.HoldReads(QStringLiteral("stalled.avi"));
+    StoryboardLoader loader(kCells, kCell);
+    QVERIFY(ReadWhole(loader, share.Path(QStringLiteral("stalled.avi"))));
+    QVERIFY(loader.Wanted().Failure);
+    QCOMPARE(loader.Wanted().Failure->Fault, ClipFault::Stalled);
+    // The stalled read keeps its thread; the next clip still comes whole.
+    QVERIFY(ReadWhole(loader, Clip(QStringLiteral("h264.avi"))));
+    QVERIFY(!loader.Wanted().Failure);
+    QCOMPARE(loader.Wanted().States.back(), Storyboard::Frame::Read);
+    share.ReleaseAll();
+}
+
+void TestStoryboardLoader::readsLeaveNothingAlive() {
+    {
+        StoryboardLoader loader(kCells, kCell);
+        // More than the loader keeps, each read whole or passed over half way.
+        for (int round = 0; round < StoryboardLoader::Capacity + 4; ++round) {
+            const QString clip =
+                Clip(round % 2 == 0 ? QStringLiteral("mjpeg.avi") : QStringLiteral("h264.avi"));
+            QVERIFY(ReadWhole(loader, clip));
+            loader.ForgetAll();
+        }
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(LiveObjects().Pipelines, 0, kTimeoutMs);
+    QCOMPARE(LiveObjects().Frames, 0);
+}
+
+QTEST_MAIN(TestStoryboardLoader)
+#include "test_storyboard_loader.moc"
