@@ -7,10 +7,10 @@
 // from the last in every cell, and the stills carry colours no clip has.
 //
 //   show   from S, the set's still settled in the single view, to all sixteen cells, on a set
-//          never shown as a storyboard before, median of several; beside it, the same sixteen
-//          frames read in this process by a plain GStreamer pipeline of seeks, from its creation
-//          to the sixteenth frame (measured after the program's runs: GStreamer's threads then
-//          live beside no fork)
+//          never shown as a storyboard before (S again goes back), median of five; beside it, the
+//          same sixteen frames read in this process by a plain GStreamer pipeline of seeks, from
+//          its creation to the sixteenth frame (measured after the program's runs: GStreamer's
+//          threads then live beside no fork)
 //   next   Page Down onto a storyboard read ahead, 1.5 s after the last one was whole
 //   memory the program's resident memory after that walk through 40 sets, beside a separate run
 //          of it walking the same 40 sets in the single view
@@ -420,8 +420,7 @@ public:
         fPageDown = fServer.FindKey(XK_Next);
         fHome = fServer.FindKey(XK_Home);
         fStoryboard = fServer.FindKey(XK_s);
-        fLeave = fServer.FindKey(XK_Escape);
-        return fPageDown != 0 && fHome != 0 && fStoryboard != 0 && fLeave != 0;
+        return fPageDown != 0 && fHome != 0 && fStoryboard != 0;
     }
     const std::string &Display() const { return fServer.Display(); }
     void Drain() { fServer.Drain(); }
@@ -440,15 +439,14 @@ public:
 
     Clock::time_point PressPageDown() { return fServer.Press(fPageDown); }
     Clock::time_point PressHome() { return fServer.Press(fHome); }
+    // S shows the storyboard and leaves it again.
     Clock::time_point PressStoryboard() { return fServer.Press(fStoryboard); }
-    Clock::time_point PressLeave() { return fServer.Press(fLeave); }
 
 private:
     XServer fServer; // owned
     xcb_keycode_t fPageDown = 0;
     xcb_keycode_t fHome = 0;
     xcb_keycode_t fStoryboard = 0;
-    xcb_keycode_t fLeave = 0;
 };
 
 // One point of each cell, in window coordinates, in reading order.
@@ -558,7 +556,7 @@ ShowFigures Show(const std::string &paProgram, const ChildSetup &paSetup, Screen
                              target);
             }
         }
-        if (!session.WaitForStill(target, paScreen.PressLeave() + kStepDeadline))
+        if (!session.WaitForStill(target, paScreen.PressStoryboard() + kStepDeadline))
             throw std::runtime_error("leaving the storyboard did not bring set " +
                                      std::to_string(target) + "'s still back");
     }
