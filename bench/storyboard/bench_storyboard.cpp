@@ -9,8 +9,8 @@
 //   show   from S, the set's still settled in the single view, to all sixteen cells, on a set
 //          never shown as a storyboard before (S again goes back), median of five; beside it, the
 //          same sixteen frames read in this process by a plain GStreamer pipeline of seeks, from
-//          its creation to the sixteenth frame (measured after the program's runs: GStreamer's
-//          threads then live beside no fork)
+//          its creation to the sixteenth frame, each run right after one of the program's, so
+//          both meet the same load on a shared machine
 //   next   Page Down onto a storyboard read ahead, 1.5 s after the last one was whole
 //   memory the program's resident memory after that walk through 40 sets, beside a separate run
 //          of it walking the same 40 sets in the single view
@@ -122,6 +122,7 @@ static_assert(kShowRuns * kShowSpacing < kSets, "every show run needs a set of i
 constexpr auto kSettleBeforeShow = 500ms;
 // Long enough for the program to have read the next storyboard ahead.
 constexpr auto kRestBeforeNext = 1500ms;
+constexpr auto kRestBeforeBaseline = 1s;
 // Between two looks at the cells: a poll without rest keeps a processor busy, between this
 // program and the X server, that the program measured would otherwise have for its decodes.
 constexpr auto kPollRest = 1ms;
@@ -530,12 +531,15 @@ private:
 struct ShowFigures {
     std::vector<double> runs;
     int missed = 0;
+    std::vector<BaselineRun> baseline; // one a run, on the same clip
 };
 
 // S on every kShowSpacing-th set, reached in the single view and settled there; the storyboard
-// left again before the next. The first, on the first set, is not timed: it loads the decoders.
+// left again before the next, and the baseline run on the set's clip while the program rests.
+// The first, on the first set, is not timed: it loads the decoders, there and here.
 ShowFigures Show(const std::string &paProgram, const ChildSetup &paSetup, Screen &paScreen,
-                 const std::filesystem::path &paFolder, const ClipKind &paKind) {
+                 const std::filesystem::path &paFolder, const ClipKind &paKind,
+                 const std::vector<std::filesystem::path> &paClips) {
     Session session(paScreen, paProgram, paSetup, paFolder);
     ShowFigures figures;
     int shown = 0;
@@ -559,6 +563,12 @@ ShowFigures Show(const std::string &paProgram, const ChildSetup &paSetup, Screen
         if (!session.WaitForStill(target, paScreen.PressStoryboard() + kStepDeadline))
             throw std::runtime_error("leaving the storyboard did not bring set " +
                                      std::to_string(target) + "'s still back");
+        // A read ahead begun before S left the storyboard ends first.
+        std::this_thread::sleep_for(kRestBeforeBaseline);
+        const BaselineRun baseline =
+            BaselineStoryboard(paKind, OrderOf(target), paClips[OrderOf(target)]);
+        if (run >= 0)
+            figures.baseline.push_back(baseline);
     }
     return figures;
 }
@@ -605,25 +615,10 @@ double SingleViewWalk(const std::string &paProgram, const ChildSetup &paSetup, S
     return session.RestingMegabytes();
 }
 
-// The baseline's runs on the clips the show runs met, in the same order, after one untimed run.
-std::vector<BaselineRun> Baseline(const ClipKind &paKind,
-                                  const std::vector<std::filesystem::path> &paClips) {
-    std::vector<BaselineRun> runs;
-    for (int run = -1; run < kShowRuns; ++run) {
-        CheckInterrupted();
-        const int order = OrderOf((run + 1) * kShowSpacing);
-        const BaselineRun timed = BaselineStoryboard(paKind, order, paClips[order]);
-        if (run >= 0)
-            runs.push_back(timed);
-    }
-    return runs;
-}
-
-void PrintShow(const ClipKind &paKind, const ShowFigures &paShow,
-               const std::vector<BaselineRun> &paBaseline) {
+void PrintShow(const ClipKind &paKind, const ShowFigures &paShow) {
     std::vector<double> baselineMs;
     int rightFrames = 0;
-    for (const BaselineRun &run : paBaseline) {
+    for (const BaselineRun &run : paShow.baseline) {
         baselineMs.push_back(run.ms);
         rightFrames += run.rightFrames;
     }
@@ -698,15 +693,13 @@ int Run(const std::string &paProgram) {
     bus.Start(setup);
     std::fprintf(stderr, "Xvfb %s; session bus: %s\n", screen.Display().c_str(), bus.Summary());
 
-    const ShowFigures mjpegShow = Show(paProgram, setup, screen, mjpegSets, kMjpeg);
-    const ShowFigures h264Show = Show(paProgram, setup, screen, h264Sets, kH264);
+    // The program's starts from here on fork beside GStreamer's idle threads: Child execs at once.
+    gst_init(nullptr, nullptr);
+    PrintShow(kMjpeg, Show(paProgram, setup, screen, mjpegSets, kMjpeg, mjpegClips));
+    PrintShow(kH264, Show(paProgram, setup, screen, h264Sets, kH264, h264Clips));
     const WalkFigures walk = StoryboardWalk(paProgram, setup, screen, mjpegSets);
     const double singleMb = SingleViewWalk(paProgram, setup, screen, mjpegSets);
 
-    // GStreamer starts threads of its own: from here on nothing forks.
-    gst_init(nullptr, nullptr);
-    PrintShow(kMjpeg, mjpegShow, Baseline(kMjpeg, mjpegClips));
-    PrintShow(kH264, h264Show, Baseline(kH264, h264Clips));
     const double nextP90 = Percentile(walk.steps, 0.9);
     std::printf("storyboard next_p90_ms=%.1f goal_ms=%.0f met=%s next_median_ms=%.1f "
                 "next_max_ms=%.1f steps=%d missed=%d rest_ms=%lld clip=%s\n",
