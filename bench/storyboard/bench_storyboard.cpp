@@ -397,7 +397,7 @@ BaselineRun BaselineStoryboard(const ClipKind &paKind, int paOrder,
             if (!sample)
                 break;
             ++frames;
-            // Looked at after the clock stops.
+            // One pixel looked at: microseconds beside a decode.
             run.rightFrames += ShowsColour(sample, SegmentColour(paOrder, cell)) ? 1 : 0;
             gst_sample_unref(sample);
         }
