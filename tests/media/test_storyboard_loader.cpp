@@ -71,6 +71,7 @@ private slots:
     void initTestCase();
     void cellsShowTheFramesAtTheirMoments_data();
     void cellsShowTheFramesAtTheirMoments();
+    void aClipWithSoundGivesEveryFrame();
     void clipsThatCannotBeReadSayWhy_data();
     void clipsThatCannotBeReadSayWhy();
     void keptStoryboardsAreNotReadAgain();
@@ -124,6 +125,14 @@ void TestStoryboardLoader::cellsShowTheFramesAtTheirMoments() {
                                                    .arg(expected)));
         QCOMPARE(board.TimesMs[index], qint64(expected) * 1000 / shape.Rate);
     }
+}
+
+void TestStoryboardLoader::aClipWithSoundGivesEveryFrame() {
+    StoryboardLoader loader(kCells, kCell);
+    QVERIFY(ReadWhole(loader, kClips + QStringLiteral("audio.avi")));
+    QVERIFY(!loader.Wanted().Failure);
+    for (const Storyboard::Frame state : loader.Wanted().States)
+        QCOMPARE(state, Storyboard::Frame::Read);
 }
 
 void TestStoryboardLoader::clipsThatCannotBeReadSayWhy_data() {

@@ -18,8 +18,6 @@ namespace {
 constexpr GstClockTime StepLimitNs = 10 * GST_SECOND;
 // How long a failed state change waits for the error that says why.
 constexpr GstClockTime ErrorPatienceNs = GST_SECOND;
-// Playbin's flags: video alone, with its own colour conversion less the scaler, as for playing.
-constexpr guint VideoOnlyFlags = 0x01 | 0x40;
 
 struct PipelineDeleter {
     void operator()(GstElement *paPipeline) const {
@@ -58,17 +56,27 @@ GstElement *MakeFrameSink(QSize paBound) {
     return bin;
 }
 
-GstAppSink *FrameSinkOf(GstElement *paPipeline) {
-    GstElement *bin = nullptr;
-    g_object_get(paPipeline, "video-sink", &bin, nullptr);
-    if (bin == nullptr)
-        return nullptr;
-    GstElement *sink = gst_bin_get_by_name(GST_BIN(bin), "frames");
-    gst_object_unref(bin);
-    // The pipeline holds the sink as long as it is used.
-    if (sink != nullptr)
-        gst_object_unref(sink);
-    return sink != nullptr ? GST_APP_SINK(sink) : nullptr;
+// Only video is decoded: whatever else the clip holds comes out of the decoder bin as it is, and
+// stays unlinked.
+gboolean DecodeVideoAlone(GstElement *, GstPad *, GstCaps *paCaps, gpointer) {
+    const GstStructure *kind = gst_caps_get_structure(paCaps, 0);
+    return kind == nullptr || !g_str_has_prefix(gst_structure_get_name(kind), "audio/");
+}
+
+// The decoder bin's first video stream goes to the frame sink.
+void LinkVideo(GstElement *, GstPad *paPad, gpointer paSinkBin) {
+    GstCaps *caps = gst_pad_get_current_caps(paPad);
+    if (caps == nullptr)
+        caps = gst_pad_query_caps(paPad, nullptr);
+    const GstStructure *kind = gst_caps_get_structure(caps, 0);
+    const bool video = kind != nullptr && g_str_has_prefix(gst_structure_get_name(kind), "video/");
+    gst_caps_unref(caps);
+    if (!video)
+        return;
+    GstPad *sinkPad = gst_element_get_static_pad(static_cast<GstElement *>(paSinkBin), "sink");
+    if (!gst_pad_is_linked(sinkPad))
+        gst_pad_link(paPad, sinkPad);
+    gst_object_unref(sinkPad);
 }
 
 // The failure the pipeline's bus tells of, or one the file's own state tells.
@@ -107,22 +115,29 @@ bool ReadStoryboard(const StoryboardRequest &paRequest, ClipFailure &paFailure) 
         paFailure = {ClipFault::Damaged, 0, QString()};
         return false;
     }
-    GstElement *element = gst_element_factory_make("playbin", nullptr);
-    if (element == nullptr) {
-        paFailure = {ClipFault::NoDevice, 0, QStringLiteral("GStreamer's playbin is missing")};
+    GstElement *element = gst_pipeline_new(nullptr);
+    GstElement *source = gst_element_factory_make("filesrc", nullptr);
+    GstElement *decoder = gst_element_factory_make("decodebin", nullptr);
+    GstElement *sinkBin = MakeFrameSink(paRequest.Bound);
+    if (source == nullptr || decoder == nullptr || sinkBin == nullptr) {
+        for (GstElement *made : {element, source, decoder, sinkBin})
+            if (made != nullptr)
+                gst_object_unref(gst_object_ref_sink(made));
+        paFailure = {ClipFault::NoDevice, 0,
+                     QStringLiteral("GStreamer's file source, decoder bin or app sink is missing")};
         return false;
     }
     OwnedPipeline pipeline(GST_ELEMENT(gst_object_ref_sink(element)));
     CountPipeline(element);
-    const QByteArray uri = "file://" + paRequest.FileName.toPercentEncoding("/");
-    GstElement *sinkBin = MakeFrameSink(paRequest.Bound);
-    g_object_set(element, "uri", uri.constData(), "flags", VideoOnlyFlags, "video-sink", sinkBin,
-                 nullptr);
-    GstAppSink *sink = FrameSinkOf(element);
-    if (sink == nullptr) {
-        paFailure = {ClipFault::NoDevice, 0, QStringLiteral("GStreamer's app sink is missing")};
-        return false;
-    }
+    g_object_set(source, "location", paRequest.FileName.constData(), nullptr);
+    gst_bin_add_many(GST_BIN(element), source, decoder, sinkBin, nullptr);
+    gst_element_link(source, decoder);
+    g_signal_connect(decoder, "autoplug-continue", G_CALLBACK(DecodeVideoAlone), nullptr);
+    g_signal_connect(decoder, "pad-added", G_CALLBACK(LinkVideo), sinkBin);
+    GstElement *frames = gst_bin_get_by_name(GST_BIN(sinkBin), "frames");
+    // The pipeline holds the sink as long as it is used.
+    gst_object_unref(frames);
+    GstAppSink *sink = GST_APP_SINK(frames);
 
     gst_element_set_state(element, GST_STATE_PAUSED);
     const GstStateChangeReturn opened =
