@@ -39,17 +39,6 @@ ClipObjectCounts LiveObjects() {
     return count();
 }
 
-// The frame cell paCell shows: the one its moment falls in when every frame is a key frame, else
-// the key frame nearest it, of paKeys.
-int ExpectedFrame(const ColourClip::Shape &paShape, const std::vector<int> &paKeys, int paCell) {
-    const double at = paShape.Frames * (2.0 * paCell + 1) / (2.0 * kCells);
-    if (paShape.KeyInterval == 1)
-        return static_cast<int>(std::floor(at));
-    return *std::min_element(paKeys.begin(), paKeys.end(), [at](int paLeft, int paRight) {
-        return std::abs(paLeft - at) < std::abs(paRight - at);
-    });
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(ColourClip::Shape)
@@ -116,7 +105,7 @@ void TestStoryboardLoader::cellsShowTheFramesAtTheirMoments() {
         QCOMPARE(board.States[index], Storyboard::Frame::Read);
         const QImage &picture = board.Pictures[index];
         QCOMPARE(picture.size(), pictureSize);
-        const int expected = ExpectedFrame(shape, keys, cell);
+        const int expected = ColourClip::StoryboardFrame(shape, keys, cell, kCells);
         const int shown = ColourClip::FrameOf(
             picture.pixel(picture.width() / 2, picture.height() / 2), shape.Frames);
         QVERIFY2(shown == expected, qPrintable(QStringLiteral("cell %1 shows frame %2, not %3")

@@ -5,6 +5,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace ColourClip {
@@ -63,6 +64,15 @@ std::vector<int> KeyFrames(const QString &paPath) {
         ++frame;
     }
     return keys;
+}
+
+int StoryboardFrame(const Shape &paShape, const std::vector<int> &paKeys, int paCell, int paCells) {
+    const double at = paShape.Frames * (2.0 * paCell + 1) / (2.0 * paCells);
+    if (paKeys.empty() || static_cast<int>(paKeys.size()) >= paShape.Frames)
+        return static_cast<int>(std::floor(at));
+    return *std::min_element(paKeys.begin(), paKeys.end(), [at](int paLeft, int paRight) {
+        return std::abs(paLeft - at) < std::abs(paRight - at);
+    });
 }
 
 QString Make(const QString &paPath, const Shape &paShape) {

@@ -31,6 +31,10 @@ int FrameOf(QRgb paPixel, int paFrames);
 // The numbers of the clip's video frames its AVI index marks as key frames, in order; empty when
 // the file has no index.
 std::vector<int> KeyFrames(const QString &paPath);
+// The frame cell paCell of paCells in a storyboard of the clip shows: the one the cell's moment
+// falls in when every frame is a key frame (or paKeys is empty), else the key frame of paKeys
+// nearest it.
+int StoryboardFrame(const Shape &paShape, const std::vector<int> &paKeys, int paCell, int paCells);
 // Effects: writes the clip paShape describes to paPath. Returns an empty text, or why it failed.
 QString Make(const QString &paPath, const Shape &paShape);
 

@@ -25,15 +25,11 @@ constexpr int kTimeoutMs = 30000;
 constexpr int kCells = PictureArea::OverviewPageSize;
 // A clip of a flat colour a frame, every frame a key frame: 90 frames at 8 a second.
 const ColourClip::Shape kLong{ColourClip::Codec::Mjpeg, 90, 8, 1, QSize(64, 48)};
-// Two seconds, wider than a cell: played from its last cell it ends at once.
-const ColourClip::Shape kShort{ColourClip::Codec::Mjpeg, 16, 8, 1, QSize(360, 180)};
+// Two seconds of H.264, a key frame every second, wider than a cell: played from its last cell
+// it ends at once.
+const ColourClip::Shape kShort{ColourClip::Codec::H264, 16, 8, 8, QSize(360, 180)};
 // The status bar's path panel.
 constexpr int kPathPanel = 1;
-
-// The frame cell paCell of a clip of key frames alone shows.
-int FrameOfCell(const ColourClip::Shape &paShape, int paCell) {
-    return paShape.Frames * (2 * paCell + 1) / (2 * kCells);
-}
 } // namespace
 
 class StoryboardTest : public WindowTestBase {
@@ -41,6 +37,13 @@ class StoryboardTest : public WindowTestBase {
 
     QString fLongClip;  // cam_1_1200's clip
     QString fShortClip; // cam_2_1200's clip
+
+    // The frame cell paCell shows of paShape's clip at paClip.
+    static int FrameOfCell(const ColourClip::Shape &paShape, const QString &paClip, int paCell) {
+        return ColourClip::StoryboardFrame(paShape, ColourClip::KeyFrames(paClip), paCell, kCells);
+    }
+    int LongFrame(int paCell) const { return FrameOfCell(kLong, fLongClip, paCell); }
+    int ShortFrame(int paCell) const { return FrameOfCell(kShort, fShortClip, paCell); }
 
     // Opens cam_1_1200 (the long clip), cam_2_1200 (the short one), cam_3_1200 with no clip and
     // cam_4_1200 with a file that is no clip, all complete but the third.
@@ -98,7 +101,7 @@ private slots:
         QVERIFY(fForm->IsStoryboardShown());
         QTRY_VERIFY_WITH_TIMEOUT(AllCellsRead(), kTimeoutMs);
         for (int cell = 0; cell < kCells; ++cell) {
-            const int frame = FrameOfCell(kLong, cell);
+            const int frame = LongFrame(cell);
             QCOMPARE(FrameOnScreen(kLong, cell), frame);
             QCOMPARE(fForm->Grid2->Cell(cell).Label,
                      ClipControl::ClockText(qint64(frame) * 1000 / kLong.Rate));
@@ -120,8 +123,8 @@ private slots:
         QCOMPARE(Controls(*fForm), QStringLiteral("0011111"));
         Press(QKeyCombination(Qt::Key_PageDown));
         QTRY_VERIFY_WITH_TIMEOUT(AllCellsRead(), kTimeoutMs);
-        QCOMPARE(FrameOnScreen(kShort, 0), FrameOfCell(kShort, 0));
-        QCOMPARE(FrameOnScreen(kShort, 15), FrameOfCell(kShort, 15));
+        QCOMPARE(FrameOnScreen(kShort, 5), ShortFrame(5));
+        QCOMPARE(FrameOnScreen(kShort, 15), ShortFrame(15));
         // A set without a clip: the placeholder, and why.
         Press(QKeyCombination(Qt::Key_PageDown));
         QVERIFY(ShowsPlaceholder());
@@ -137,7 +140,7 @@ private slots:
         // Back to the first, kept.
         Press(QKeyCombination(Qt::Key_Home));
         QVERIFY(AllCellsRead());
-        QCOMPARE(FrameOnScreen(kLong, 3), FrameOfCell(kLong, 3));
+        QCOMPARE(FrameOnScreen(kLong, 3), LongFrame(3));
     }
 
     void deleteDeletesTheShownSet() {
@@ -148,7 +151,7 @@ private slots:
         QVERIFY(!Prefixes(*fForm).join(' ').contains("cam_1"));
         QVERIFY(fForm->IsStoryboardShown());
         QTRY_VERIFY_WITH_TIMEOUT(AllCellsRead(), kTimeoutMs);
-        QCOMPARE(FrameOnScreen(kShort, 8), FrameOfCell(kShort, 8));
+        QCOMPARE(FrameOnScreen(kShort, 8), ShortFrame(8));
         CarryOutDeletes();
         QVERIFY(!QFileInfo::exists(fLongClip));
     }
@@ -161,7 +164,7 @@ private slots:
         for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right})
             Press(QKeyCombination(key));
         QCOMPARE(fForm->Grid2->Cursor(), 10);
-        const qint64 from = qint64(FrameOfCell(kLong, 10)) * 1000 / kLong.Rate;
+        const qint64 from = qint64(LongFrame(10)) * 1000 / kLong.Rate;
         Press(ClipKeys::Play);
         QTRY_VERIFY_WITH_TIMEOUT(fForm->MediaPlayer1->Mode() == TMPModes::mpPlaying &&
                                      fForm->MediaPlayer1->Position() >= from,
@@ -205,7 +208,7 @@ private slots:
         QVERIFY(fForm->IsStoryboardShown() && !fForm->IsOverviewShown());
         QVERIFY(!fForm->Grid1->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(AllCellsRead(), kTimeoutMs);
-        QCOMPARE(FrameOnScreen(kShort, 5), FrameOfCell(kShort, 5));
+        QCOMPARE(FrameOnScreen(kShort, 5), ShortFrame(5));
         for (const QKeyCombination back : {ClipKeys::Stop, PictureKeys::Storyboard}) {
             Press(back);
             QVERIFY(fForm->IsOverviewShown() && !fForm->IsStoryboardShown());
@@ -221,15 +224,16 @@ private slots:
         fForm->OpenNamedPaths({fFolder->Root()}, fFolder->Root());
         Press(PictureKeys::Storyboard);
         QTRY_VERIFY_WITH_TIMEOUT(AllCellsRead(), kTimeoutMs);
-        QCOMPARE(FrameOnScreen(kLong, 15), FrameOfCell(kLong, 15));
+        QCOMPARE(FrameOnScreen(kLong, 15), LongFrame(15));
         // The recorder writes the clip anew, under another name, and moves it over the old one.
         QVERIFY(QDir().mkpath(fFolder->Path("incoming")));
         const QString anew = fFolder->Path("incoming/cam_1_1200.avi");
         QVERIFY(ColourClip::Make(anew, kShort).isEmpty());
         QVERIFY(std::rename(anew.toLocal8Bit().constData(), fLongClip.toLocal8Bit().constData()) ==
                 0);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            AllCellsRead() && FrameOnScreen(kShort, 15) == FrameOfCell(kShort, 15), kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(AllCellsRead() && FrameOnScreen(kShort, 15) ==
+                                                       FrameOfCell(kShort, fLongClip, 15),
+                                 kTimeoutMs);
     }
 
     void aClipOnAStalledShareHoldsNothingUp() {
