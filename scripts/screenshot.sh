@@ -10,8 +10,8 @@
 # than 1 the picture is docs/screenshot-<percent>.png, 200 for 2. "overview" makes fourteen
 # recordings instead, takes one's description away once the window shows them, types G and marks
 # three sets, and writes docs/screenshot-overview.png. "fit" makes the stills 1920 x 1080, as an
-# HD camera takes them, types F and writes docs/screenshot-fit.png. "storyboard" gives the first set
-# a 20 s clip of a ball crossing the scene under the camera's clock, types S and writes
+# HD camera takes them, types F and writes docs/screenshot-fit.png. "storyboard" gives the sets a
+# 20 s clip of a ball crossing the scene under the camera's clock, types S and writes
 # docs/screenshot-storyboard.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -108,13 +108,17 @@ for set in "${sets[@]}"; do
 done
 
 if $storyboard; then
-    # Twenty seconds at 10 frames a second, the camera's clock burnt in at the top-left.
-    first=${sets[0]%%:*}
+    # Twenty seconds at 10 frames a second, the clip's time burnt in at the top-left as a camera's
+    # clock is (the clip's own time, so the picture is the same at every run), for every
+    # set.
     gst-launch-1.0 -q videotestsrc pattern=ball motion=sweep background-color=0xff5d8fc9 \
         foreground-color=0xffffe27a num-buffers=200 ! video/x-raw,width=720,height=576,framerate=10/1 \
-        ! clockoverlay 'time-format=%Y-%m-%d %H:%M:%S' valignment=top halignment=left \
+        ! timeoverlay valignment=top halignment=left \
         'font-desc=Sans 16' shaded-background=true ! videoconvert ! jpegenc ! avimux \
-        ! filesink location="$recordings/$first.avi"
+        ! filesink location="$work/clip.avi"
+    for set in "${sets[@]}"; do
+        cp "$work/clip.avi" "$recordings/${set%%:*}.avi"
+    done
 fi
 
 # A virtual display of its own; -displayfd tells which number it took.
