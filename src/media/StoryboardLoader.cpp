@@ -230,7 +230,7 @@ void StoryboardLoader::Opened(const std::shared_ptr<Entry> &paEntry, qint64 paDu
         return;
     paEntry->Board.DurationMs = paDurationMs;
     paEntry->SinceProgress.start();
-    emit StoryboardChanged(paEntry->Board.Clip);
+    emit StoryboardChanged(paEntry->Board.Clip, -1);
 }
 
 void StoryboardLoader::FrameRead(const std::shared_ptr<Entry> &paEntry, int paIndex,
@@ -244,7 +244,7 @@ void StoryboardLoader::FrameRead(const std::shared_ptr<Entry> &paEntry, int paIn
     board.Pictures[index] = paPicture;
     board.TimesMs[index] = paTimeMs;
     paEntry->SinceProgress.start();
-    emit StoryboardChanged(board.Clip);
+    emit StoryboardChanged(board.Clip, paIndex);
 }
 
 void StoryboardLoader::Ended(const std::shared_ptr<Entry> &paEntry,
@@ -259,7 +259,7 @@ void StoryboardLoader::Ended(const std::shared_ptr<Entry> &paEntry,
         fWatch.stop();
     if (paEntry == fAhead)
         fAhead = nullptr;
-    emit StoryboardChanged(board.Clip);
+    emit StoryboardChanged(board.Clip, -1);
     if (board.Failure && paEntry != fWanted)
         Abandon(paEntry);
     Tidy();
@@ -281,5 +281,5 @@ void StoryboardLoader::WatchProgress() {
     stalled->Board.Done = true;
     stalled->Board.Failure = ClipFailure{ClipFault::Stalled, 0, QString()};
     fWatch.stop();
-    emit StoryboardChanged(stalled->Board.Clip);
+    emit StoryboardChanged(stalled->Board.Clip, -1);
 }

@@ -63,8 +63,9 @@ public:
     int Reads() const { return fReads; }
 
 signals:
-    // More is known of paClip's storyboard; Want tells what.
-    void StoryboardChanged(const QString &paClip);
+    // More is known of paClip's storyboard, Wanted or Want tells what: its frame paFrame alone
+    // changed, or, for -1, the rest of it.
+    void StoryboardChanged(const QString &paClip, int paFrame);
 
 public:
     // One storyboard, kept or being read; opaque outside the implementation.

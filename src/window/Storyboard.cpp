@@ -34,12 +34,31 @@ constexpr int StoryboardAheadRestMs = 150;
 qint64 CellTime(int paCell, qint64 paDurationMs) {
     return paDurationMs * (2 * paCell + 1) / (2 * OverviewPageSize);
 }
+// What cell paFrame shows of paBoard.
+GridCell StoryboardCell(const Storyboard &paBoard, int paFrame) {
+    const auto index = static_cast<std::size_t>(paFrame);
+    GridCell cell;
+    switch (index < paBoard.States.size() ? paBoard.States[index] : Storyboard::Frame::Waiting) {
+    case Storyboard::Frame::Waiting:
+        cell.Shows = GridCell::Content::Waiting;
+        break;
+    case Storyboard::Frame::Read:
+        cell.Shows = GridCell::Content::Picture;
+        cell.Picture = paBoard.Pictures[index];
+        cell.Label = ClipControl::ClockText(paBoard.TimesMs[index]);
+        break;
+    case Storyboard::Frame::Unreadable:
+        cell.Shows = GridCell::Content::Placeholder;
+        break;
+    }
+    return cell;
+}
 } // namespace
 
 void TForm1::CreateStoryboard() {
     Storyboards = new StoryboardLoader(OverviewPageSize, PictureArea::CellSize, this);
     connect(Storyboards, &StoryboardLoader::StoryboardChanged, this,
-            [this](const QString &paClip) { StoryboardArrived(paClip); });
+            [this](const QString &paClip, int paFrame) { StoryboardArrived(paClip, paFrame); });
     StoryboardAhead = new QTimer(this);
     StoryboardAhead->setSingleShot(true);
     StoryboardAhead->setInterval(StoryboardAheadRestMs);
@@ -154,33 +173,22 @@ void TForm1::FillStoryboard(const Storyboard &paBoard) {
     SetPathPanel(paBoard.DurationMs < 0 ? path
                                         : StoryboardText::PathAndLength(
                                               path, ClipControl::ClockText(paBoard.DurationMs)));
-    std::vector<GridCell> cells(static_cast<std::size_t>(OverviewPageSize));
-    for (std::size_t index = 0; index < cells.size(); ++index) {
-        GridCell &cell = cells[index];
-        switch (index < paBoard.States.size() ? paBoard.States[index]
-                                              : Storyboard::Frame::Waiting) {
-        case Storyboard::Frame::Waiting:
-            cell.Shows = GridCell::Content::Waiting;
-            break;
-        case Storyboard::Frame::Read:
-            cell.Shows = GridCell::Content::Picture;
-            cell.Picture = paBoard.Pictures[index];
-            cell.Label = ClipControl::ClockText(paBoard.TimesMs[index]);
-            break;
-        case Storyboard::Frame::Unreadable:
-            cell.Shows = GridCell::Content::Placeholder;
-            break;
-        }
-    }
+    std::vector<GridCell> cells;
+    for (int frame = 0; frame < OverviewPageSize; ++frame)
+        cells.push_back(StoryboardCell(paBoard, frame));
     Grid2->SetCells(std::move(cells));
     Grid2->SetCursor(fStoryboardCursor);
 }
 
-void TForm1::StoryboardArrived(const QString &paClip) {
+void TForm1::StoryboardArrived(const QString &paClip, int paFrame) {
     if (!IsStoryboardShown() || ActiveGroup == nullptr || MediaPlayer1->IsOpen() ||
         ToQString(ActiveGroup->AviFile) != paClip)
         return;
-    FillStoryboard(Storyboards->Wanted());
+    // A frame repaints its cell alone: the processors go to decoding the next.
+    if (paFrame >= 0 && Grid2->isVisible())
+        Grid2->SetCell(paFrame, StoryboardCell(Storyboards->Wanted(), paFrame));
+    else
+        FillStoryboard(Storyboards->Wanted());
 }
 
 void TForm1::ReadStoryboardAhead() {

@@ -347,7 +347,7 @@ private:
     void ShowStoryboardPlaceholder(const QString &paReason);
     // Requires: ActiveGroup. Effects: the cells show paBoard, the path panel its clip and length.
     void FillStoryboard(const Storyboard &paBoard);
-    void StoryboardArrived(const QString &paClip);
+    void StoryboardArrived(const QString &paClip, int paFrame);
     // Effects: once the shown storyboard is whole, the next set's is read, in the direction of
     // travel.
     void ReadStoryboardAhead();

@@ -180,10 +180,9 @@ bool ReadStoryboard(const StoryboardRequest &paRequest, ClipFailure &paFailure) 
             at = static_cast<gint64>((key + 0.5) * double(duration) / keys.Frames);
         }
         GstSample *sample = nullptr;
-        if (gst_element_seek_simple(element, GST_FORMAT_TIME, flags, at) &&
-            gst_element_get_state(element, nullptr, nullptr, StepLimitNs) ==
-                GST_STATE_CHANGE_SUCCESS)
-            sample = gst_app_sink_try_pull_preroll(sink, 0);
+        // The flushing seek has dropped the frame before by the time it returns.
+        if (gst_element_seek_simple(element, GST_FORMAT_TIME, flags, at))
+            sample = gst_app_sink_try_pull_preroll(sink, StepLimitNs);
         if (sample == nullptr) {
             if (paRequest.FrameRead)
                 paRequest.FrameRead(index, QImage(), at / static_cast<gint64>(GST_MSECOND));
