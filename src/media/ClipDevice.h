@@ -119,8 +119,9 @@ struct StoryboardRequest {
     QSize Bound; // each frame is scaled down whole within it, its proportions kept
     // Looked at between frames: once set, the read ends early and tells nothing more.
     const std::atomic<bool> *Abandoned = nullptr;
-    // The clip is open and is paDurationMs long; told once, before any frame.
-    std::function<void(qint64 paDurationMs)> Opened;
+    // The clip is open and is paDurationMs long, or as long as what is left of a clip whose file
+    // is shorter than it says (paCutShort); told once, before any frame.
+    std::function<void(qint64 paDurationMs, bool paCutShort)> Opened;
     // Frame paIndex was read: paPicture in RGB32, which stands at paTimeMs in the clip; a null
     // picture when that frame could not be read.
     std::function<void(int paIndex, const QImage &paPicture, qint64 paTimeMs)> FrameRead;

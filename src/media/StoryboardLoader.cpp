@@ -175,10 +175,10 @@ std::shared_ptr<StoryboardLoader::Entry> StoryboardLoader::Start(const QString &
     request.Frames = fFrames;
     request.Bound = fBound;
     request.Abandoned = entry->Abandoned.get();
-    request.Opened = [link = fLink, weak](qint64 paDurationMs) {
-        link->Tell([weak, paDurationMs](StoryboardLoader &paLoader) {
+    request.Opened = [link = fLink, weak](qint64 paDurationMs, bool paCutShort) {
+        link->Tell([weak, paDurationMs, paCutShort](StoryboardLoader &paLoader) {
             if (auto entry = weak.lock())
-                paLoader.Opened(entry, paDurationMs);
+                paLoader.Opened(entry, paDurationMs, paCutShort);
         });
     };
     request.FrameRead = [link = fLink, weak](int paIndex, const QImage &paPicture,
@@ -225,10 +225,12 @@ void StoryboardLoader::Tidy() {
         Abandon(entry);
 }
 
-void StoryboardLoader::Opened(const std::shared_ptr<Entry> &paEntry, qint64 paDurationMs) {
+void StoryboardLoader::Opened(const std::shared_ptr<Entry> &paEntry, qint64 paDurationMs,
+                              bool paCutShort) {
     if (paEntry->Abandoned->load())
         return;
     paEntry->Board.DurationMs = paDurationMs;
+    paEntry->Board.CutShort = paCutShort;
     paEntry->SinceProgress.start();
     emit StoryboardChanged(paEntry->Board.Clip, -1);
 }

@@ -21,6 +21,7 @@ struct Storyboard {
 
     QString Clip;
     qint64 DurationMs = -1;             // -1 until the clip is open
+    bool CutShort = false;              // its file is shorter than it says: its frames end early
     std::vector<Frame> States;          // one a frame
     std::vector<QImage> Pictures;       // RGB32 within the bound; null unless read
     std::vector<qint64> TimesMs;        // where each read frame stands in the clip
@@ -81,7 +82,7 @@ private:
     // Effects: reads neither wanted nor read ahead are abandoned, and kept storyboards beyond the
     // capacity dropped, the least recently wanted first.
     void Tidy();
-    void Opened(const std::shared_ptr<Entry> &paEntry, qint64 paDurationMs);
+    void Opened(const std::shared_ptr<Entry> &paEntry, qint64 paDurationMs, bool paCutShort);
     void FrameRead(const std::shared_ptr<Entry> &paEntry, int paIndex, const QImage &paPicture,
                    qint64 paTimeMs);
     void Ended(const std::shared_ptr<Entry> &paEntry, std::optional<ClipFailure> paFailure);

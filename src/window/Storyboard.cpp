@@ -170,9 +170,13 @@ void TForm1::FillStoryboard(const Storyboard &paBoard) {
     Image1->hide();
     Grid2->show();
     const QString path = DisplayPath(paBoard.Clip.toStdU16String());
-    SetPathPanel(paBoard.DurationMs < 0 ? path
-                                        : StoryboardText::PathAndLength(
-                                              path, ClipControl::ClockText(paBoard.DurationMs)));
+    if (paBoard.CutShort)
+        SetPathPanel(ClipFailureText(paBoard.Clip, {ClipFault::Damaged, paBoard.DurationMs, {}}));
+    else if (paBoard.DurationMs < 0)
+        SetPathPanel(path);
+    else
+        SetPathPanel(
+            StoryboardText::PathAndLength(path, ClipControl::ClockText(paBoard.DurationMs)));
     std::vector<GridCell> cells;
     for (int frame = 0; frame < OverviewPageSize; ++frame)
         cells.push_back(StoryboardCell(paBoard, frame));

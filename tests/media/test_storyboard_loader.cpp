@@ -61,6 +61,7 @@ private slots:
     void cellsShowTheFramesAtTheirMoments_data();
     void cellsShowTheFramesAtTheirMoments();
     void aClipWithSoundGivesEveryFrame();
+    void aClipCutShortGivesWhatItHoldsAndSaysSo();
     void clipsThatCannotBeReadSayWhy_data();
     void clipsThatCannotBeReadSayWhy();
     void keptStoryboardsAreNotReadAgain();
@@ -122,6 +123,29 @@ void TestStoryboardLoader::aClipWithSoundGivesEveryFrame() {
     QVERIFY(!loader.Wanted().Failure);
     for (const Storyboard::Frame state : loader.Wanted().States)
         QCOMPARE(state, Storyboard::Frame::Read);
+}
+
+void TestStoryboardLoader::aClipCutShortGivesWhatItHoldsAndSaysSo() {
+    QFile whole(Clip(QStringLiteral("mjpeg.avi")));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QFile cut(Clip(QStringLiteral("cut.avi")));
+    QVERIFY(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.read(whole.size() / 2));
+    cut.close();
+    StoryboardLoader loader(kCells, kCell);
+    QVERIFY(ReadWhole(loader, cut.fileName()));
+    const Storyboard &board = loader.Wanted();
+    QVERIFY(!board.Failure);
+    QVERIFY(board.CutShort);
+    QCOMPARE(board.States.front(), Storyboard::Frame::Read);
+    // Every frame shown is the one its time says, and none is from past the cut.
+    for (std::size_t cell = 0; cell < board.States.size(); ++cell) {
+        if (board.States[cell] != Storyboard::Frame::Read)
+            continue;
+        const int frame = ColourClip::FrameOf(board.Pictures[cell].pixel(32, 24), kMjpeg.Frames);
+        QCOMPARE(board.TimesMs[cell], qint64(frame) * 1000 / kMjpeg.Rate);
+        QVERIFY(frame <= kMjpeg.Frames / 2);
+    }
 }
 
 void TestStoryboardLoader::clipsThatCannotBeReadSayWhy_data() {

@@ -158,7 +158,7 @@ bool ReadStoryboard(const StoryboardRequest &paRequest, ClipFailure &paFailure) 
     if (Abandoned(paRequest))
         return true;
     if (paRequest.Opened)
-        paRequest.Opened(duration / static_cast<gint64>(GST_MSECOND));
+        paRequest.Opened(duration / static_cast<gint64>(GST_MSECOND), extent.CutShort());
 
     // Seeks land on the key frame at or before the time asked for: with every frame a key frame,
     // on the frame the time falls in. With frames between key frames, the index says which key
