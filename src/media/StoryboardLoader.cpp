@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace {
 // Three threads: one for the wanted storyboard, one for the one read ahead, one more while a read
@@ -30,9 +31,6 @@ struct StoryboardLoader::Entry {
 struct StoryboardLoader::Link {
     std::mutex Mutex;
     StoryboardLoader *Owner = nullptr; // none once the loader has gone
-    bool Loaded = false;               // the module was looked for, once
-    ReadStoryboardFunction Read = nullptr;
-    QString LoadError;
 
     // Effects: paCall runs with the loader on its thread, unless the loader has gone by then.
     template <class Call> void Tell(Call paCall) {
@@ -42,23 +40,21 @@ struct StoryboardLoader::Link {
                 Owner, [owner = Owner, call = std::move(paCall)] { call(*owner); },
                 Qt::QueuedConnection);
     }
-    // Returns: the module's reader, loading the module and its libraries on first use; none
-    // when it cannot be loaded, with LoadError saying why.
-    ReadStoryboardFunction Reader() {
-        std::lock_guard lock(Mutex);
-        if (!Loaded) {
-            Loaded = true;
-            // Never unloaded: the player may use the module too.
-            QLibrary module(ClipModulePath());
+    // Returns: the module's reader, loading the module and its libraries once for the process;
+    // none when it cannot be loaded, with why beside it.
+    static const std::pair<ReadStoryboardFunction, QString> &Reader() {
+        static const std::pair<ReadStoryboardFunction, QString> loaded = [] {
+            // Never unloaded, and held from here: the player may use the module too.
+            static QLibrary *const module = new QLibrary(ClipModulePath());
             const auto load = reinterpret_cast<LoadClipLibrariesFunction>(
-                module.resolve(LoadClipLibrariesSymbol));
-            Read = reinterpret_cast<ReadStoryboardFunction>(module.resolve(ReadStoryboardSymbol));
+                module->resolve(LoadClipLibrariesSymbol));
+            const auto read =
+                reinterpret_cast<ReadStoryboardFunction>(module->resolve(ReadStoryboardSymbol));
             if (load != nullptr)
                 load();
-            if (Read == nullptr)
-                LoadError = module.errorString();
-        }
-        return Read;
+            return std::pair{read, read == nullptr ? module->errorString() : QString()};
+        }();
+        return loaded;
     }
 };
 
@@ -192,12 +188,13 @@ std::shared_ptr<StoryboardLoader::Entry> StoryboardLoader::Start(const QString &
         if (abandoned->load())
             return;
         std::optional<ClipFailure> failure;
-        if (const ReadStoryboardFunction read = link->Reader()) {
+        const auto &[read, loadError] = Link::Reader();
+        if (read != nullptr) {
             ClipFailure reason;
             if (!read(request, reason))
                 failure = reason;
         } else {
-            failure = ClipFailure{ClipFault::NoDevice, 0, link->LoadError};
+            failure = ClipFailure{ClipFault::NoDevice, 0, loadError};
         }
         link->Tell([weak, failure](StoryboardLoader &paLoader) {
             if (auto entry = weak.lock())
