@@ -66,25 +66,25 @@ void TForm1::CreateOverview() {
     }
 
     // The arrows stay with the overview whatever has the focus: the still choice takes clicks.
-    AddOverviewKey(Qt::Key_Left, [this] { MoveCursor(-1); });
-    AddOverviewKey(Qt::Key_Right, [this] { MoveCursor(1); });
-    AddOverviewKey(Qt::Key_Up, [this] { MoveCursor(-OverviewColumns); });
-    AddOverviewKey(Qt::Key_Down, [this] { MoveCursor(OverviewColumns); });
+    AddViewKey(OverviewKeys, Qt::Key_Left, [this] { MoveCursor(-1); });
+    AddViewKey(OverviewKeys, Qt::Key_Right, [this] { MoveCursor(1); });
+    AddViewKey(OverviewKeys, Qt::Key_Up, [this] { MoveCursor(-OverviewColumns); });
+    AddViewKey(OverviewKeys, Qt::Key_Down, [this] { MoveCursor(OverviewColumns); });
     const auto markCursor = [this] {
         fOverview->Toggle(ActiveGroup);
         ShowActiveGroup();
     };
-    AddOverviewKey(Qt::Key_Space, markCursor);
-    AddOverviewKey(QKeySequence::SelectAll, [this] {
+    AddViewKey(OverviewKeys, Qt::Key_Space, markCursor);
+    AddViewKey(OverviewKeys, QKeySequence::SelectAll, [this] {
         fOverview->MarkAll();
         ShowActiveGroup();
     });
-    AddOverviewKey(Qt::CTRL | Qt::SHIFT | Qt::Key_A, [this] {
+    AddViewKey(OverviewKeys, Qt::CTRL | Qt::SHIFT | Qt::Key_A, [this] {
         fOverview->MarkNone();
         ShowActiveGroup();
     });
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
-        AddOverviewKey(key, [this] { ToggleOverviewExecute(this); });
+        AddViewKey(OverviewKeys, key, [this] { ToggleOverviewExecute(this); });
 
     connect(Grid1, &OverviewGrid::CellClicked, this,
             [this](int paCell, Qt::KeyboardModifiers paModifiers) {
@@ -99,20 +99,6 @@ void TForm1::CreateOverview() {
     });
     connect(Thumbnails, &ThumbnailLoader::ThumbnailReady, this,
             [this](const Thumbnail &paThumbnail) { ThumbnailArrived(paThumbnail); });
-}
-
-QAction *TForm1::AddOverviewKey(const QKeySequence &paKey, std::function<void()> paHandler) {
-    auto *action = new QAction(this);
-    action->setShortcut(paKey);
-    action->setShortcutContext(Qt::WindowShortcut);
-    action->setEnabled(false);
-    connect(action, &QAction::triggered, this, [this, paHandler = std::move(paHandler)] {
-        const Command command = [&paHandler](UndeletedFiles &) { paHandler(); };
-        RunCommand(command);
-    });
-    addAction(action);
-    OverviewKeys.append(action);
-    return action;
 }
 
 bool TForm1::IsOverviewShown() const {

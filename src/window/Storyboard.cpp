@@ -82,16 +82,7 @@ void TForm1::CreateStoryboard() {
     }
 
     const auto addKey = [this](QKeyCombination paKey, std::function<void()> paHandler) {
-        auto *action = new QAction(this);
-        action->setShortcut(paKey);
-        action->setShortcutContext(Qt::WindowShortcut);
-        action->setEnabled(false);
-        connect(action, &QAction::triggered, this, [this, paHandler = std::move(paHandler)] {
-            const Command command = [&paHandler](UndeletedFiles &) { paHandler(); };
-            RunCommand(command);
-        });
-        addAction(action);
-        StoryboardKeys.append(action);
+        AddViewKey(StoryboardKeys, paKey, std::move(paHandler));
     };
     addKey(QKeyCombination(Qt::Key_Left), [this] { MoveStoryboardCursor(-1); });
     addKey(QKeyCombination(Qt::Key_Right), [this] { MoveStoryboardCursor(1); });

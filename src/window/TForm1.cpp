@@ -202,6 +202,20 @@ void TForm1::CreateActions() {
     GiveShortcut(LastGroup, QKeySequence(Qt::Key_End));
 }
 
+QAction *TForm1::AddViewKey(QList<QAction *> &paKeys, const QKeySequence &paKey,
+                            std::function<void()> paHandler) {
+    auto *action = new QAction(this);
+    action->setShortcut(paKey);
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setEnabled(false);
+    connect(action, &QAction::triggered, this, [this, paHandler = std::move(paHandler)] {
+        RunCommand([&paHandler](UndeletedFiles &) { paHandler(); });
+    });
+    addAction(action);
+    paKeys.append(action);
+    return action;
+}
+
 QAction *TForm1::AddAction(const QString &paCaption, int paImageIndex,
                            std::function<void(UndeletedFiles &)> paHandler) {
     auto *action = new QAction(QIcon(ImageList1.value(paImageIndex)), paCaption, this);

@@ -240,6 +240,10 @@ private:
     // while closing waits, else the path last set; the progress timer runs only while deleting.
     void FillPathPanel();
     void EnableClipCommands();
+    // Effects: a key of one view, disabled until that view enables it, added to paKeys; it runs
+    // paHandler as a command.
+    QAction *AddViewKey(QList<QAction *> &paKeys, const QKeySequence &paKey,
+                        std::function<void()> paHandler);
     QAction *AddAction(const QString &paCaption, int paImageIndex,
                        std::function<void(UndeletedFiles &)> paHandler);
     void ForgetGroups();
@@ -312,7 +316,7 @@ private:
 
     // The overview (Overview.cpp).
     void CreateOverview();
-    QAction *AddOverviewKey(const QKeySequence &paKey, std::function<void()> paHandler);
+
     // Effects: the page of paGroup with paGroup as the cursor, the status bar saying what the
     // single view would of it, and the thumbnails of this page and the pages around it asked for.
     void ShowOverview(tGroup *paGroup);

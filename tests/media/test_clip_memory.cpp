@@ -2,9 +2,9 @@
 // played over and over, a clip that left anything behind would grow the program by megabytes.
 #include "ClipDevice.h"
 #include "MediaPlayer.h"
+#include "ModuleObjects.h"
 #include "PictureArea.h"
 
-#include <QLibrary>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -18,16 +18,6 @@ constexpr int kTimeoutMs = 10000;
 // Plays of each clip: one alone could hide what only builds up.
 constexpr int kPlays = 8;
 constexpr qint64 kSeekMs = 100;
-
-// The module's own count, through the entry point it exports; the player has loaded the module
-// by the time a clip is open, and this finds the same one.
-ClipObjectCounts LiveObjects() {
-    static const auto count = reinterpret_cast<CountClipObjectsFunction>(
-        QLibrary::resolve(QStringLiteral(ORVANTA_MEDIA_MODULE), CountClipObjectsSymbol));
-    if (count == nullptr)
-        qFatal("the media module exports no count of its objects");
-    return count();
-}
 
 enum class Ending { WhileOpening, WhilePlaying, AfterSeeks, AfterRefits, AtItsEnd, Failure };
 

@@ -3,12 +3,12 @@
 // cannot be read say why, a stalled one never holds the others up, and nothing read stays alive.
 #include "ClipDevice.h"
 #include "ColourClip.h"
+#include "ModuleObjects.h"
 #include "StallingShare.h"
 #include "StoryboardLoader.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLibrary>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,14 +30,6 @@ constexpr int kTimeoutMs = 30000;
 const ColourClip::Shape kMjpeg{ColourClip::Codec::Mjpeg, 90, 8, 1, QSize(64, 48)};
 const ColourClip::Shape kH264{ColourClip::Codec::H264, 120, 4, 4, QSize(64, 48)};
 const ColourClip::Shape kWide{ColourClip::Codec::Mjpeg, 20, 4, 1, QSize(360, 180)};
-
-ClipObjectCounts LiveObjects() {
-    static const auto count = reinterpret_cast<CountClipObjectsFunction>(
-        QLibrary::resolve(QStringLiteral(ORVANTA_MEDIA_MODULE), CountClipObjectsSymbol));
-    if (count == nullptr)
-        qFatal("the media module exports no count of its objects");
-    return count();
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "AviHeaders.h"
 #include "GstFault.h"
 #include "GstFrame.h"
+#include "GstFrameSink.h"
 #include "LiveClipObjects.h"
 #include "WorkerThreads.h"
 
@@ -148,58 +149,28 @@ GstBusSyncReply OnBusMessage(GstBus *, GstMessage *paMessage, gpointer paData) {
 // that declare a pixel aspect ratio it cannot take (some uncompressed ones do).
 constexpr guint NativeVideoFlag = 0x40;
 
-// The caps that fit frames within paBound, proportions kept: the scaler fixes each side nearest
-// the frame's own within the bound, keeping the ratio, so a frame that fits stays as it is. An
-// empty bound leaves the size free.
-GstCaps *FitCaps(QSize paBound) {
-    if (paBound.isEmpty())
-        return gst_caps_new_empty_simple("video/x-raw");
-    return gst_caps_new_simple("video/x-raw", "width", GST_TYPE_INT_RANGE, 1, paBound.width(),
-                               "height", GST_TYPE_INT_RANGE, 1, paBound.height(),
-                               "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
-}
-
 // Effects: the video sink's fitting filter takes paCaps; the stream renegotiates at its next frame.
 void SetFitCaps(GstElement *paPipeline, GstCaps *paCaps) {
     GstElement *sink = nullptr;
     g_object_get(paPipeline, "video-sink", &sink, nullptr);
     if (sink == nullptr)
         return;
-    if (GstElement *fit = gst_bin_get_by_name(GST_BIN(sink), "fit")) {
+    if (GstElement *fit = gst_bin_get_by_name(GST_BIN(sink), FitFilterName)) {
         g_object_set(fit, "caps", paCaps, nullptr);
         gst_object_unref(fit);
     }
     gst_object_unref(sink);
 }
 
-// The sink the frames are taken from, behind one pass of colour conversion to BGRx and scaling to
-// the fitting filter's caps: one frame deep, in time with the clock, dropping late frames and
-// telling the decoder to skip them when it falls behind. The surface shows a frame's pixels as
-// they are, so the scaler is told they are square: it keeps the proportions the surface shows,
-// and takes the clips that declare a ratio it cannot (some uncompressed ones do).
+// The sink the frames are taken from: one frame deep, in time with the clock, dropping late
+// frames and telling the decoder to skip them when it falls behind.
 GstElement *MakeVideoSink(const SharedMailbox &paMailbox, QSize paFitBound) {
-    GstElement *bin = gst_parse_bin_from_description(
-        "capssetter name=square ! videoconvertscale add-borders=false ! capsfilter name=fit ! "
-        "appsink name=frames",
-        TRUE, nullptr);
+    GstElement *bin = MakeFrameSinkBin(paFitBound);
     if (bin == nullptr)
         return nullptr;
-    GstElement *square = gst_bin_get_by_name(GST_BIN(bin), "square");
-    GstCaps *squareCaps =
-        gst_caps_new_simple("video/x-raw", "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
-    g_object_set(square, "caps", squareCaps, nullptr);
-    gst_caps_unref(squareCaps);
-    gst_object_unref(square);
-    GstElement *fit = gst_bin_get_by_name(GST_BIN(bin), "fit");
-    GstCaps *fitCaps = FitCaps(paFitBound);
-    g_object_set(fit, "caps", fitCaps, nullptr);
-    gst_caps_unref(fitCaps);
-    gst_object_unref(fit);
-    GstElement *sink = gst_bin_get_by_name(GST_BIN(bin), "frames");
-    GstCaps *caps = gst_caps_from_string("video/x-raw,format=BGRx");
-    g_object_set(sink, "caps", caps, "max-buffers", 1u, "drop", TRUE, "sync", TRUE, "qos", TRUE,
+    GstElement *sink = gst_bin_get_by_name(GST_BIN(bin), FrameSinkName);
+    g_object_set(sink, "max-buffers", 1u, "drop", TRUE, "sync", TRUE, "qos", TRUE,
                  "enable-last-sample", FALSE, nullptr);
-    gst_caps_unref(caps);
     GstAppSinkCallbacks callbacks{};
     callbacks.new_preroll = OnPreroll;
     callbacks.new_sample = OnSample;

@@ -3,6 +3,7 @@
 #include "AviHeaders.h"
 #include "GstFault.h"
 #include "GstFrame.h"
+#include "GstFrameSink.h"
 #include "LiveClipObjects.h"
 
 #include <gst/app/gstappsink.h>
@@ -27,30 +28,12 @@ struct PipelineDeleter {
 };
 using OwnedPipeline = std::unique_ptr<GstElement, PipelineDeleter>;
 
-// The sink the frames are pulled from: square pixels, one pass of conversion to BGRx and scaling
-// within paBound, proportions kept; not in time with any clock.
+// The sink the frames are pulled from: not in time with any clock.
 GstElement *MakeFrameSink(QSize paBound) {
-    GstElement *bin = gst_parse_bin_from_description(
-        "capssetter name=square ! videoconvertscale add-borders=false ! capsfilter name=fit ! "
-        "appsink name=frames",
-        TRUE, nullptr);
+    GstElement *bin = MakeFrameSinkBin(paBound);
     if (bin == nullptr)
         return nullptr;
-    GstElement *square = gst_bin_get_by_name(GST_BIN(bin), "square");
-    GstCaps *squareCaps =
-        gst_caps_new_simple("video/x-raw", "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
-    g_object_set(square, "caps", squareCaps, nullptr);
-    gst_caps_unref(squareCaps);
-    gst_object_unref(square);
-    GstElement *fit = gst_bin_get_by_name(GST_BIN(bin), "fit");
-    GstCaps *fitCaps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width",
-                                           GST_TYPE_INT_RANGE, 1, paBound.width(), "height",
-                                           GST_TYPE_INT_RANGE, 1, paBound.height(),
-                                           "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
-    g_object_set(fit, "caps", fitCaps, nullptr);
-    gst_caps_unref(fitCaps);
-    gst_object_unref(fit);
-    GstElement *sink = gst_bin_get_by_name(GST_BIN(bin), "frames");
+    GstElement *sink = gst_bin_get_by_name(GST_BIN(bin), FrameSinkName);
     g_object_set(sink, "sync", FALSE, "max-buffers", 1u, "enable-last-sample", FALSE, nullptr);
     gst_object_unref(sink);
     return bin;
@@ -134,7 +117,7 @@ bool ReadStoryboard(const StoryboardRequest &paRequest, ClipFailure &paFailure) 
     gst_element_link(source, decoder);
     g_signal_connect(decoder, "autoplug-continue", G_CALLBACK(DecodeVideoAlone), nullptr);
     g_signal_connect(decoder, "pad-added", G_CALLBACK(LinkVideo), sinkBin);
-    GstElement *frames = gst_bin_get_by_name(GST_BIN(sinkBin), "frames");
+    GstElement *frames = gst_bin_get_by_name(GST_BIN(sinkBin), FrameSinkName);
     // The pipeline holds the sink as long as it is used.
     gst_object_unref(frames);
     GstAppSink *sink = GST_APP_SINK(frames);
