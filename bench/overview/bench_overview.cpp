@@ -12,6 +12,7 @@
 #include "Figures.h"
 #include "FindInPath.h"
 #include "Interruption.h"
+#include "KeyedScreen.h"
 #include "PictureArea.h"
 #include "SessionBus.h"
 #include "TemporaryFolder.h"
@@ -89,18 +90,7 @@ const char *Met(bool paMet) {
 
 // One colour per cell and page parity: levels 60 apart, no greys (placeholders are grey).
 constexpr int kVariants = 2 * OverviewPageSize;
-std::array<Rgb, kVariants> VariantColours() {
-    constexpr int levels[] = {30, 90, 150, 210};
-    std::array<Rgb, kVariants> colours{};
-    std::size_t count = 0;
-    for (int red : levels)
-        for (int green : levels)
-            for (int blue : levels)
-                if (count < colours.size() && !(red == green && green == blue))
-                    colours[count++] = {red, green, blue};
-    return colours;
-}
-const std::array<Rgb, kVariants> kColours = VariantColours();
+const std::array<Rgb, kVariants> kColours = DistinctColours<kVariants>();
 
 int VariantOf(int paSet) {
     return paSet / OverviewPageSize % 2 * OverviewPageSize + paSet % OverviewPageSize;
@@ -227,50 +217,6 @@ double BaselineCellDecodeMs(const std::filesystem::path &paFolder) {
     return Percentile(times, 0.5);
 }
 
-// --- the X server ---
-
-class Screen {
-public:
-    bool Start(const std::string &paXvfb) {
-        if (!fServer.Start(paXvfb))
-            return false;
-        fPageDown = fServer.FindKey(XK_Next);
-        fPageUp = fServer.FindKey(XK_Prior);
-        fHome = fServer.FindKey(XK_Home);
-        fEnd = fServer.FindKey(XK_End);
-        fG = fServer.FindKey(XK_g);
-        return fPageDown != 0 && fPageUp != 0 && fHome != 0 && fEnd != 0 && fG != 0;
-    }
-    const std::string &Display() const { return fServer.Display(); }
-    void Drain() { fServer.Drain(); }
-    std::optional<std::pair<Clock::time_point, xcb_window_t>> WaitForMap(Child &paProgram) {
-        return fServer.WaitForMap(paProgram, Clock::now() + kStartDeadline, CheckInterrupted);
-    }
-
-    // The pixels at paPoints of paWindow; none while one cannot be read.
-    std::optional<std::vector<Rgb>> Probe(xcb_window_t paWindow,
-                                          const std::vector<WindowPoint> &paPoints) {
-        CheckInterrupted();
-        return fServer.Pixels(paWindow, paPoints);
-    }
-
-    void Focus(xcb_window_t paWindow) { fServer.Focus(paWindow); }
-
-    Clock::time_point PressPageDown() { return fServer.Press(fPageDown); }
-    Clock::time_point PressPageUp() { return fServer.Press(fPageUp); }
-    Clock::time_point PressHome() { return fServer.Press(fHome); }
-    Clock::time_point PressEnd() { return fServer.Press(fEnd); }
-    Clock::time_point PressG() { return fServer.Press(fG); }
-
-private:
-    XServer fServer; // owned
-    xcb_keycode_t fPageDown = 0;
-    xcb_keycode_t fPageUp = 0;
-    xcb_keycode_t fHome = 0;
-    xcb_keycode_t fEnd = 0;
-    xcb_keycode_t fG = 0;
-};
-
 // The middle of each cell, in window coordinates, in reading order.
 std::vector<WindowPoint> CellProbes() {
     std::vector<WindowPoint> points;
@@ -289,12 +235,12 @@ const std::vector<WindowPoint> kSingleProbe = {
 
 class Session {
 public:
-    Session(Screen &paScreen, const std::string &paProgram, const ChildSetup &paSetup,
+    Session(KeyedScreen &paScreen, const std::string &paProgram, const ChildSetup &paSetup,
             const std::filesystem::path &paFolder)
         : fScreen(paScreen) {
         fScreen.Drain();
         fProgram.emplace(paProgram, std::vector<std::string>{paFolder.string()}, paSetup);
-        const auto mapped = fScreen.WaitForMap(*fProgram);
+        const auto mapped = fScreen.WaitForMap(*fProgram, Clock::now() + kStartDeadline);
         if (!mapped)
             throw std::runtime_error("the window did not map");
         fWindow = mapped->second;
@@ -303,8 +249,8 @@ public:
         fScreen.Focus(fWindow);
         // The first keys after a start can wait behind work the program does once (the media
         // backend loads after the first paint): to the second set and back, untimed.
-        if (!WaitForSingle(1, fScreen.PressPageDown() + kStartDeadline) ||
-            !WaitForSingle(0, fScreen.PressHome() + kStartDeadline))
+        if (!WaitForSingle(1, fScreen.Press(XK_Next) + kStartDeadline) ||
+            !WaitForSingle(0, fScreen.Press(XK_Home) + kStartDeadline))
             throw std::runtime_error("the window did not answer Page Down and Home");
     }
 
@@ -347,10 +293,10 @@ public:
         return 0;
     }
 
-    Screen &Server() { return fScreen; }
+    KeyedScreen &Server() { return fScreen; }
 
 private:
-    Screen &fScreen;
+    KeyedScreen &fScreen;
     std::optional<Child> fProgram;
     xcb_window_t fWindow = 0;
 };
@@ -366,33 +312,33 @@ struct OverviewFigures {
 
 // After a rest on the first set, End, and G as soon as the last set's still is on screen: the
 // last page's thumbnails are read then, beside the single view's reads around the last set.
-double EnterAtOnceMs(const std::string &paProgram, const ChildSetup &paSetup, Screen &paScreen,
+double EnterAtOnceMs(const std::string &paProgram, const ChildSetup &paSetup, KeyedScreen &paScreen,
                      const std::filesystem::path &paFolder) {
     Session session(paScreen, paProgram, paSetup, paFolder);
     std::this_thread::sleep_for(kPageInterval);
-    if (!session.WaitForSingle(kSets - 1, paScreen.PressEnd() + kStepDeadline))
+    if (!session.WaitForSingle(kSets - 1, paScreen.Press(XK_End) + kStepDeadline))
         return kNever;
-    const Clock::time_point entered = paScreen.PressG();
+    const Clock::time_point entered = paScreen.Press(XK_g);
     const auto shown = session.WaitForPage(kPages - 1, entered + kStepDeadline);
     return shown ? Milliseconds(*shown - entered) : kNever;
 }
 
 // G from the first set after a rest there, then Page Down through every page.
-OverviewFigures Overview(const std::string &paProgram, const ChildSetup &paSetup, Screen &paScreen,
-                         const std::filesystem::path &paFolder, StillSize paSize,
-                         double paGoalEnterMs, double paGoalPageMs) {
+OverviewFigures Overview(const std::string &paProgram, const ChildSetup &paSetup,
+                         KeyedScreen &paScreen, const std::filesystem::path &paFolder,
+                         StillSize paSize, double paGoalEnterMs, double paGoalPageMs) {
     const double cellDecodeMs = BaselineCellDecodeMs(paFolder);
     const double atOnceMs = EnterAtOnceMs(paProgram, paSetup, paScreen, paFolder);
     Session session(paScreen, paProgram, paSetup, paFolder);
     std::this_thread::sleep_for(kPageInterval);
-    const Clock::time_point entered = paScreen.PressG();
+    const Clock::time_point entered = paScreen.Press(XK_g);
     const auto shown = session.WaitForPage(0, entered + kStepDeadline);
     const double enterMs = shown ? Milliseconds(*shown - entered) : kNever;
     std::vector<double> steps;
     int missed = 0;
     for (int page = 1; page < kPages; ++page) {
         std::this_thread::sleep_until((shown ? *shown : entered) + kPageInterval * page);
-        const Clock::time_point pressed = paScreen.PressPageDown();
+        const Clock::time_point pressed = paScreen.Press(XK_Next);
         const auto full = session.WaitForPage(page, pressed + kStepDeadline);
         steps.push_back(full ? Milliseconds(*full - pressed) : kNever);
         if (!full) {
@@ -417,18 +363,18 @@ OverviewFigures Overview(const std::string &paProgram, const ChildSetup &paSetup
 
 // G on the long ring, End, then Page Up a page at a time from its last page; figures beside
 // paShortP90Ms, the 400-set ring's at the same size.
-void LongRing(const std::string &paProgram, const ChildSetup &paSetup, Screen &paScreen,
+void LongRing(const std::string &paProgram, const ChildSetup &paSetup, KeyedScreen &paScreen,
               const std::filesystem::path &paFolder, double paShortP90Ms) {
     Session session(paScreen, paProgram, paSetup, paFolder);
     constexpr int last = kLongRingSets / OverviewPageSize - 1;
-    const Clock::time_point entered = paScreen.PressG();
+    const Clock::time_point entered = paScreen.Press(XK_g);
     if (!session.WaitForPage(0, entered + kStartDeadline) ||
-        !session.WaitForPage(last, paScreen.PressEnd() + kStartDeadline))
+        !session.WaitForPage(last, paScreen.Press(XK_End) + kStartDeadline))
         throw std::runtime_error("the long ring's first or last page did not show");
     std::vector<double> steps;
     for (int step = 1; step <= kLongRingSteps; ++step) {
         std::this_thread::sleep_for(kPageInterval);
-        const Clock::time_point pressed = paScreen.PressPageUp();
+        const Clock::time_point pressed = paScreen.Press(XK_Prior);
         const auto full = session.WaitForPage(last - step, pressed + kStepDeadline);
         steps.push_back(full ? Milliseconds(*full - pressed) : kNever);
     }
@@ -441,11 +387,11 @@ void LongRing(const std::string &paProgram, const ChildSetup &paSetup, Screen &p
 }
 
 // Page Down through every set in the single view, each waited for; the memory at rest after.
-double SingleViewWalk(const std::string &paProgram, const ChildSetup &paSetup, Screen &paScreen,
-                      const std::filesystem::path &paFolder) {
+double SingleViewWalk(const std::string &paProgram, const ChildSetup &paSetup,
+                      KeyedScreen &paScreen, const std::filesystem::path &paFolder) {
     Session session(paScreen, paProgram, paSetup, paFolder);
     for (int set = 1; set < kSets; ++set)
-        if (!session.WaitForSingle(set, paScreen.PressPageDown() + kStepDeadline))
+        if (!session.WaitForSingle(set, paScreen.Press(XK_Next) + kStepDeadline))
             throw std::runtime_error("the single view did not show set " + std::to_string(set));
     return session.RestingMegabytes();
 }
@@ -467,8 +413,8 @@ int Run(const std::string &paProgram) {
     std::fprintf(stderr, "stills: %zu bytes at %s, %zu bytes at %s\n", smallBytes,
                  SizeText(kSmall).c_str(), largeBytes, SizeText(kLarge).c_str());
 
-    Screen screen;
-    if (!screen.Start(*xvfb)) {
+    KeyedScreen screen;
+    if (!screen.Start(*xvfb, {XK_Next, XK_Prior, XK_Home, XK_End, XK_g})) {
         std::fprintf(stderr, "bench_overview: Xvfb did not start, or has no G or Page Down\n");
         return 1;
     }

@@ -21,6 +21,7 @@
 #include "Figures.h"
 #include "FindInPath.h"
 #include "Interruption.h"
+#include "KeyedScreen.h"
 #include "PictureArea.h"
 #include "SessionBus.h"
 #include "TemporaryFolder.h"
@@ -147,18 +148,7 @@ const char *Met(bool paMet) {
 constexpr int kOrders = 2;
 constexpr int kStillColours = 8;
 constexpr int kColourCount = kOrders * kCells + kStillColours;
-std::array<Rgb, kColourCount> Colours() {
-    constexpr int levels[] = {30, 90, 150, 210};
-    std::array<Rgb, kColourCount> colours{};
-    std::size_t count = 0;
-    for (int red : levels)
-        for (int green : levels)
-            for (int blue : levels)
-                if (count < colours.size() && !(red == green && green == blue))
-                    colours[count++] = {red, green, blue};
-    return colours;
-}
-const std::array<Rgb, kColourCount> kColours = Colours();
+const std::array<Rgb, kColourCount> kColours = DistinctColours<kColourCount>();
 
 int OrderOf(int paSet) {
     return paSet % kOrders;
@@ -411,45 +401,6 @@ BaselineRun BaselineStoryboard(const ClipKind &paKind, int paOrder,
     return run;
 }
 
-// --- the X server ---
-
-class Screen {
-public:
-    bool Start(const std::string &paXvfb) {
-        if (!fServer.Start(paXvfb))
-            return false;
-        fPageDown = fServer.FindKey(XK_Next);
-        fHome = fServer.FindKey(XK_Home);
-        fStoryboard = fServer.FindKey(XK_s);
-        return fPageDown != 0 && fHome != 0 && fStoryboard != 0;
-    }
-    const std::string &Display() const { return fServer.Display(); }
-    void Drain() { fServer.Drain(); }
-    std::optional<std::pair<Clock::time_point, xcb_window_t>> WaitForMap(Child &paProgram) {
-        return fServer.WaitForMap(paProgram, Clock::now() + kStartDeadline, CheckInterrupted);
-    }
-
-    // The pixels at paPoints of paWindow; none while one cannot be read.
-    std::optional<std::vector<Rgb>> Probe(xcb_window_t paWindow,
-                                          const std::vector<WindowPoint> &paPoints) {
-        CheckInterrupted();
-        return fServer.Pixels(paWindow, paPoints);
-    }
-
-    void Focus(xcb_window_t paWindow) { fServer.Focus(paWindow); }
-
-    Clock::time_point PressPageDown() { return fServer.Press(fPageDown); }
-    Clock::time_point PressHome() { return fServer.Press(fHome); }
-    // S shows the storyboard and leaves it again.
-    Clock::time_point PressStoryboard() { return fServer.Press(fStoryboard); }
-
-private:
-    XServer fServer; // owned
-    xcb_keycode_t fPageDown = 0;
-    xcb_keycode_t fHome = 0;
-    xcb_keycode_t fStoryboard = 0;
-};
-
 // One point of each cell, in window coordinates, in reading order.
 std::vector<WindowPoint> CellProbes() {
     std::vector<WindowPoint> points;
@@ -464,12 +415,12 @@ const std::vector<WindowPoint> kCellProbes = CellProbes();
 
 class Session {
 public:
-    Session(Screen &paScreen, const std::string &paProgram, const ChildSetup &paSetup,
+    Session(KeyedScreen &paScreen, const std::string &paProgram, const ChildSetup &paSetup,
             const std::filesystem::path &paFolder)
         : fScreen(paScreen) {
         fScreen.Drain();
         fProgram.emplace(paProgram, std::vector<std::string>{paFolder.string()}, paSetup);
-        const auto mapped = fScreen.WaitForMap(*fProgram);
+        const auto mapped = fScreen.WaitForMap(*fProgram, Clock::now() + kStartDeadline);
         if (!mapped)
             throw std::runtime_error("the window did not map");
         fWindow = mapped->second;
@@ -478,8 +429,8 @@ public:
         fScreen.Focus(fWindow);
         // The first keys after a start can wait behind work the program does once (the media
         // backend loads after the first paint): to the second set and back, untimed.
-        if (!WaitForStill(1, fScreen.PressPageDown() + kStartDeadline) ||
-            !WaitForStill(0, fScreen.PressHome() + kStartDeadline))
+        if (!WaitForStill(1, fScreen.Press(XK_Next) + kStartDeadline) ||
+            !WaitForStill(0, fScreen.Press(XK_Home) + kStartDeadline))
             throw std::runtime_error("the window did not answer Page Down and Home");
     }
 
@@ -523,7 +474,7 @@ public:
     }
 
 private:
-    Screen &fScreen;
+    KeyedScreen &fScreen;
     std::optional<Child> fProgram;
     xcb_window_t fWindow = 0;
 };
@@ -537,7 +488,7 @@ struct ShowFigures {
 // S on every kShowSpacing-th set, reached in the single view and settled there; the storyboard
 // left again before the next, and the baseline run on the set's clip while the program rests.
 // The first, on the first set, is not timed: it loads the decoders, there and here.
-ShowFigures Show(const std::string &paProgram, const ChildSetup &paSetup, Screen &paScreen,
+ShowFigures Show(const std::string &paProgram, const ChildSetup &paSetup, KeyedScreen &paScreen,
                  const std::filesystem::path &paFolder, const ClipKind &paKind,
                  const std::vector<std::filesystem::path> &paClips) {
     Session session(paScreen, paProgram, paSetup, paFolder);
@@ -546,11 +497,11 @@ ShowFigures Show(const std::string &paProgram, const ChildSetup &paSetup, Screen
     for (int run = -1; run < kShowRuns; ++run) {
         const int target = (run + 1) * kShowSpacing;
         for (; shown < target; ++shown)
-            if (!session.WaitForStill(shown + 1, paScreen.PressPageDown() + kStepDeadline))
+            if (!session.WaitForStill(shown + 1, paScreen.Press(XK_Next) + kStepDeadline))
                 throw std::runtime_error("the single view did not show set " +
                                          std::to_string(shown + 1));
         std::this_thread::sleep_for(kSettleBeforeShow);
-        const Clock::time_point pressed = paScreen.PressStoryboard();
+        const Clock::time_point pressed = paScreen.Press(XK_s);
         const auto whole = session.WaitForStoryboard(target, pressed + kStepDeadline);
         if (run >= 0) {
             figures.runs.push_back(whole ? Milliseconds(*whole - pressed) : kNever);
@@ -560,7 +511,7 @@ ShowFigures Show(const std::string &paProgram, const ChildSetup &paSetup, Screen
                              target);
             }
         }
-        if (!session.WaitForStill(target, paScreen.PressStoryboard() + kStepDeadline))
+        if (!session.WaitForStill(target, paScreen.Press(XK_s) + kStepDeadline))
             throw std::runtime_error("leaving the storyboard did not bring set " +
                                      std::to_string(target) + "'s still back");
         // A read ahead begun before S left the storyboard ends first.
@@ -582,17 +533,17 @@ struct WalkFigures {
 // S on the first set, then Page Down through kWalkSteps sets, each after a rest on the last
 // storyboard whole; the memory at rest after.
 WalkFigures StoryboardWalk(const std::string &paProgram, const ChildSetup &paSetup,
-                           Screen &paScreen, const std::filesystem::path &paFolder) {
+                           KeyedScreen &paScreen, const std::filesystem::path &paFolder) {
     Session session(paScreen, paProgram, paSetup, paFolder);
     std::this_thread::sleep_for(kSettleBeforeShow);
-    auto whole = session.WaitForStoryboard(0, paScreen.PressStoryboard() + kStartDeadline);
+    auto whole = session.WaitForStoryboard(0, paScreen.Press(XK_s) + kStartDeadline);
     if (!whole)
         throw std::runtime_error("the first set's storyboard did not show whole");
     WalkFigures figures;
     Clock::time_point last = *whole;
     for (int set = 1; set <= kWalkSteps; ++set) {
         std::this_thread::sleep_until(last + kRestBeforeNext);
-        const Clock::time_point pressed = paScreen.PressPageDown();
+        const Clock::time_point pressed = paScreen.Press(XK_Next);
         whole = session.WaitForStoryboard(set, pressed + kStepDeadline);
         figures.steps.push_back(whole ? Milliseconds(*whole - pressed) : kNever);
         if (!whole) {
@@ -606,11 +557,11 @@ WalkFigures StoryboardWalk(const std::string &paProgram, const ChildSetup &paSet
 }
 
 // Page Down through the same sets in the single view, each waited for; the memory at rest after.
-double SingleViewWalk(const std::string &paProgram, const ChildSetup &paSetup, Screen &paScreen,
-                      const std::filesystem::path &paFolder) {
+double SingleViewWalk(const std::string &paProgram, const ChildSetup &paSetup,
+                      KeyedScreen &paScreen, const std::filesystem::path &paFolder) {
     Session session(paScreen, paProgram, paSetup, paFolder);
     for (int set = 1; set <= kWalkSteps; ++set)
-        if (!session.WaitForStill(set, paScreen.PressPageDown() + kStepDeadline))
+        if (!session.WaitForStill(set, paScreen.Press(XK_Next) + kStepDeadline))
             throw std::runtime_error("the single view did not show set " + std::to_string(set));
     return session.RestingMegabytes();
 }
@@ -683,8 +634,8 @@ int Run(const std::string &paProgram) {
     WriteSets(mjpegSets, mjpegClips, stills);
     WriteSets(h264Sets, h264Clips, stills);
 
-    Screen screen;
-    if (!screen.Start(*xvfb)) {
+    KeyedScreen screen;
+    if (!screen.Start(*xvfb, {XK_Next, XK_Home, XK_s})) {
         std::fprintf(stderr, "bench_storyboard: Xvfb did not start, or lacks a key it needs\n");
         return 1;
     }

@@ -4,7 +4,9 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +19,21 @@ struct Rgb {
     int green;
     int blue;
 };
+
+// Requires: paCount <= 60. The first paCount of the colours whose channels take the levels 30,
+// 90, 150 and 210, greys left out: far apart, and none like the window's grey and white.
+template <std::size_t paCount> std::array<Rgb, paCount> DistinctColours() {
+    static_assert(paCount <= 60, "there are 60 such colours");
+    constexpr int levels[] = {30, 90, 150, 210};
+    std::array<Rgb, paCount> colours{};
+    std::size_t count = 0;
+    for (int red : levels)
+        for (int green : levels)
+            for (int blue : levels)
+                if (count < colours.size() && !(red == green && green == blue))
+                    colours[count++] = {red, green, blue};
+    return colours;
+}
 
 // Whether every channel of paA lies within paTolerance of paB's.
 bool Near(const Rgb &paA, const Rgb &paB, int paTolerance);

@@ -107,18 +107,7 @@ constexpr double kGoalSettleMs = 20;
 constexpr double kGoalFirstStillRatio = 1.1;
 
 // Each set's block colour: levels 60 apart, no greys (the window's placeholder is grey and white).
-std::array<Rgb, kSets> SetColours() {
-    constexpr int levels[] = {30, 90, 150, 210};
-    std::array<Rgb, kSets> colours{};
-    std::size_t count = 0;
-    for (int red : levels)
-        for (int green : levels)
-            for (int blue : levels)
-                if (count < colours.size() && !(red == green && green == blue))
-                    colours[count++] = {red, green, blue};
-    return colours;
-}
-const std::array<Rgb, kSets> kSetColours = SetColours();
+const std::array<Rgb, kSets> kSetColours = DistinctColours<kSets>();
 
 std::optional<int> SetOfColour(const Rgb &paColour) {
     for (int set = 0; set < kSets; ++set)
