@@ -111,9 +111,8 @@ void TForm1::ToggleStoryboardExecute(QObject *) {
         fStoryboardOverOverview = IsOverviewShown();
         if (fStoryboardOverOverview)
             CloseOverview();
+        // Showing the set shows the grid, or the placeholder.
         fStoryboardShown = true;
-        Image1->hide();
-        Grid2->show();
     }
     EnableClipCommands();
     ShowActiveGroup();
@@ -150,7 +149,7 @@ void TForm1::ShowStoryboardPlaceholder(const QString &paReason) {
     Grid2->hide();
     Image1->show();
     NoPicture();
-    if (!ActiveGroup->IsComplete())
+    if (ActiveGroup != nullptr && !ActiveGroup->IsComplete())
         DrawIncompleteFrame();
     SetPathPanel(paReason);
 }
