@@ -24,7 +24,7 @@ constexpr int WatchIntervalMs = 250;
 struct StoryboardLoader::Entry {
     Storyboard Board;
     std::shared_ptr<std::atomic<bool>> Abandoned = std::make_shared<std::atomic<bool>>(false);
-    bool Reading = false;
+    bool Reading = false;        // its read is under way with frames still to tell
     QElapsedTimer SinceProgress; // since the read began, opened or told its last frame
 };
 
@@ -243,21 +243,35 @@ void StoryboardLoader::FrameRead(const std::shared_ptr<Entry> &paEntry, int paIn
     board.Pictures[index] = paPicture;
     board.TimesMs[index] = paTimeMs;
     paEntry->SinceProgress.start();
+    // Its last frame told, the read has nothing more to give: it is kept from now, even if the
+    // reviewer moves on before its thread has closed the clip.
+    const bool whole = std::none_of(board.States.begin(), board.States.end(), [](auto paState) {
+        return paState == Storyboard::Frame::Waiting;
+    });
+    if (whole)
+        Finish(paEntry);
     emit StoryboardChanged(board.Clip, paIndex);
+    if (whole)
+        Tidy();
 }
 
-void StoryboardLoader::Ended(const std::shared_ptr<Entry> &paEntry,
-                             std::optional<ClipFailure> paFailure) {
-    if (paEntry->Abandoned->load())
-        return;
+void StoryboardLoader::Finish(const std::shared_ptr<Entry> &paEntry) {
     paEntry->Reading = false;
-    Storyboard &board = paEntry->Board;
-    board.Done = true;
-    board.Failure = std::move(paFailure);
+    paEntry->Board.Done = true;
     if (paEntry == fWanted)
         fWatch.stop();
     if (paEntry == fAhead)
         fAhead = nullptr;
+}
+
+void StoryboardLoader::Ended(const std::shared_ptr<Entry> &paEntry,
+                             std::optional<ClipFailure> paFailure) {
+    // Whole already, or abandoned: nothing more to tell.
+    if (paEntry->Abandoned->load() || !paEntry->Reading)
+        return;
+    Finish(paEntry);
+    Storyboard &board = paEntry->Board;
+    board.Failure = std::move(paFailure);
     emit StoryboardChanged(board.Clip, -1);
     if (board.Failure && paEntry != fWanted)
         Abandon(paEntry);

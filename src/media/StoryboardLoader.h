@@ -86,6 +86,8 @@ private:
     void FrameRead(const std::shared_ptr<Entry> &paEntry, int paIndex, const QImage &paPicture,
                    qint64 paTimeMs);
     void Ended(const std::shared_ptr<Entry> &paEntry, std::optional<ClipFailure> paFailure);
+    // Effects: paEntry's read is over: its storyboard is done and no longer watched or ahead.
+    void Finish(const std::shared_ptr<Entry> &paEntry);
     // Effects: the wanted read, when it gave nothing for too long, ends as stalled.
     void WatchProgress();
 

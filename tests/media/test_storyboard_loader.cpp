@@ -186,6 +186,25 @@ void TestStoryboardLoader::keptStoryboardsAreNotReadAgain() {
     QCOMPARE(loader.Reads(), 3);
     QVERIFY(ReadWhole(loader, Clip(QStringLiteral("wide.avi"))));
     QCOMPARE(loader.Reads(), 3);
+    // Moved on the moment its last frame came, before its read had closed the clip: kept whole.
+    loader.ForgetAll();
+    const QString mjpeg = Clip(QStringLiteral("mjpeg.avi"));
+    bool movedOn = false;
+    const auto connection = connect(&loader, &StoryboardLoader::StoryboardChanged,
+                                    [&](const QString &paClip, int paFrame) {
+                                        if (paClip == mjpeg && paFrame == kCells - 1 && !movedOn) {
+                                            movedOn = true;
+                                            loader.Want(Clip(QStringLiteral("h264.avi")));
+                                        }
+                                    });
+    loader.Want(mjpeg);
+    QTRY_VERIFY_WITH_TIMEOUT(movedOn && loader.Wanted().Done, kTimeoutMs);
+    disconnect(connection);
+    const int reads = loader.Reads();
+    const Storyboard &back = loader.Want(mjpeg);
+    QVERIFY(back.Done && !back.Failure);
+    QCOMPARE(back.States.back(), Storyboard::Frame::Read);
+    QCOMPARE(loader.Reads(), reads);
     // Passed over before it was whole: read anew once wanted again.
     loader.ForgetAll();
     loader.Want(Clip(QStringLiteral("mjpeg.avi")));
