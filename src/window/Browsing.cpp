@@ -48,14 +48,15 @@ void TForm1::OpenFilesExecute(QObject *, UndeletedFiles &paUndeleted) {
     // The operator chose exactly these files.
     WatchFolders({});
     const bool chosen = OpenDialog1.Execute();
-    OpenChosenFiles(chosen ? OpenDialog1.Files() : QStringList(), paUndeleted);
+    OpenChosenFiles(chosen ? ToExactPaths(OpenDialog1.Files()) : ExactPaths(), paUndeleted);
 }
 
-void TForm1::OpenGivenFiles(const QStringList &paFiles, UndeletedFiles &paUndeleted) {
+void TForm1::OpenGivenFiles(ExactPaths paFiles, UndeletedFiles &paUndeleted) {
     Pending->CarryOutAll();
     ForgetGroups();
-    OpenDialog1.SetFileName(paFiles.value(0));
-    OpenChosenFiles(paFiles, paUndeleted);
+    OpenDialog1.SetFileName(!paFiles.Paths.empty() ? ToQString(paFiles.Paths.front())
+                                                   : paFiles.Unresolved.value(0));
+    OpenChosenFiles(std::move(paFiles), paUndeleted);
 }
 
 // Empties the collection; no file is deleted, and the window goes on showing what it showed.
@@ -71,21 +72,20 @@ void TForm1::ForgetGroups() {
 }
 
 // Files the chosen paths into sets, offers to delete the incomplete ones and shows the first.
-void TForm1::OpenChosenFiles(const QStringList &paFiles, UndeletedFiles &paUndeleted) {
+void TForm1::OpenChosenFiles(ExactPaths paFiles, UndeletedFiles &paUndeleted) {
     // Open files holds the focus at start; once there are sets to review, a Space meant for a
     // clip must not open the dialog again, which drops them.
     if (focusWidget() == static_cast<QWidget *>(BitBtn4))
         Notebook1->setFocus(Qt::OtherFocusReason);
-    ExactPaths exact = ToExactPaths(paFiles);
     // Files deleted a moment ago may still be on disk: they are not opened again.
-    exact.Paths.erase(
-        std::remove_if(exact.Paths.begin(), exact.Paths.end(),
+    paFiles.Paths.erase(
+        std::remove_if(paFiles.Paths.begin(), paFiles.Paths.end(),
                        [this](const std::u16string &paPath) { return Pending->Holds(paPath); }),
-        exact.Paths.end());
-    if (!exact.Unresolved.isEmpty())
-        fDialogs->ShowError(this, ErrorBoxTitle(), UnresolvedNamesText(exact.Unresolved));
+        paFiles.Paths.end());
+    if (!paFiles.Unresolved.isEmpty())
+        fDialogs->ShowError(this, ErrorBoxTitle(), UnresolvedNamesText(paFiles.Unresolved));
     const std::vector<PassedOverFile> passedOver =
-        ListOfGroups->AddFilesToGroups(std::move(exact.Paths));
+        ListOfGroups->AddFilesToGroups(std::move(paFiles.Paths));
     // Said before the question: Yes to it leaves these files on disk too.
     if (!passedOver.empty())
         fDialogs->ShowError(this, ErrorBoxTitle(), PassedOverText(passedOver));

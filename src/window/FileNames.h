@@ -14,6 +14,8 @@
 struct ExactPaths {
     std::vector<std::u16string> Paths; // in the order given
     QStringList Unresolved;            // as given: no entry, or several, decode to their names
+
+    bool IsEmpty() const { return Paths.empty() && Unresolved.isEmpty(); }
 };
 
 // Effects: each of paFiles as an exact path. A path that stands on disk as given, or holds no

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace {
@@ -50,14 +51,24 @@ NamedFiles ExpandNamedPaths(const QStringList &paNames, const QString &paWorking
     NamedFiles named;
     for (const NamedEntry &entry : entries) {
         if (entry.What == Type::File) {
-            named.Files.append(entry.Path);
+            ExactPaths one = ToExactPaths({entry.Path});
+            named.Files.Paths.insert(named.Files.Paths.end(),
+                                     std::make_move_iterator(one.Paths.begin()),
+                                     std::make_move_iterator(one.Paths.end()));
+            named.Files.Unresolved += one.Unresolved;
         } else if (entry.What == Type::Refused) {
             named.Refused.push_back({entry.Name, entry.Error});
         } else {
             int error = 0;
             std::u16string folder = entry.Path.toStdU16String();
-            for (const std::u16string &file : RecordingFilesInFolder(folder, error))
-                named.Files.append(ToQString(file));
+            // Taken over as listed: a great folder's paths are neither copied nor converted.
+            std::vector<std::u16string> listed = RecordingFilesInFolder(folder, error);
+            if (named.Files.Paths.empty())
+                named.Files.Paths = std::move(listed);
+            else
+                named.Files.Paths.insert(named.Files.Paths.end(),
+                                         std::make_move_iterator(listed.begin()),
+                                         std::make_move_iterator(listed.end()));
             if (error != 0)
                 named.Refused.push_back({entry.Name, error});
             else

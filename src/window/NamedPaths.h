@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileNames.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +16,8 @@ struct RefusedPath {
 };
 
 struct NamedFiles {
-    QStringList Files;                   // full paths to open, in order
+    // Exact paths to open, in order; a folder's come as listed, already exact.
+    ExactPaths Files;
     std::vector<std::u16string> Folders; // full paths of the folders listed, in the order named
     std::vector<RefusedPath> Refused;    // in the order named
 };

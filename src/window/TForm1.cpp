@@ -348,23 +348,23 @@ void TForm1::HoldSizeIfAsked() {
 void TForm1::OpenNamedPaths(const QStringList &paNames, const QString &paWorkingFolder) {
     bool watchedEarly = false;
     // Watched before they are listed, so that a file completed in between is not missed.
-    const NamedFiles named =
+    NamedFiles named =
         ExpandNamedPaths(paNames, paWorkingFolder, [this, &watchedEarly](const auto &paFolders) {
             watchedEarly = !paFolders.empty();
             if (watchedEarly)
                 Watcher->Watch(paFolders);
         });
     // A folder opens even when it holds no recording yet: its sets are the ones still to come.
-    const bool opens = !named.Files.isEmpty() || !named.Folders.empty();
+    const bool opens = !named.Files.IsEmpty() || !named.Folders.empty();
     if (opens || watchedEarly)
         WatchFolders(opens ? named.Folders : fWatchedFolders);
     if (opens)
         RunCommand([this, &named](UndeletedFiles &paUndeleted) {
-            OpenGivenFiles(named.Files, paUndeleted);
+            OpenGivenFiles(std::move(named.Files), paUndeleted);
         });
     // Only folders were named, and they hold nothing yet: say which, so the empty window explains
     // itself.
-    if (named.Files.isEmpty() && !named.Folders.empty() && ListOfGroups->IsEmpty())
+    if (named.Files.IsEmpty() && !named.Folders.empty() && ListOfGroups->IsEmpty())
         SetPathPanel(WindowText::NoRecordingsIn(named.Folders));
     if (!named.Refused.empty()) {
         // Also where a terminal or a log reads it, as command-line programs report.

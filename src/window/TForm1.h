@@ -19,6 +19,7 @@
 
 class ActionButton;
 class Dialogs;
+struct ExactPaths;
 class FolderWatcher;
 class Image;
 class MediaPlayer;
@@ -247,8 +248,8 @@ private:
     QAction *AddAction(const QString &paCaption, int paImageIndex,
                        std::function<void(UndeletedFiles &)> paHandler);
     void ForgetGroups();
-    void OpenGivenFiles(const QStringList &paFiles, UndeletedFiles &paUndeleted);
-    void OpenChosenFiles(const QStringList &paFiles, UndeletedFiles &paUndeleted);
+    void OpenGivenFiles(ExactPaths paFiles, UndeletedFiles &paUndeleted);
+    void OpenChosenFiles(ExactPaths paFiles, UndeletedFiles &paUndeleted);
     bool TakesDrop(const QDropEvent *paEvent) const;
     // True while a clip plays: every command is locked until it ends.
     bool IsLockedOut() const;
