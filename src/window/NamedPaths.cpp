@@ -19,6 +19,15 @@ struct NamedEntry {
     QString Path; // full
     int Error = 0;
 };
+
+// Effects: paMore's paths follow paPaths', moved rather than copied.
+void Append(std::vector<std::u16string> &paPaths, std::vector<std::u16string> paMore) {
+    if (paPaths.empty())
+        paPaths = std::move(paMore);
+    else
+        paPaths.insert(paPaths.end(), std::make_move_iterator(paMore.begin()),
+                       std::make_move_iterator(paMore.end()));
+}
 } // namespace
 
 NamedFiles ExpandNamedPaths(const QStringList &paNames, const QString &paWorkingFolder,
@@ -52,9 +61,7 @@ NamedFiles ExpandNamedPaths(const QStringList &paNames, const QString &paWorking
     for (const NamedEntry &entry : entries) {
         if (entry.What == Type::File) {
             ExactPaths one = ToExactPaths({entry.Path});
-            named.Files.Paths.insert(named.Files.Paths.end(),
-                                     std::make_move_iterator(one.Paths.begin()),
-                                     std::make_move_iterator(one.Paths.end()));
+            Append(named.Files.Paths, std::move(one.Paths));
             named.Files.Unresolved += one.Unresolved;
         } else if (entry.What == Type::Refused) {
             named.Refused.push_back({entry.Name, entry.Error});
@@ -62,13 +69,7 @@ NamedFiles ExpandNamedPaths(const QStringList &paNames, const QString &paWorking
             int error = 0;
             std::u16string folder = entry.Path.toStdU16String();
             // Taken over as listed: a great folder's paths are neither copied nor converted.
-            std::vector<std::u16string> listed = RecordingFilesInFolder(folder, error);
-            if (named.Files.Paths.empty())
-                named.Files.Paths = std::move(listed);
-            else
-                named.Files.Paths.insert(named.Files.Paths.end(),
-                                         std::make_move_iterator(listed.begin()),
-                                         std::make_move_iterator(listed.end()));
+            Append(named.Files.Paths, RecordingFilesInFolder(folder, error));
             if (error != 0)
                 named.Refused.push_back({entry.Name, error});
             else

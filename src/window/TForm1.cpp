@@ -355,7 +355,9 @@ void TForm1::OpenNamedPaths(const QStringList &paNames, const QString &paWorking
                 Watcher->Watch(paFolders);
         });
     // A folder opens even when it holds no recording yet: its sets are the ones still to come.
-    const bool opens = !named.Files.IsEmpty() || !named.Folders.empty();
+    // Told before the files are handed on.
+    const bool namedNoFile = named.Files.IsEmpty();
+    const bool opens = !namedNoFile || !named.Folders.empty();
     if (opens || watchedEarly)
         WatchFolders(opens ? named.Folders : fWatchedFolders);
     if (opens)
@@ -364,7 +366,7 @@ void TForm1::OpenNamedPaths(const QStringList &paNames, const QString &paWorking
         });
     // Only folders were named, and they hold nothing yet: say which, so the empty window explains
     // itself.
-    if (named.Files.IsEmpty() && !named.Folders.empty() && ListOfGroups->IsEmpty())
+    if (namedNoFile && !named.Folders.empty() && ListOfGroups->IsEmpty())
         SetPathPanel(WindowText::NoRecordingsIn(named.Folders));
     if (!named.Refused.empty()) {
         // Also where a terminal or a log reads it, as command-line programs report.

@@ -6,6 +6,7 @@
 #include "StillLoader.h"
 #include "TForm1.h"
 #include "WindowTestSupport.h"
+#include "WindowText.h"
 
 #include <QProcess>
 
@@ -188,6 +189,20 @@ private slots:
             QCOMPARE(Controls(*fForm), QString("0011101"));
         }
         QVERIFY(fDialogs.Errors.isEmpty());
+    }
+
+    // A folder whose only set is incomplete, deleted at the question, held recordings: the window
+    // does not say it held none.
+    void aFolderEmptiedAtTheQuestionIsNotCalledEmpty() {
+        QDir(fFolder->Root()).mkdir("rec");
+        const QString lonely = fFolder->Still("rec/east_1_2.jpg", Qt::green);
+        fDialogs.QuestionAnswers = {mrYes};
+        Start({"rec"});
+        QCOMPARE(fDialogs.Questions.size(), 1);
+        QVERIFY(fForm->ListOfGroups->IsEmpty());
+        QVERIFY(ShownPath() != WindowText::NoRecordingsIn({fFolder->Path("rec").toStdU16String()}));
+        CarryOutDeletes();
+        QVERIFY(!QFile::exists(lonely));
     }
 
     // A folder stands for the regular files of a kind directly in it, in name order; a folder
