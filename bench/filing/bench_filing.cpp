@@ -40,7 +40,7 @@ public:
         tBaseItem *item = head;
         do {
             tGroup *group = static_cast<tGroup *>(item);
-            if (group->Prefix == paName) {
+            if (group->Prefix() == paName) {
                 return group;
             }
             item = item->Succ();
@@ -55,12 +55,11 @@ public:
             CutString(path, name, suffix);
             tGroup *group = GetGroup(name);
             if (group == nullptr) {
-                group = new tGroup;
-                group->Prefix = name;
+                group = new tGroup(name);
                 fList.InsertOnLastPlace(group);
             }
             if (const KindInfo *kind = KindOfSuffix(suffix)) {
-                group->*kind->Field = path;
+                group->SetFile(kind->Value, path);
             }
         }
     }
@@ -107,11 +106,11 @@ bool SameSets(const GroupCollection &paIndexed, const WalkingCollection &paWalki
         return indexed == walking;
     }
     do {
-        if (indexed->Prefix != walking->Prefix) {
+        if (indexed->Prefix() != walking->Prefix()) {
             return false;
         }
         for (const KindInfo &kind : Kinds) {
-            if (indexed->*kind.Field != walking->*kind.Field) {
+            if (indexed->File(kind.Value) != walking->File(kind.Value)) {
                 return false;
             }
         }

@@ -357,7 +357,7 @@ public:
                 throw std::logic_error("set " + prefix.toStdString() +
                                        " was not filed as expected");
             groups.push_back(group);
-            paths.push_back(ToQString(jpeg ? group->JpgFile : group->BmpFile));
+            paths.push_back(ToQString(jpeg ? group->JpgFile() : group->BmpFile()));
         }
         fForm.RadioGroup1->SetItemIndex(jpeg ? PictureArea::JpegKind : PictureArea::BitmapKind);
 

@@ -67,8 +67,8 @@ int RunDeleteIncomplete(std::vector<std::u16string> &&paFiles, bool paDryRun, Ou
         do {
             if (!group->IsComplete()) {
                 for (const KindInfo &kind : Kinds) {
-                    if (!(group->*kind.Field).empty()) {
-                        doomed.push_back(group->*kind.Field);
+                    if (group->HasFile(kind.Value)) {
+                        doomed.push_back(group->File(kind.Value));
                     }
                 }
             }

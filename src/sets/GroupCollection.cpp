@@ -26,19 +26,19 @@ tGroup *GroupCollection::GetGroup(const std::u16string &paName) const {
 
 namespace {
 
-// The files a batch replaces, each with the field that took its place: what the field holds once
-// the batch is filed is the replacement.
+// The files a batch replaces, each with the set and kind that took its place: what the set holds
+// of that kind once the batch is filed is the replacement.
 class PassedOverNotes {
 public:
-    // Effects: notes paField's file, moved out, when paPath is about to take its place.
-    void Note(std::u16string &paField, const std::u16string &paPath) {
-        if (!paField.empty() && paField != paPath) {
-            fFiles.push_back({std::move(paField), {}});
-            fFields.push_back(&paField);
+    // Effects: notes paSet's file of paKind when paPath is about to take its place.
+    void Note(const tGroup &paSet, Kind paKind, const std::u16string &paPath) {
+        if (paSet.HasFile(paKind) && !paSet.HoldsFile(paKind, paPath)) {
+            fFiles.push_back({paSet.File(paKind), {}});
+            fHolders.push_back({&paSet, paKind});
         }
     }
 
-    // Effects: the noted files that no field holds, each once, with their replacements.
+    // Effects: the noted files that no set holds, each once, with their replacements.
     std::vector<PassedOverFile> Finish() {
         std::vector<PassedOverFile> passed;
         if (fFiles.empty()) {
@@ -48,13 +48,13 @@ public:
         passed.reserve(fFiles.size());
         std::unordered_set<std::u16string_view> named;
         for (std::size_t index = 0; index < fFiles.size(); ++index) {
-            // A file given again may hold its field once more, or have been noted before.
+            // A file given again may hold its place once more, or have been noted before.
             std::u16string &path = fFiles[index].Path;
-            const std::u16string &holder = *fFields[index];
-            if (path == holder || named.count(path) != 0) {
+            const auto [set, kind] = fHolders[index];
+            if (set->HoldsFile(kind, path) || named.count(path) != 0) {
                 continue;
             }
-            passed.push_back({std::move(path), holder});
+            passed.push_back({std::move(path), set->File(kind)});
             named.insert(passed.back().Path);
         }
         return passed;
@@ -62,7 +62,7 @@ public:
 
 private:
     std::vector<PassedOverFile> fFiles;
-    std::vector<const std::u16string *> fFields; // the field that replaced each of fFiles
+    std::vector<std::pair<const tGroup *, Kind>> fHolders; // what replaced each of fFiles
 };
 
 } // namespace
@@ -75,9 +75,9 @@ GroupCollection::AddFilesToGroups(const std::vector<std::u16string> &paFiles) {
     std::u16string suffix;
     PassedOverNotes passedOver;
     for (const std::u16string &path : paFiles) {
-        if (std::u16string *field = FieldToFill(path, name, suffix)) {
-            passedOver.Note(*field, path);
-            *field = path;
+        if (const auto [set, kind] = PlaceToFill(path, name, suffix); kind != nullptr) {
+            passedOver.Note(*set, kind->Value, path);
+            set->SetFile(kind->Value, path);
         }
     }
     return passedOver.Finish();
@@ -85,34 +85,27 @@ GroupCollection::AddFilesToGroups(const std::vector<std::u16string> &paFiles) {
 
 std::vector<PassedOverFile>
 GroupCollection::AddFilesToGroups(std::vector<std::u16string> &&paFiles) {
-    fIndex.reserve(fIndex.size() + paFiles.size());
-    std::u16string name;
-    std::u16string suffix;
-    PassedOverNotes passedOver;
-    for (std::u16string &path : paFiles) {
-        if (std::u16string *field = FieldToFill(path, name, suffix)) {
-            passedOver.Note(*field, path);
-            *field = std::move(path);
-        }
-    }
-    return passedOver.Finish();
+    std::vector<PassedOverFile> passedOver = AddFilesToGroups(paFiles);
+    // Freed together once filed, not one by one: the sets made meanwhile then stand apart from
+    // the room the paths leave, which can go back to the system whole.
+    std::vector<std::u16string>().swap(paFiles);
+    return passedOver;
 }
 
-std::u16string *GroupCollection::FieldToFill(const std::u16string &paPath, std::u16string &paName,
-                                             std::u16string &paSuffix) {
+std::pair<tGroup *, const KindInfo *> GroupCollection::PlaceToFill(const std::u16string &paPath,
+                                                                   std::u16string &paName,
+                                                                   std::u16string &paSuffix) {
     CutString(paPath, paName, paSuffix);
     tGroup *group = GetGroup(paName);
     if (group == nullptr) {
-        auto created = std::make_unique<tGroup>();
-        created->Prefix = paName;
+        auto created = std::make_unique<tGroup>(paName);
         // Indexed before it is linked, so a failed allocation leaves neither holding it.
-        fIndex.emplace(std::u16string_view(created->Prefix), created.get());
+        fIndex.emplace(std::u16string_view(created->Prefix()), created.get());
         group = created.release();
         fList.InsertOnLastPlace(group);
         ++fRevision;
     }
-    const KindInfo *kind = KindOfSuffix(paSuffix);
-    return kind == nullptr ? nullptr : &(group->*kind->Field);
+    return {group, KindOfSuffix(paSuffix)};
 }
 
 ForgottenFile GroupCollection::ForgetFile(const std::u16string &paPath) {
@@ -125,10 +118,10 @@ ForgottenFile GroupCollection::ForgetFile(const std::u16string &paPath) {
     CutString(paPath, name, suffix);
     tGroup *group = GetGroup(name);
     // The field may hold a later file of the same prefix and kind, which stays.
-    if (group == nullptr || group->*kind->Field != paPath) {
+    if (group == nullptr || !group->HoldsFile(kind->Value, paPath)) {
         return {};
     }
-    (group->*kind->Field).clear();
+    group->ClearFile(kind->Value);
     return {group, group->HasNoFile()};
 }
 
@@ -162,9 +155,9 @@ std::vector<UndeletedFile> GroupCollection::DeleteIncompleteGroups() {
 }
 
 std::unique_ptr<tGroup> GroupCollection::TakeGroup(tGroup *paGroup) {
-    assert(paGroup != nullptr && GetGroup(paGroup->Prefix) == paGroup);
+    assert(paGroup != nullptr && GetGroup(paGroup->Prefix()) == paGroup);
     fList.GetOut(paGroup);
-    fIndex.erase(std::u16string_view(paGroup->Prefix));
+    fIndex.erase(std::u16string_view(paGroup->Prefix()));
     ++fRevision;
     return std::unique_ptr<tGroup>(paGroup);
 }
@@ -176,8 +169,8 @@ std::vector<RingPlace> GroupCollection::PlacesOf(const std::vector<tGroup *> &pa
         const tGroup *set = paSets[index];
         if (set != head) {
             const tGroup *before = Pred(set);
-            places[index].After =
-                index > 0 && before == paSets[index - 1] ? places[index - 1].After : before->Prefix;
+            places[index].After = index > 0 && before == paSets[index - 1] ? places[index - 1].After
+                                                                           : before->Prefix();
         }
     }
     for (std::size_t index = paSets.size(); index-- > 0;) {
@@ -185,7 +178,7 @@ std::vector<RingPlace> GroupCollection::PlacesOf(const std::vector<tGroup *> &pa
         if (after != head) {
             places[index].Before = index + 1 < paSets.size() && after == paSets[index + 1]
                                        ? places[index + 1].Before
-                                       : after->Prefix;
+                                       : after->Prefix();
         }
     }
     return places;
@@ -206,10 +199,10 @@ std::vector<tGroup *> GroupCollection::PutBack(std::vector<std::unique_ptr<tGrou
         if (set->HasNoFile()) {
             continue;
         }
-        if (tGroup *standing = GetGroup(set->Prefix)) {
+        if (tGroup *standing = GetGroup(set->Prefix())) {
             for (const KindInfo &kind : Kinds) {
-                if ((standing->*kind.Field).empty()) {
-                    standing->*kind.Field = std::move(set.get()->*kind.Field);
+                if (!standing->HasFile(kind.Value) && set->HasFile(kind.Value)) {
+                    standing->SetFile(kind.Value, set->File(kind.Value));
                 }
             }
             back.push_back(standing);
@@ -225,7 +218,7 @@ std::vector<tGroup *> GroupCollection::PutBack(std::vector<std::unique_ptr<tGrou
                 after = before == nullptr ? Last() : (before == Head() ? nullptr : Pred(before));
             }
         }
-        fIndex.emplace(std::u16string_view(set->Prefix), set.get());
+        fIndex.emplace(std::u16string_view(set->Prefix()), set.get());
         if (after == nullptr) {
             fList.InsertOnFirstPlace(set.get());
         } else {
@@ -266,13 +259,13 @@ std::vector<std::unique_ptr<tGroup>> GroupCollection::TakeIncompleteGroups() {
         if (tGroup *head = Head()) {
             tGroup *stays = head;
             do {
-                fIndex.emplace(std::u16string_view(stays->Prefix), stays);
+                fIndex.emplace(std::u16string_view(stays->Prefix()), stays);
                 stays = Succ(stays);
             } while (stays != head);
         }
     } else {
         for (const std::unique_ptr<tGroup> &gone : taken) {
-            fIndex.erase(std::u16string_view(gone->Prefix));
+            fIndex.erase(std::u16string_view(gone->Prefix()));
         }
     }
     ++fRevision;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // A file that a later file of its set's prefix and kind replaced while a batch was filed: no set
@@ -58,14 +59,14 @@ public:
     // Changes whenever a set joins or leaves the ring, so a copy of its order knows when it is old.
     std::uint64_t Revision() const { return fRevision; }
 
-    // The set whose Prefix equals paName exactly, or none.
+    // The set whose Prefix() equals paName exactly, or none.
     tGroup *GetGroup(const std::u16string &paName) const;
     // Files each path, in order, into the set of its prefix; new sets go at the end, and a path
     // takes the place of the file its set held of its kind. Returns the files so replaced that
     // no set holds afterwards, each once, in the order they were replaced; a path given again
     // replaces nothing.
     std::vector<PassedOverFile> AddFilesToGroups(const std::vector<std::u16string> &paFiles);
-    // The same, taking the paths over instead of copying them; paFiles is left unspecified.
+    // The same, and frees the paths once filed: paFiles is left empty.
     std::vector<PassedOverFile> AddFilesToGroups(std::vector<std::u16string> &&paFiles);
     // Effects: empties the field that holds exactly paPath (a file that left the disk); no set
     // leaves and no file is deleted. Returns that set, or none when no field holds paPath.
@@ -97,13 +98,13 @@ public:
 
 private:
     // Effects: finds the set of paPath's prefix, making it at the end when there is none, and
-    // returns the field that paPath fills there, or none for a path of no kind. paName and
-    // paSuffix are working space, kept by the caller so that a batch reuses them.
-    std::u16string *FieldToFill(const std::u16string &paPath, std::u16string &paName,
-                                std::u16string &paSuffix);
+    // returns it with paPath's kind, or no kind for a path of none. paName and paSuffix are
+    // working space, kept by the caller so that a batch reuses them.
+    std::pair<tGroup *, const KindInfo *>
+    PlaceToFill(const std::u16string &paPath, std::u16string &paName, std::u16string &paSuffix);
 
     tCList fList; // the ring of sets; the collection owns every item in it
-    // Prefix -> set, kept in step with fList; each key views its own set's Prefix, which the set
+    // Prefix -> set, kept in step with fList; each key views its own set's Prefix(), which the set
     // keeps unchanged and in place while it is indexed.
     std::unordered_map<std::u16string_view, tGroup *> fIndex;
     std::uint64_t fRevision = 0;

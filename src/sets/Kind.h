@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Group.h"
-
 #include <array>
 #include <cstddef>
 #include <string>
@@ -10,19 +8,18 @@
 // The four kinds of file a set holds, in the order in which a set lists and deletes them.
 enum class Kind { Avi, Xml, Bmp, Jpg };
 
-// What makes a path of one kind and where a set keeps it.
+// What makes a path of one kind.
 struct KindInfo {
     Kind Value;
-    std::u16string_view Suffix;    // a path's last three characters, compared exactly
-    std::u16string tGroup::*Field; // the set's field that holds the path
-    std::string_view Name;         // the kind as text shows it to people and scripts
+    std::u16string_view Suffix; // a path's last three characters, compared exactly
+    std::string_view Name;      // the kind as text shows it to people and scripts
 };
 
 inline constexpr std::array<KindInfo, 4> Kinds{{
-    {Kind::Avi, u"avi", &tGroup::AviFile, "avi"},
-    {Kind::Xml, u"xml", &tGroup::XmlFile, "xml"},
-    {Kind::Bmp, u"bmp", &tGroup::BmpFile, "bmp"},
-    {Kind::Jpg, u"jpg", &tGroup::JpgFile, "jpg"},
+    {Kind::Avi, u"avi", "avi"},
+    {Kind::Xml, u"xml", "xml"},
+    {Kind::Bmp, u"bmp", "bmp"},
+    {Kind::Jpg, u"jpg", "jpg"},
 }};
 
 // Kinds is indexed by the enumeration's value.

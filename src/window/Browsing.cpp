@@ -2,6 +2,7 @@
 #include "TForm1.h"
 
 #include "ActionButton.h"
+#include "ChosenStill.h"
 #include "Dialogs.h"
 #include "FailureText.h"
 #include "FileNames.h"
@@ -17,6 +18,10 @@
 #include <QAction>
 
 #include <algorithm>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 const char *const IncompleteQuestion = "Do you want to delete incomplete set(s).";
@@ -34,6 +39,14 @@ QString IncompleteSetsDetail(const GroupCollection &paGroups) {
             files += set->FileCount();
         }
     return SetsAndFilesText(sets, files);
+}
+
+// Effects: hands the heap's free pages back to the system. glibc gives back only the heap's top
+// by itself, and a large batch's paths, freed below the sets filed from them, would stay held.
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 void Append(UndeletedFiles &paFiles, const UndeletedFiles &paMore) {
@@ -86,6 +99,7 @@ void TForm1::OpenChosenFiles(ExactPaths paFiles, UndeletedFiles &paUndeleted) {
         fDialogs->ShowError(this, ErrorBoxTitle(), UnresolvedNamesText(paFiles.Unresolved));
     const std::vector<PassedOverFile> passedOver =
         ListOfGroups->AddFilesToGroups(std::move(paFiles.Paths));
+    ReturnFreedMemory();
     // Said before the question: Yes to it leaves these files on disk too.
     if (!passedOver.empty())
         fDialogs->ShowError(this, ErrorBoxTitle(), PassedOverText(passedOver));
@@ -159,12 +173,10 @@ tGroup *TForm1::SetAfterLeaving(tGroup *paGroup) {
 }
 
 quint64 TForm1::DeleteSets(std::vector<std::unique_ptr<tGroup>> paSets) {
-    std::vector<QStringView> stills;
+    std::vector<std::u16string> stills;
     for (const std::unique_ptr<tGroup> &set : paSets)
-        for (const std::u16string *file : {&set->BmpFile, &set->JpgFile})
-            if (!file->empty())
-                stills.emplace_back(*file);
-    Stills->Forget(stills);
+        AppendStills(*set, stills);
+    Stills->Forget({stills.begin(), stills.end()});
     return Deleter->Delete(std::move(paSets));
 }
 
@@ -213,5 +225,5 @@ void TForm1::UpdateLastAndFirstComponent() {
     LastGroup->setEnabled(GroupCollection::Succ(ActiveGroup) != ListOfGroups->Head());
     NextGroup->setEnabled(LastGroup->isEnabled());
     // A clip plays in the single view alone.
-    MediaPlayer1->setEnabled(!IsOverviewShown() && !ActiveGroup->AviFile.empty());
+    MediaPlayer1->setEnabled(!IsOverviewShown() && ActiveGroup->HasFile(Kind::Avi));
 }

@@ -7,6 +7,7 @@
 #include "StillLoader.h"
 
 #include <string>
+#include <vector>
 
 // The still of the kind the radio group chooses, for the single view and the overview alike.
 
@@ -15,8 +16,15 @@ inline bool ShowsJpeg(const RadioGroup &paChoice) {
 }
 
 // The still of the chosen kind, or none.
-inline const std::u16string &StillOf(const tGroup &paGroup, const RadioGroup &paChoice) {
-    return ShowsJpeg(paChoice) ? paGroup.JpgFile : paGroup.BmpFile;
+inline std::u16string StillOf(const tGroup &paGroup, const RadioGroup &paChoice) {
+    return paGroup.File(ShowsJpeg(paChoice) ? Kind::Jpg : Kind::Bmp);
+}
+
+// Effects: appends paGroup's stills of both kinds, those it has.
+inline void AppendStills(const tGroup &paGroup, std::vector<std::u16string> &paStills) {
+    for (const Kind kind : {Kind::Bmp, Kind::Jpg})
+        if (paGroup.HasFile(kind))
+            paStills.push_back(paGroup.File(kind));
 }
 
 inline StillKey KeyOf(const std::u16string &paFile, const RadioGroup &paChoice) {

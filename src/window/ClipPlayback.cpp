@@ -26,14 +26,14 @@ void TForm1::MediaPlayer1Click(QObject *) {
 }
 
 void TForm1::PlayShownClip(qint64 paFromMs) {
-    if (ActiveGroup == nullptr || ActiveGroup->AviFile.empty())
+    if (ActiveGroup == nullptr || !ActiveGroup->HasFile(Kind::Avi))
         return;
     EnableComponents(false);
     BitBtn4->setEnabled(false);
     // The player stays usable, as Stop.
     MediaPlayer1->setEnabled(true);
     Notebook1->SetActivePage(QLatin1String(PictureArea::VideoPage));
-    MediaPlayer1->FileName = ToQString(ActiveGroup->AviFile);
+    MediaPlayer1->FileName = ToQString(ActiveGroup->AviFile());
     try {
         MediaPlayer1->Open(paFromMs);
         MediaPlayer1->Play();
@@ -71,7 +71,7 @@ void TForm1::LeaveLockOut() {
     Notebook1->SetActivePage(QLatin1String(PictureArea::ImagePage));
     MediaPlayer1->Close();
     // The storyboard played from comes back as far as it has been read meanwhile.
-    if (IsStoryboardShown() && ActiveGroup != nullptr && !ActiveGroup->AviFile.empty())
+    if (IsStoryboardShown() && ActiveGroup != nullptr && ActiveGroup->HasFile(Kind::Avi))
         FillStoryboard(Storyboards->Wanted());
 }
 

@@ -38,12 +38,13 @@ std::vector<std::u16string> FilesInFolders(const GroupCollection &paRing,
     const tGroup *head = paRing.Head();
     for (const tGroup *group = head; group != nullptr;
          group = GroupCollection::Succ(group) == head ? nullptr : GroupCollection::Succ(group))
-        for (const std::u16string *file :
-             {&group->AviFile, &group->XmlFile, &group->BmpFile, &group->JpgFile})
-            if (std::any_of(bases.begin(), bases.end(), [file](const std::u16string &paBase) {
-                    return IsDirectlyIn(*file, paBase);
+        for (const KindInfo &kind : Kinds)
+            if (std::u16string file = group->File(kind.Value);
+                !file.empty() &&
+                std::any_of(bases.begin(), bases.end(), [&file](const std::u16string &paBase) {
+                    return IsDirectlyIn(file, paBase);
                 }))
-                files.push_back(*file);
+                files.push_back(std::move(file));
     return files;
 }
 
@@ -52,9 +53,9 @@ std::vector<std::u16string> FilesInFolders(const GroupCollection &paRing,
 TForm1::ShownSet TForm1::NoteShownSet() const {
     if (ActiveGroup == nullptr)
         return {nullptr, {}};
-    return {
-        ActiveGroup,
-        {ActiveGroup->AviFile, ActiveGroup->XmlFile, ActiveGroup->BmpFile, ActiveGroup->JpgFile}};
+    return {ActiveGroup,
+            {ActiveGroup->AviFile(), ActiveGroup->XmlFile(), ActiveGroup->BmpFile(),
+             ActiveGroup->JpgFile()}};
 }
 
 void TForm1::WatchFolders(const std::vector<std::u16string> &paFolders) {

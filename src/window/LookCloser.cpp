@@ -117,7 +117,7 @@ void TForm1::StartLookingCloser() {
         return StartLookingCloserAtClip();
     if (ActiveGroup == nullptr || fStillPending)
         return;
-    const std::u16string &file = StillOf(*ActiveGroup, *RadioGroup1);
+    const std::u16string file = StillOf(*ActiveGroup, *RadioGroup1);
     if (file.empty())
         return;
     fLookingCloser = true;

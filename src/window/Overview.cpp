@@ -142,8 +142,8 @@ void TForm1::ShowOverview(tGroup *paGroup) {
         GridCell cell;
         cell.RedFrame = !set.IsComplete();
         cell.Ticked = fOverview->IsMarked(&set);
-        cell.Caption = WindowText::SetName(set.Prefix);
-        const std::u16string &file = StillOf(set, *RadioGroup1);
+        cell.Caption = WindowText::SetName(set.Prefix());
+        const std::u16string file = StillOf(set, *RadioGroup1);
         const std::optional<Thumbnail> kept =
             file.empty() ? std::nullopt : Thumbnails->Kept(KeyOf(file, *RadioGroup1));
         if (file.empty() || (kept && kept->Unreadable)) {
@@ -165,7 +165,7 @@ void TForm1::ShowOverview(tGroup *paGroup) {
         AddPageStills(first, wanted);
     Thumbnails->Want(wanted);
 
-    const std::u16string &file = StillOf(*paGroup, *RadioGroup1);
+    const std::u16string file = StillOf(*paGroup, *RadioGroup1);
     if (file.empty())
         NoPicture();
     else
@@ -177,7 +177,7 @@ void TForm1::ShowOverview(tGroup *paGroup) {
 void TForm1::AddPageStills(int paFirst, std::vector<StillKey> &paStills) {
     for (int position = std::max(0, paFirst);
          position < std::min(fOverview->Count(), paFirst + OverviewPageSize); ++position)
-        if (const std::u16string &file = StillOf(*fOverview->At(position), *RadioGroup1);
+        if (const std::u16string file = StillOf(*fOverview->At(position), *RadioGroup1);
             !file.empty())
             paStills.push_back(KeyOf(file, *RadioGroup1));
 }
@@ -211,7 +211,7 @@ void TForm1::ThumbnailArrived(const Thumbnail &paThumbnail) {
     fOverview->Follow(*ListOfGroups);
     const int start = OverviewState::PageStart(std::max(0, fOverview->PositionOf(ActiveGroup)));
     for (int cell = 0; cell < OverviewPageSize && start + cell < fOverview->Count(); ++cell) {
-        const std::u16string &file = StillOf(*fOverview->At(start + cell), *RadioGroup1);
+        const std::u16string file = StillOf(*fOverview->At(start + cell), *RadioGroup1);
         if (file.empty() || !(KeyOf(file, *RadioGroup1) == paThumbnail.Still))
             continue;
         GridCell shown = Grid1->Cell(cell);

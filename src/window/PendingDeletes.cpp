@@ -58,8 +58,8 @@ void PendingDeletes::CarryOutDue() {
 void PendingDeletes::CarryOut(PendingDelete paDelete) {
     for (const std::unique_ptr<tGroup> &set : paDelete.Sets)
         for (const KindInfo &kind : Kinds)
-            if (!((*set).*kind.Field).empty())
-                fDeleting.insert((*set).*kind.Field);
+            if (set->HasFile(kind.Value))
+                fDeleting.insert(set->File(kind.Value));
     fDeleter.Delete(std::move(paDelete.Sets));
 }
 
@@ -80,8 +80,8 @@ void PendingDeletes::ForgetFiles(const std::vector<std::u16string> &paPaths) {
     for (PendingDelete &pending : fPending)
         for (const std::unique_ptr<tGroup> &set : pending.Sets)
             for (const KindInfo &kind : Kinds)
-                if (gone.count((*set).*kind.Field) != 0)
-                    ((*set).*kind.Field).clear();
+                if (set->HasFile(kind.Value) && gone.count(set->File(kind.Value)) != 0)
+                    set->ClearFile(kind.Value);
     Changes();
 }
 
@@ -90,8 +90,8 @@ std::vector<std::u16string> PendingDeletes::Files() const {
     for (const PendingDelete &pending : fPending)
         for (const std::unique_ptr<tGroup> &set : pending.Sets)
             for (const KindInfo &kind : Kinds)
-                if (!((*set).*kind.Field).empty())
-                    files.push_back((*set).*kind.Field);
+                if (set->HasFile(kind.Value))
+                    files.push_back(set->File(kind.Value));
     return files;
 }
 

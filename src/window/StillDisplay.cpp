@@ -69,7 +69,7 @@ void TForm1::ShowImage(tGroup *paGroup) {
         StatusBar1->SetPanelText(0, QString());
         return;
     }
-    const std::u16string &file = StillOf(*paGroup, *RadioGroup1);
+    const std::u16string file = StillOf(*paGroup, *RadioGroup1);
     if (file.empty()) {
         Stills->WantNone();
         ReadAheadAround(paGroup);
@@ -143,7 +143,7 @@ void TForm1::ShowUnreadable() {
     NoPicture();
     if (ActiveGroup == nullptr)
         return;
-    const std::u16string &file = StillOf(*ActiveGroup, *RadioGroup1);
+    const std::u16string file = StillOf(*ActiveGroup, *RadioGroup1);
     if (!file.empty())
         SetPathPanel(DisplayPath(file));
     FillStatusBar(ActiveGroup);
@@ -159,7 +159,7 @@ void TForm1::ReadAheadAround(const tGroup *paGroup) {
          {ahead, Neighbour(paGroup, -fTravel, head), Neighbour(ahead, fTravel, head)}) {
         if (group == nullptr)
             continue;
-        const std::u16string &file = StillOf(*group, *RadioGroup1);
+        const std::u16string file = StillOf(*group, *RadioGroup1);
         if (!file.empty())
             stills.push_back(ShownKey(file));
     }
@@ -223,7 +223,7 @@ void TForm1::ShowPlace() {
     }
     // The overview's copy of the ring's order finds the place without a walk from the head.
     fOverview->Follow(*ListOfGroups);
-    setWindowTitle(WindowText::TitleFor(WindowText::SetName(ActiveGroup->Prefix),
+    setWindowTitle(WindowText::TitleFor(WindowText::SetName(ActiveGroup->Prefix()),
                                         fOverview->PositionOf(ActiveGroup) + 1,
                                         fOverview->Count()));
 }

@@ -137,12 +137,12 @@ void TForm1::ShowStoryboard(tGroup *paGroup) {
     Stills->WantNone();
     FillStatusBar(paGroup);
     StoryboardAhead->start();
-    if (paGroup->AviFile.empty()) {
+    if (!paGroup->HasFile(Kind::Avi)) {
         Storyboards->WantNone();
         ShowStoryboardPlaceholder(QString::fromUtf8(StoryboardText::NoClip));
         return;
     }
-    FillStoryboard(Storyboards->Want(ToQString(paGroup->AviFile)));
+    FillStoryboard(Storyboards->Want(ToQString(paGroup->AviFile())));
 }
 
 void TForm1::ShowStoryboardPlaceholder(const QString &paReason) {
@@ -176,7 +176,7 @@ void TForm1::FillStoryboard(const Storyboard &paBoard) {
 
 void TForm1::StoryboardArrived(const QString &paClip, int paFrame) {
     if (!IsStoryboardShown() || ActiveGroup == nullptr || MediaPlayer1->IsOpen() ||
-        ToQString(ActiveGroup->AviFile) != paClip)
+        ToQString(ActiveGroup->AviFile()) != paClip)
         return;
     // A frame repaints its cell alone: the processors go to decoding the next.
     if (paFrame >= 0 && Grid2->isVisible())
@@ -189,7 +189,7 @@ void TForm1::ReadStoryboardAhead() {
     if (!IsStoryboardShown() || ActiveGroup == nullptr)
         return;
     // The storyboard looked at comes first; the next waits until it is whole.
-    if (!Storyboards->Wanted().Done && !ActiveGroup->AviFile.empty()) {
+    if (!Storyboards->Wanted().Done && ActiveGroup->HasFile(Kind::Avi)) {
         StoryboardAhead->start();
         return;
     }
@@ -197,8 +197,8 @@ void TForm1::ReadStoryboardAhead() {
     const tGroup *next =
         fTravel > 0 ? GroupCollection::Succ(ActiveGroup) : GroupCollection::Pred(ActiveGroup);
     const bool pastEnd = fTravel > 0 ? next == head : ActiveGroup == head;
-    if (!pastEnd && next != ActiveGroup && !next->AviFile.empty())
-        Storyboards->ReadAhead(ToQString(next->AviFile));
+    if (!pastEnd && next != ActiveGroup && next->HasFile(Kind::Avi))
+        Storyboards->ReadAhead(ToQString(next->AviFile()));
 }
 
 void TForm1::MoveStoryboardCursor(int paSteps) {
@@ -212,7 +212,7 @@ void TForm1::PlaceStoryboardCursor(int paCell) {
 
 void TForm1::PlayFromStoryboard(int paCell) {
     PlaceStoryboardCursor(paCell);
-    if (ActiveGroup == nullptr || ActiveGroup->AviFile.empty())
+    if (ActiveGroup == nullptr || !ActiveGroup->HasFile(Kind::Avi))
         return;
     const Storyboard &board = Storyboards->Wanted();
     const auto index = static_cast<std::size_t>(paCell);

@@ -2,6 +2,7 @@
 // stood; the status bar says so while one waits.
 #include "TForm1.h"
 
+#include "ChosenStill.h"
 #include "Image.h"
 #include "MediaPlayer.h"
 #include "OverviewGrid.h"
@@ -43,15 +44,13 @@ void TForm1::CreateUndo() {
 void TForm1::PendDelete(std::vector<tGroup *> paSets) {
     PendingDelete pending;
     pending.Places = ListOfGroups->PlacesOf(paSets);
-    std::vector<QStringView> stills;
+    std::vector<std::u16string> stills;
     for (tGroup *set : paSets) {
-        for (const std::u16string *file : {&set->BmpFile, &set->JpgFile})
-            if (!file->empty())
-                stills.emplace_back(*file);
+        AppendStills(*set, stills);
         fOverview->Forget(set);
         pending.Sets.push_back(ListOfGroups->TakeGroup(set));
     }
-    Stills->Forget(stills);
+    Stills->Forget({stills.begin(), stills.end()});
     Pending->Add(std::move(pending));
 }
 
@@ -83,7 +82,7 @@ void TForm1::FillThirdPanel() {
             const int room = panel->contentsRect().width() - 2 * panel->margin() - 4 -
                              metrics.horizontalAdvance(WindowText::DeletedSet(QString()));
             text = WindowText::DeletedSet(metrics.elidedText(
-                WindowText::SetName(latest.Sets.front()->Prefix), Qt::ElideMiddle, room));
+                WindowText::SetName(latest.Sets.front()->Prefix()), Qt::ElideMiddle, room));
         } else {
             text = WindowText::DeletedSets(static_cast<int>(latest.Sets.size()));
         }

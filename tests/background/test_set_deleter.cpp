@@ -1,5 +1,6 @@
 // Deleting the files of sets off the calling thread, and reporting what stays on disk.
 #include "FileNameBytes.h"
+#include "Kind.h"
 #include "RecordingFolder.h"
 #include "SetDeleter.h"
 
@@ -19,15 +20,9 @@ constexpr int SignalDeadlineMs = 10000;
 std::unique_ptr<tGroup> Set(const QStringList &paFiles) {
     auto set = std::make_unique<tGroup>();
     for (const QString &file : paFiles) {
-        std::u16string path = file.toStdU16String();
-        if (file.endsWith("avi"))
-            set->AviFile = path;
-        else if (file.endsWith("xml"))
-            set->XmlFile = path;
-        else if (file.endsWith("bmp"))
-            set->BmpFile = path;
-        else
-            set->JpgFile = path;
+        const std::u16string path = file.toStdU16String();
+        const KindInfo *kind = KindOfPath(path);
+        set->SetFile(kind == nullptr ? Kind::Jpg : kind->Value, path);
     }
     return set;
 }

@@ -324,7 +324,7 @@ std::vector<const tGroup *> SetsOf(const GroupCollection &paCollection) {
 std::string KindsPresent(const tGroup &paGroup) {
     std::string kinds;
     for (const KindInfo &kind : Kinds) {
-        if (!(paGroup.*kind.Field).empty()) {
+        if (paGroup.HasFile(kind.Value)) {
             kinds += (kinds.empty() ? "" : ",") + std::string(kind.Name);
         }
     }
@@ -342,7 +342,7 @@ void ExpectTextListing(const std::string &paOutput, const GroupCollection &paCol
         const std::vector<std::string> fields = Fields(lines[index]);
         ASSERT_EQ(fields.size(), 3u);
         EXPECT_EQ(fields[0], sets[index]->IsComplete() ? "complete" : "incomplete");
-        EXPECT_EQ(Unescape(fields[1]), Utf16ToUtf8(sets[index]->Prefix));
+        EXPECT_EQ(Unescape(fields[1]), Utf16ToUtf8(sets[index]->Prefix()));
         EXPECT_EQ(fields[2], KindsPresent(*sets[index]));
     }
 }
@@ -355,20 +355,20 @@ void ExpectJsonListing(const std::string &paOutput, const GroupCollection &paCol
     const std::vector<const tGroup *> sets = SetsOf(paCollection);
     ASSERT_EQ(document.items.size(), sets.size());
     for (std::size_t index = 0; index < sets.size(); ++index) {
-        SCOPED_TRACE("set " + std::to_string(index) + ": " + Utf16ToUtf8(sets[index]->Prefix));
+        SCOPED_TRACE("set " + std::to_string(index) + ": " + Utf16ToUtf8(sets[index]->Prefix()));
         const Json &object = document.items[index];
         ASSERT_EQ(object.type, Json::Type::Object);
         ASSERT_EQ(object.members.size(), 2 + Kinds.size());
         EXPECT_EQ(object.members[0].first, u"prefix");
         EXPECT_EQ(object.members[0].second.type, Json::Type::String);
-        EXPECT_EQ(object.members[0].second.string, sets[index]->Prefix);
+        EXPECT_EQ(object.members[0].second.string, sets[index]->Prefix());
         EXPECT_EQ(object.members[1].first, u"complete");
         EXPECT_EQ(object.members[1].second.type, Json::Type::Boolean);
         EXPECT_EQ(object.members[1].second.boolean, sets[index]->IsComplete());
         for (std::size_t kind = 0; kind < Kinds.size(); ++kind) {
             const auto &[name, value] = object.members[2 + kind];
             EXPECT_EQ(Utf16ToUtf8(name), Kinds[kind].Name);
-            const std::u16string &path = sets[index]->*Kinds[kind].Field;
+            const std::u16string path = sets[index]->File(Kinds[kind].Value);
             if (path.empty()) {
                 EXPECT_EQ(value.type, Json::Type::Null) << Kinds[kind].Name;
             } else {
@@ -385,8 +385,8 @@ std::vector<std::string> FilesOfIncompleteSets(const GroupCollection &paCollecti
     for (const tGroup *group : SetsOf(paCollection)) {
         if (!group->IsComplete()) {
             for (const KindInfo &kind : Kinds) {
-                if (!(group->*kind.Field).empty()) {
-                    files.push_back(Utf16ToUtf8(group->*kind.Field));
+                if (group->HasFile(kind.Value)) {
+                    files.push_back(Utf16ToUtf8(group->File(kind.Value)));
                 }
             }
         }

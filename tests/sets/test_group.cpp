@@ -7,7 +7,11 @@
 
 #include <cerrno>
 
+#include <array>
 #include <filesystem>
+#include <iterator>
+#include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,31 +20,63 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The four file fields in the order in which they are deleted.
-std::vector<std::u16string *> FileFields(tGroup &paGroup) {
-    std::vector<std::u16string *> fields;
-    for (const KindInfo &kind : Kinds) {
-        fields.push_back(&(paGroup.*kind.Field));
-    }
-    return fields;
-}
-
 TEST(GroupTest, CompleteExactlyWhenAllFourFilesAreNamed) {
     for (int emptyField = -1; emptyField < 4; ++emptyField) {
         tGroup group;
         // None of these files exists: only the fields count.
-        group.AviFile = u"/rec/north_0301_2215.avi";
-        group.XmlFile = u"/rec/north_0301_2215.xml";
-        group.BmpFile = u"/rec/north_0301_2215.bmp";
-        group.JpgFile = u"/rec/north_0301_2215.jpg";
+        group.SetFile(Kind::Avi, u"/rec/north_0301_2215.avi");
+        group.SetFile(Kind::Xml, u"/rec/north_0301_2215.xml");
+        group.SetFile(Kind::Bmp, u"/rec/north_0301_2215.bmp");
+        group.SetFile(Kind::Jpg, u"/rec/north_0301_2215.jpg");
         if (emptyField >= 0) {
-            FileFields(group)[emptyField]->clear();
+            group.ClearFile(Kinds[emptyField].Value);
         }
         EXPECT_EQ(group.IsComplete(), emptyField < 0) << "empty field " << emptyField;
     }
-    tGroup bare;
-    bare.Prefix = u"/rec/north_0301";
+    const tGroup bare(u"/rec/north_0301");
     EXPECT_FALSE(bare.IsComplete());
+}
+
+// A set keeps its files as endings after the prefix, one after another: setting, replacing and
+// clearing any kind, in any order, with endings of any length (none, when the path is the prefix
+// itself), must leave every other kind's path as it was.
+TEST(GroupTest, KeepsEachKindsPathThroughAnyChanges) {
+    const std::u16string prefix = u"/rec/north_0301";
+    const std::u16string endings[] = {u"",  u"_2215.avi",     u"_2215_still.jpg",
+                                      u"x", u"_\u00e9_0.bmp", std::u16string(300, u'n')};
+    std::array<std::optional<std::u16string>, Kinds.size()> model;
+    tGroup group(prefix);
+    std::mt19937 random(20261217);
+    for (int step = 0; step < 2000; ++step) {
+        const std::size_t kind = random() % Kinds.size();
+        if (random() % 3 == 0) {
+            group.ClearFile(Kinds[kind].Value);
+            model[kind].reset();
+        } else {
+            const std::u16string path = prefix + endings[random() % std::size(endings)];
+            group.SetFile(Kinds[kind].Value, path);
+            model[kind] = path;
+        }
+        int held = 0;
+        for (const KindInfo &each : Kinds) {
+            const std::optional<std::u16string> &expected =
+                model[static_cast<std::size_t>(each.Value)];
+            ASSERT_EQ(group.HasFile(each.Value), expected.has_value()) << step << " " << each.Name;
+            ASSERT_EQ(group.File(each.Value), expected.value_or(u"")) << step << " " << each.Name;
+            if (expected) {
+                ++held;
+                EXPECT_TRUE(group.HoldsFile(each.Value, *expected));
+                EXPECT_FALSE(group.HoldsFile(each.Value, *expected + u"1"));
+                std::u16string other = *expected;
+                other.front() = u'!';
+                EXPECT_FALSE(group.HoldsFile(each.Value, other));
+            }
+        }
+        ASSERT_EQ(group.FileCount(), held);
+        ASSERT_EQ(group.IsComplete(), held == 4);
+        ASSERT_EQ(group.HasNoFile(), held == 0);
+        ASSERT_EQ(group.Prefix(), prefix);
+    }
 }
 
 class GroupFilesTest : public testing::Test {
@@ -49,12 +85,11 @@ protected:
 };
 
 TEST_F(GroupFilesTest, DeletesEveryNamedFileAndNothingElse) {
-    tGroup group;
-    group.Prefix = Widen(folder.Path() + "/north_0301");
-    group.AviFile = Widen(folder.MakeFile("north_0301_2215.avi"));
-    group.XmlFile = Widen(folder.MakeFile("north_0301_2215.xml"));
-    group.BmpFile = Widen(folder.MakeFile("north_0301_2215.bmp"));
-    group.JpgFile = Widen(folder.MakeFile("north_0301_2215_still.jpg"));
+    tGroup group(Widen(folder.Path() + "/north_0301"));
+    group.SetFile(Kind::Avi, Widen(folder.MakeFile("north_0301_2215.avi")));
+    group.SetFile(Kind::Xml, Widen(folder.MakeFile("north_0301_2215.xml")));
+    group.SetFile(Kind::Bmp, Widen(folder.MakeFile("north_0301_2215.bmp")));
+    group.SetFile(Kind::Jpg, Widen(folder.MakeFile("north_0301_2215_still.jpg")));
     folder.MakeFile("north_0301_2215_old.jpg");
     folder.MakeFile("north_0301_2215.txt");
 
@@ -62,41 +97,40 @@ TEST_F(GroupFilesTest, DeletesEveryNamedFileAndNothingElse) {
     EXPECT_EQ(folder.Listing(),
               (std::set<std::string>{"file north_0301_2215.txt", "file north_0301_2215_old.jpg"}));
     // The fields stay as they were.
-    EXPECT_EQ(group.AviFile, Widen(folder.Path() + "/north_0301_2215.avi"));
-    EXPECT_EQ(group.JpgFile, Widen(folder.Path() + "/north_0301_2215_still.jpg"));
-    EXPECT_EQ(group.Prefix, Widen(folder.Path() + "/north_0301"));
+    EXPECT_EQ(group.AviFile(), Widen(folder.Path() + "/north_0301_2215.avi"));
+    EXPECT_EQ(group.JpgFile(), Widen(folder.Path() + "/north_0301_2215_still.jpg"));
+    EXPECT_EQ(group.Prefix(), Widen(folder.Path() + "/north_0301"));
 }
 
 TEST_F(GroupFilesTest, SetWithoutFilesDeletesNothing) {
     folder.MakeFile("north_0301_2215.avi");
     const auto before = folder.Listing();
-    tGroup group;
-    group.Prefix = Widen(folder.Path() + "/north_0301_2215.avi");
+    const tGroup group(Widen(folder.Path() + "/north_0301_2215.avi"));
     EXPECT_TRUE(group.DeleteFiles().empty());
     EXPECT_EQ(folder.Listing(), before);
 }
 
 TEST_F(GroupFilesTest, MissingClipDoesNotStopTheOthers) {
     tGroup group;
-    group.AviFile = Widen(folder.Path() + "/north_0301_2215.avi");
-    group.XmlFile = Widen(folder.MakeFile("north_0301_2215.xml"));
-    group.BmpFile = Widen(folder.MakeFile("north_0301_2215.bmp"));
-    group.JpgFile = Widen(folder.MakeFile("north_0301_2215.jpg"));
+    group.SetFile(Kind::Avi, Widen(folder.Path() + "/north_0301_2215.avi"));
+    group.SetFile(Kind::Xml, Widen(folder.MakeFile("north_0301_2215.xml")));
+    group.SetFile(Kind::Bmp, Widen(folder.MakeFile("north_0301_2215.bmp")));
+    group.SetFile(Kind::Jpg, Widen(folder.MakeFile("north_0301_2215.jpg")));
     EXPECT_TRUE(group.DeleteFiles().empty());
     EXPECT_TRUE(folder.Listing().empty());
 }
 
 TEST_F(GroupFilesTest, ReportsWhatRemainsInKindOrder) {
     tGroup group;
-    group.AviFile = Widen(folder.MakeFile("north_0301_2215.avi"));
+    group.SetFile(Kind::Avi, Widen(folder.MakeFile("north_0301_2215.avi")));
     fs::create_directory(folder.Path() + "/north_0301_2215.xml");
-    group.XmlFile = Widen(folder.Path() + "/north_0301_2215.xml");
-    group.BmpFile = Widen(folder.MakeFile("north_0301_2215.bmp"));
+    group.SetFile(Kind::Xml, Widen(folder.Path() + "/north_0301_2215.xml"));
+    group.SetFile(Kind::Bmp, Widen(folder.MakeFile("north_0301_2215.bmp")));
     fs::create_directory(folder.Path() + "/north_0301_2215.jpg");
-    group.JpgFile = Widen(folder.Path() + "/north_0301_2215.jpg");
+    group.SetFile(Kind::Jpg, Widen(folder.Path() + "/north_0301_2215.jpg"));
 
     EXPECT_EQ(group.DeleteFiles(),
-              (std::vector<UndeletedFile>{{group.XmlFile, EISDIR}, {group.JpgFile, EISDIR}}));
+              (std::vector<UndeletedFile>{{group.XmlFile(), EISDIR}, {group.JpgFile(), EISDIR}}));
     EXPECT_EQ(folder.Listing(),
               (std::set<std::string>{"dir  north_0301_2215.jpg", "dir  north_0301_2215.xml"}));
 }
@@ -112,8 +146,8 @@ TEST_F(GroupFilesTest, DeletesClipDescriptionBitmapJpegInThatOrder) {
         fs::create_directory_symlink(round + "/real", round + "/link");
 
         tGroup group;
-        *FileFields(group)[earlier] = Widen(round + "/link");
-        *FileFields(group)[earlier + 1] = Widen(round + "/link/inner.file");
+        group.SetFile(Kinds[earlier].Value, Widen(round + "/link"));
+        group.SetFile(Kinds[earlier + 1].Value, Widen(round + "/link/inner.file"));
         EXPECT_TRUE(group.DeleteFiles().empty());
         EXPECT_FALSE(fs::exists(fs::symlink_status(round + "/link"))) << earlier;
         EXPECT_TRUE(fs::exists(round + "/real/inner.file"))

@@ -33,7 +33,7 @@ std::vector<tGroup *> Walk(const GroupCollection &paCollection) {
     tGroup *group = head;
     do {
         EXPECT_EQ(GroupCollection::Pred(GroupCollection::Succ(group)), group);
-        EXPECT_EQ(paCollection.GetGroup(group->Prefix), group);
+        EXPECT_EQ(paCollection.GetGroup(group->Prefix()), group);
         groups.push_back(group);
         group = GroupCollection::Succ(group);
     } while (group != head && groups.size() < 10000);
@@ -67,7 +67,7 @@ protected:
     std::vector<std::u16string> Prefixes() const {
         std::vector<std::u16string> prefixes;
         for (const tGroup *group : Walk(collection)) {
-            prefixes.push_back(group->Prefix);
+            prefixes.push_back(group->Prefix());
         }
         return prefixes;
     }
@@ -85,21 +85,21 @@ TEST_F(GroupCollectionTest, FilesTheSevenPathExampleAndRemovesItsIncompleteSets)
 
     const std::vector<tGroup *> groups = Walk(collection);
     ASSERT_EQ(groups.size(), 3u);
-    EXPECT_EQ(groups[0]->Prefix, At("rec/north_0301"));
-    EXPECT_EQ(groups[0]->AviFile, paths[1]);
-    EXPECT_EQ(groups[0]->XmlFile, paths[3]);
-    EXPECT_EQ(groups[0]->BmpFile, paths[4]);
-    EXPECT_EQ(groups[0]->JpgFile, paths[0]);
+    EXPECT_EQ(groups[0]->Prefix(), At("rec/north_0301"));
+    EXPECT_EQ(groups[0]->AviFile(), paths[1]);
+    EXPECT_EQ(groups[0]->XmlFile(), paths[3]);
+    EXPECT_EQ(groups[0]->BmpFile(), paths[4]);
+    EXPECT_EQ(groups[0]->JpgFile(), paths[0]);
     EXPECT_TRUE(groups[0]->IsComplete());
-    EXPECT_EQ(groups[1]->Prefix, At("rec/south_0301"));
-    EXPECT_EQ(groups[1]->AviFile, u"");
-    EXPECT_EQ(groups[1]->XmlFile, u"");
-    EXPECT_EQ(groups[1]->BmpFile, paths[6]);
-    EXPECT_EQ(groups[1]->JpgFile, u"");
-    EXPECT_EQ(groups[2]->Prefix, At("rec/notes.txt"));
+    EXPECT_EQ(groups[1]->Prefix(), At("rec/south_0301"));
+    EXPECT_EQ(groups[1]->AviFile(), u"");
+    EXPECT_EQ(groups[1]->XmlFile(), u"");
+    EXPECT_EQ(groups[1]->BmpFile(), paths[6]);
+    EXPECT_EQ(groups[1]->JpgFile(), u"");
+    EXPECT_EQ(groups[2]->Prefix(), At("rec/notes.txt"));
     EXPECT_FALSE(groups[2]->IsComplete());
     for (const KindInfo &kind : Kinds) {
-        EXPECT_EQ(groups[2]->*kind.Field, u"") << kind.Name;
+        EXPECT_EQ(groups[2]->File(kind.Value), u"") << kind.Name;
     }
     EXPECT_EQ(collection.GetGroup(At("rec/north_0301_2215")), nullptr);
     EXPECT_TRUE(collection.IsSomeGroupIncomplete());
@@ -127,7 +127,7 @@ TEST_F(GroupCollectionTest, UnderscoresInAFolderMergeNoRecordings) {
                                                        At("site_a_2024/south_0301"),
                                                        At("site_a_2024/notes.txt")}));
     const tGroup *north = collection.Head();
-    EXPECT_EQ(north->AviFile, paths[0]);
+    EXPECT_EQ(north->AviFile(), paths[0]);
     EXPECT_TRUE(north->IsComplete());
 
     EXPECT_TRUE(collection.DeleteIncompleteGroups().empty());
@@ -161,10 +161,10 @@ TEST_F(GroupCollectionTest, SetsKeepTheOrderInWhichTheirPrefixesFirstAppear) {
                                                        u"/rec/mike_1", u"/rec/bravo_1"}));
     const tGroup *zulu = collection.GetGroup(u"/rec/zulu_1");
     ASSERT_NE(zulu, nullptr);
-    EXPECT_EQ(zulu->AviFile, u"/rec/zulu_1_a.avi");
-    EXPECT_EQ(zulu->XmlFile, u"/rec/zulu_1_a.xml");
-    EXPECT_EQ(zulu->JpgFile, u"/rec/zulu_1_a.jpg");
-    EXPECT_EQ(zulu->BmpFile, u"");
+    EXPECT_EQ(zulu->AviFile(), u"/rec/zulu_1_a.avi");
+    EXPECT_EQ(zulu->XmlFile(), u"/rec/zulu_1_a.xml");
+    EXPECT_EQ(zulu->JpgFile(), u"/rec/zulu_1_a.jpg");
+    EXPECT_EQ(zulu->BmpFile(), u"");
 }
 
 TEST_F(GroupCollectionTest, PrefixesMatchExactlyWithLetterCase) {
@@ -172,8 +172,8 @@ TEST_F(GroupCollectionTest, PrefixesMatchExactlyWithLetterCase) {
                                  u"/rec/NORTH_0301_2215.AVI", u"/rec/north_0301_2215.Avi"});
     EXPECT_EQ(Prefixes(), (std::vector<std::u16string>{u"/rec/North_0301", u"/rec/north_0301",
                                                        u"/rec/NORTH_0301"}));
-    EXPECT_EQ(collection.GetGroup(u"/rec/north_0301")->AviFile, u"/rec/north_0301_2215.avi");
-    EXPECT_EQ(collection.GetGroup(u"/rec/NORTH_0301")->AviFile, u"");
+    EXPECT_EQ(collection.GetGroup(u"/rec/north_0301")->AviFile(), u"/rec/north_0301_2215.avi");
+    EXPECT_EQ(collection.GetGroup(u"/rec/NORTH_0301")->AviFile(), u"");
     EXPECT_EQ(collection.GetGroup(u"/rec/north_030"), nullptr);
     EXPECT_EQ(collection.GetGroup(u"/rec/north_0301 "), nullptr);
 }
@@ -182,7 +182,7 @@ TEST_F(GroupCollectionTest, AnEarlierFileOfTheSameKindBelongsToNoSetAndSurvives)
     const auto paths = Make({"north_0301_2215.jpg", "north_0301_2216.jpg", "north_0301_2215.avi"});
     collection.AddFilesToGroups(paths);
     ASSERT_EQ(collection.GetCount(), 1);
-    EXPECT_EQ(collection.Head()->JpgFile, paths[1]);
+    EXPECT_EQ(collection.Head()->JpgFile(), paths[1]);
     EXPECT_TRUE(collection.DeleteGroup(collection.Head()).empty());
     EXPECT_EQ(folder.Listing(), std::set<std::string>{"file north_0301_2215.jpg"});
 }
@@ -226,9 +226,9 @@ TEST_P(PassedOverTest, NamesTheFilesNoSetHolds) {
         bool replaced = false;
         for (const tGroup *group : groups) {
             for (const KindInfo &held : Kinds) {
-                EXPECT_NE(group->*held.Field, path);
+                EXPECT_NE(group->File(held.Value), path);
             }
-            replaced = replaced || group->*kind->Field == replacement;
+            replaced = replaced || group->File(kind->Value) == replacement;
         }
         EXPECT_TRUE(replaced);
     }
@@ -315,7 +315,7 @@ TEST_P(DeleteGroupTest, TakesOutOneSetAndDeletesOnlyItsFiles) {
     // The prefix is free again: filing it makes a new set at the end.
     collection.AddFilesToGroups({deletedPrefix + u"_1300.avi"});
     ASSERT_NE(collection.Last(), nullptr);
-    EXPECT_EQ(collection.Last()->Prefix, deletedPrefix);
+    EXPECT_EQ(collection.Last()->Prefix(), deletedPrefix);
     EXPECT_EQ(collection.GetGroup(deletedPrefix), collection.Last());
 }
 
@@ -374,7 +374,7 @@ TEST_P(DeleteIncompleteGroupsTest, RemovesExactlyTheIncompleteSets) {
         const tGroup *found = collection.GetGroup(prefix);
         EXPECT_EQ(found != nullptr, static_cast<bool>(complete[index])) << index;
         if (found != nullptr) {
-            EXPECT_EQ(found->Prefix, prefix);
+            EXPECT_EQ(found->Prefix(), prefix);
         }
     }
 }
@@ -408,9 +408,9 @@ protected:
     std::vector<std::vector<std::u16string>> Snapshot() const {
         std::vector<std::vector<std::u16string>> sets;
         for (const tGroup *group : Walk(collection)) {
-            std::vector<std::u16string> fields{group->Prefix};
+            std::vector<std::u16string> fields{group->Prefix()};
             for (const KindInfo &kind : Kinds) {
-                fields.push_back(group->*kind.Field);
+                fields.push_back(group->File(kind.Value));
             }
             sets.push_back(fields);
         }
@@ -446,12 +446,12 @@ TEST_P(ForgetFileTest, EmptiesOnlyTheFieldHoldingExactlyThePath) {
 
     // The caller takes a set that holds no file out; its prefix is then free again.
     if (forgotten.GroupHasNoFile) {
-        const std::u16string prefix = forgotten.Group->Prefix;
-        EXPECT_EQ(collection.TakeGroup(forgotten.Group)->Prefix, prefix);
+        const std::u16string prefix = forgotten.Group->Prefix();
+        EXPECT_EQ(collection.TakeGroup(forgotten.Group)->Prefix(), prefix);
         EXPECT_EQ(collection.GetGroup(prefix), nullptr);
         EXPECT_EQ(collection.GetCount(), static_cast<int>(expected.size()) - 1);
         collection.AddFilesToGroups({forgetCase.path});
-        EXPECT_EQ(collection.Last()->Prefix, prefix);
+        EXPECT_EQ(collection.Last()->Prefix(), prefix);
     }
 }
 
@@ -502,8 +502,8 @@ TEST_F(GroupCollectionTest, ClearListDeletesNoFileAndTheCollectionFillsAgain) {
 
     collection.AddFilesToGroups({paths[2], paths[0]});
     EXPECT_EQ(Prefixes(), (std::vector<std::u16string>{At("south_0301"), At("north_0301")}));
-    EXPECT_EQ(collection.GetGroup(At("north_0301"))->AviFile, paths[0]);
-    EXPECT_EQ(collection.GetGroup(At("north_0301"))->XmlFile, u"");
+    EXPECT_EQ(collection.GetGroup(At("north_0301"))->AviFile(), paths[0]);
+    EXPECT_EQ(collection.GetGroup(At("north_0301"))->XmlFile(), u"");
     EXPECT_EQ(folder.Listing(), before);
 }
 
@@ -517,14 +517,14 @@ TEST_F(GroupCollectionTest, TakenSetsKeepTheirFilesAndLeaveTheRingAndIndex) {
 
     const std::unique_ptr<tGroup> taken = collection.TakeGroup(collection.GetGroup(At("b_0301")));
     ASSERT_NE(taken, nullptr);
-    EXPECT_EQ(taken->JpgFile, paths[4]);
+    EXPECT_EQ(taken->JpgFile(), paths[4]);
     EXPECT_EQ(collection.GetGroup(At("b_0301")), nullptr);
     EXPECT_EQ(Prefixes(), (std::vector<std::u16string>{At("a_0301"), At("c_0301"), At("d_0301")}));
 
     const auto incomplete = collection.TakeIncompleteGroups();
     std::vector<std::u16string> takenPrefixes;
     for (const auto &group : incomplete) {
-        takenPrefixes.push_back(group->Prefix);
+        takenPrefixes.push_back(group->Prefix());
     }
     EXPECT_EQ(takenPrefixes,
               (std::vector<std::u16string>{At("a_0301"), At("c_0301"), At("d_0301")}));

@@ -290,11 +290,11 @@ private:
         bool incomplete = false;
         for (const ModelSet &set : fModel) {
             ASSERT_NE(group, nullptr);
-            EXPECT_EQ(group->Prefix, set.prefix);
+            EXPECT_EQ(group->Prefix(), set.prefix);
             EXPECT_EQ(fCollection.GetGroup(set.prefix), group);
             for (const KindInfo &kind : Kinds) {
                 const Candidate *file = set.files[static_cast<std::size_t>(kind.Value)];
-                EXPECT_EQ(group->*kind.Field, file ? file->path : u"") << kind.Name;
+                EXPECT_EQ(group->File(kind.Value), file ? file->path : u"") << kind.Name;
             }
             EXPECT_EQ(GroupCollection::Pred(GroupCollection::Succ(group)), group);
             incomplete = incomplete || !set.IsComplete();

@@ -17,7 +17,7 @@ std::u16string Path(const std::string &paStem, const char16_t *paKind) {
 
 std::string NameOf(const tGroup &paGroup) {
     // "/rec/x_0301" -> "x"
-    const std::u16string &prefix = paGroup.Prefix;
+    const std::u16string &prefix = paGroup.Prefix();
     return std::string(prefix.begin() + 5, prefix.end() - 5);
 }
 
@@ -37,7 +37,7 @@ protected:
         const tGroup *head = collection.Head();
         for (const tGroup *set = head; set != nullptr;
              set = GroupCollection::Succ(set) == head ? nullptr : GroupCollection::Succ(set)) {
-            EXPECT_EQ(collection.GetGroup(set->Prefix), set);
+            EXPECT_EQ(collection.GetGroup(set->Prefix()), set);
             ring += NameOf(*set);
         }
         return ring;
@@ -118,19 +118,18 @@ TEST_F(PutBackTest, EmptySetsStayAwayAndArrivalsKeepTheirPlace) {
     Fill("abc");
     std::vector<RingPlace> positions;
     auto taken = Take("ab", positions);
-    taken[0]->AviFile.clear();
-    taken[0]->XmlFile.clear();
-    taken[0]->BmpFile.clear();
-    taken[0]->JpgFile.clear();
-    taken[1]->JpgFile.clear(); // deleted by someone else meanwhile
+    for (const KindInfo &kind : Kinds) {
+        taken[0]->ClearFile(kind.Value);
+    }
+    taken[1]->ClearFile(Kind::Jpg); // deleted by someone else meanwhile
     const std::u16string arrivedXml = Path("b", u"xml");
     collection.AddFilesToGroups({arrivedXml});
     const std::vector<tGroup *> back = collection.PutBack(std::move(taken), positions);
     EXPECT_EQ(Ring(), "cb");
     ASSERT_EQ(back.size(), 1u);
-    EXPECT_EQ(back[0]->XmlFile, arrivedXml);
-    EXPECT_EQ(back[0]->AviFile, Path("b", u"avi"));
-    EXPECT_EQ(back[0]->JpgFile, u"");
+    EXPECT_EQ(back[0]->XmlFile(), arrivedXml);
+    EXPECT_EQ(back[0]->AviFile(), Path("b", u"avi"));
+    EXPECT_EQ(back[0]->JpgFile(), u"");
 }
 
 } // namespace

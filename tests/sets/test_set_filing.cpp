@@ -81,10 +81,10 @@ std::vector<std::string> Describe(const GroupCollection &paCollection,
     if (const tGroup *head = paCollection.Head()) {
         const tGroup *group = head;
         do {
-            std::string line = Utf16ToUtf8(group->Prefix);
+            std::string line = Utf16ToUtf8(group->Prefix());
             line += group->IsComplete() ? " complete" : " incomplete";
             for (const KindInfo &kind : Kinds) {
-                line += " | " + Utf16ToUtf8(group->*kind.Field);
+                line += " | " + Utf16ToUtf8(group->File(kind.Value));
             }
             lines.push_back(line);
             group = GroupCollection::Succ(group);

@@ -39,7 +39,7 @@ inline QStringList Prefixes(const TForm1 &paForm) {
     const tGroup *head = paForm.ListOfGroups->Head();
     for (const tGroup *group = head; group != nullptr;
          group = GroupCollection::Succ(group) == head ? nullptr : GroupCollection::Succ(group))
-        prefixes.append(QString::fromStdU16String(group->Prefix));
+        prefixes.append(QString::fromStdU16String(group->Prefix()));
     return prefixes;
 }
 

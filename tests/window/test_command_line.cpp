@@ -233,9 +233,9 @@ private slots:
         QCOMPARE(fForm->ListOfGroups->GetCount(), 1);
         const tGroup *shown = fForm->ActiveGroup;
         QVERIFY(shown != nullptr);
-        QCOMPARE(QString::fromStdU16String(shown->AviFile), fFolder->Path("cam_1_2.avi"));
-        QCOMPARE(QString::fromStdU16String(shown->XmlFile), fFolder->Path("cam_1_2.xml"));
-        QCOMPARE(QString::fromStdU16String(shown->BmpFile), fFolder->Path("cam_1_2.bmp"));
+        QCOMPARE(QString::fromStdU16String(shown->AviFile()), fFolder->Path("cam_1_2.avi"));
+        QCOMPARE(QString::fromStdU16String(shown->XmlFile()), fFolder->Path("cam_1_2.xml"));
+        QCOMPARE(QString::fromStdU16String(shown->BmpFile()), fFolder->Path("cam_1_2.bmp"));
         QCOMPARE(ShownPath(), fFolder->Path("cam_1_2.jpg"));
     }
 

@@ -34,9 +34,9 @@ QStringList Ring(const TForm1 &paForm) {
     const tGroup *head = paForm.ListOfGroups->Head();
     for (const tGroup *group = head; group != nullptr;
          group = GroupCollection::Succ(group) == head ? nullptr : GroupCollection::Succ(group))
-        sets.append(QString::fromStdU16String(group->Prefix + u" | " + group->AviFile + u" " +
-                                              group->XmlFile + u" " + group->BmpFile + u" " +
-                                              group->JpgFile));
+        sets.append(QString::fromStdU16String(group->Prefix() + u" | " + group->AviFile() + u" " +
+                                              group->XmlFile() + u" " + group->BmpFile() + u" " +
+                                              group->JpgFile()));
     return sets;
 }
 } // namespace
@@ -78,7 +78,7 @@ private slots:
         fFolder->Plain("cam_b_1200.avi");
         QTRY_COMPARE_WITH_TIMEOUT(Prefixes(*fForm), QStringList({Set("cam_a"), Set("cam_b")}),
                                   Deadline);
-        QVERIFY(fForm->ActiveGroup->JpgFile.empty());
+        QVERIFY(fForm->ActiveGroup->JpgFile().empty());
         QCOMPARE(Shown(), NoPicture);
         QCOMPARE(Controls(*fForm), QString("0011111"));
 
@@ -87,7 +87,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Shown(), fFolder->Path("cam_a_1200.jpg"), Deadline);
         QVERIFY(SameColour(Middle(), Qt::red));
         QCOMPARE(Note(), QString());
-        QCOMPARE(QString::fromStdU16String(fForm->ActiveGroup->Prefix), Set("cam_a"));
+        QCOMPARE(QString::fromStdU16String(fForm->ActiveGroup->Prefix()), Set("cam_a"));
 
         // The new set fills as its files come; the shown set and the controls stay as they are.
         fFolder->CompleteSet("cam_b_1200", Qt::blue);
@@ -168,7 +168,8 @@ private slots:
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(
                 fForm->ListOfGroups->GetGroup(Set(qPrintable(gone)).toStdU16String())
-                    ->JpgFile.empty(),
+                    ->JpgFile()
+                    .empty(),
                 Deadline);
             QCOMPARE(Shown(), shownBefore);
         }
@@ -178,7 +179,7 @@ private slots:
             QVERIFY(QFile::remove(fFolder->Path(gone + kind)));
         QTRY_COMPARE_WITH_TIMEOUT(fForm->ListOfGroups->GetCount(), 2, Deadline);
         QVERIFY(!Prefixes(*fForm).contains(Set(qPrintable(gone))));
-        QCOMPARE(QString::fromStdU16String(fForm->ActiveGroup->Prefix), Set(qPrintable(after)));
+        QCOMPARE(QString::fromStdU16String(fForm->ActiveGroup->Prefix()), Set(qPrintable(after)));
         QCOMPARE(Shown(), fFolder->Path(after + "_1200.jpg"));
         QCOMPARE(Note(), QString());
         QCOMPARE(Controls(*fForm), controls);
@@ -232,7 +233,7 @@ private slots:
         fFolder->CompleteSet("moved/cam_c_1200", Qt::green);
         fFolder->Plain("two/cam_d_1200.avi");
         QTRY_COMPARE_WITH_TIMEOUT(fForm->ListOfGroups->GetCount(), 2, Deadline);
-        QCOMPARE(QString::fromStdU16String(fForm->ListOfGroups->Last()->Prefix),
+        QCOMPARE(QString::fromStdU16String(fForm->ListOfGroups->Last()->Prefix()),
                  fFolder->Path("two/cam_d"));
     }
 

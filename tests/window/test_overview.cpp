@@ -62,10 +62,11 @@ private:
             fForm->NextGroup->trigger();
     }
     int CursorPosition() const {
-        return Prefixes(*fForm).indexOf(QString::fromStdU16String(fForm->ActiveGroup->Prefix));
+        return Prefixes(*fForm).indexOf(QString::fromStdU16String(fForm->ActiveGroup->Prefix()));
     }
     QString ActiveStem() const {
-        return QFileInfo(QString::fromStdU16String(fForm->ActiveGroup->JpgFile)).completeBaseName();
+        return QFileInfo(QString::fromStdU16String(fForm->ActiveGroup->JpgFile()))
+            .completeBaseName();
     }
     // The set shown in cell paCell, told by its picture's colour; -1 when none can be told.
     int SetInCell(int paCell) const {

@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(fDialogs.Questions.size(), 1);
         QCOMPARE(Prefixes(*fForm),
                  QStringList({fFolder->Path("cam_1214"), fFolder->Path("lone_1214")}));
-        QCOMPARE(QString::fromStdU16String(fForm->ActiveGroup->JpgFile),
+        QCOMPARE(QString::fromStdU16String(fForm->ActiveGroup->JpgFile()),
                  fFolder->Path("cam_1214_0830.jpg"));
         QCOMPARE(fForm->StatusBar1->PanelText(1), fFolder->Path("cam_1214_0830.jpg"));
         QVERIFY(SameColour(fForm->Image1->Bitmap().pixel(360, 288), Qt::green));
@@ -112,7 +112,7 @@ private slots:
         fFolder->CompleteSet("rec/cam_1214_0800", Qt::red);
         OpenBy("command line", {"rec"});
         const QString later = fFolder->Still("rec/cam_1214_0830.jpg", Qt::green);
-        QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdU16String(fForm->ActiveGroup->JpgFile), later,
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdU16String(fForm->ActiveGroup->JpgFile()), later,
                                   Deadline);
         QTRY_VERIFY_WITH_TIMEOUT(SameColour(fForm->Image1->Bitmap().pixel(360, 288), Qt::green),
                                  Deadline);

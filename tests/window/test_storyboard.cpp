@@ -213,7 +213,8 @@ private slots:
             Press(back);
             QVERIFY(fForm->IsOverviewShown() && !fForm->IsStoryboardShown());
             QVERIFY(fForm->Grid1->isVisible() && !fForm->Grid2->isVisible());
-            QCOMPARE(QString::fromStdU16String(fForm->ActiveGroup->Prefix), fFolder->Path("cam_2"));
+            QCOMPARE(QString::fromStdU16String(fForm->ActiveGroup->Prefix()),
+                     fFolder->Path("cam_2"));
             Press(PictureKeys::Storyboard);
         }
     }

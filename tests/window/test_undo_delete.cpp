@@ -149,7 +149,7 @@ private slots:
         Undo();
         QCOMPARE(Ring(), Names("abcdefghijklmnopqrst"));
         QVERIFY(fForm->IsOverviewShown());
-        QCOMPARE(fForm->ActiveGroup->Prefix, fFolder->Path("cam_b").toStdU16String());
+        QCOMPARE(fForm->ActiveGroup->Prefix(), fFolder->Path("cam_b").toStdU16String());
         QCOMPARE(ThirdPanel(), QString("0 marked"));
     }
 
@@ -222,8 +222,8 @@ private slots:
         QCOMPARE(Ring(), Names("c"));
         Undo(); // a, without its JPEG still
         QCOMPARE(Ring(), Names("ac"));
-        QVERIFY(fForm->ActiveGroup->JpgFile.empty());
-        QCOMPARE(fForm->ActiveGroup->AviFile, FilesOf('a').first().toStdU16String());
+        QVERIFY(fForm->ActiveGroup->JpgFile().empty());
+        QCOMPARE(fForm->ActiveGroup->AviFile(), FilesOf('a').first().toStdU16String());
         QCOMPARE(fForm->StatusBar1->PanelText(0), QString("Set is not complete."));
     }
 };
