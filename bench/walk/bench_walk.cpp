@@ -11,7 +11,7 @@
 //               pointer moves while Z is held to the detail following
 //   first-still spawn to window mapped, and spawn to the first set's still, over several starts
 //
-//   bench_walk [program]
+//   bench_walk [program] [walk|held|closer|first-still]   (one part alone; all by default)
 
 #include "Child.h"
 #include "Figures.h"
@@ -477,6 +477,11 @@ void Held(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSiz
         if (settled)
             settleMs = Milliseconds(*settled - pressed);
         shown = static_cast<int>(std::count(seen.begin() + 1, seen.begin() + kHeldKeys + 1, true));
+        std::fprintf(stderr, "held%s: sets never seen:", paFit ? " fit" : "");
+        for (int set = 1; set <= kHeldKeys; ++set)
+            if (!seen[set])
+                std::fprintf(stderr, " %d", set);
+        std::fprintf(stderr, "\n");
         // At rest: reads ahead have ended and what they freed has gone back.
         std::this_thread::sleep_for(kRestBeforeMemory);
         restMegabytes = StatusMegabytes(session.program->Pid(), "VmRSS");
@@ -580,7 +585,12 @@ void FirstStill(Bench &paBench, const std::filesystem::path &paFolder) {
     std::fflush(stdout);
 }
 
-int Run(const std::string &paProgram) {
+int Run(const std::string &paProgram, const std::string &paPart) {
+    const auto runs = [&](const char *paName) { return paPart.empty() || paPart == paName; };
+    if (!runs("walk") && !runs("held") && !runs("closer") && !runs("first-still")) {
+        std::fprintf(stderr, "bench_walk: no part %s\n", paPart.c_str());
+        return 1;
+    }
     const std::optional<std::string> xvfb = FindInPath("Xvfb");
     if (!xvfb) {
         std::printf("bench_walk: no Xvfb here (package xvfb); nothing measured\n");
@@ -610,14 +620,22 @@ int Run(const std::string &paProgram) {
     std::fprintf(stderr, "Xvfb %s; session bus: %s\n", server.Display().c_str(), bus.Summary());
 
     Bench bench(server, paProgram, setup);
-    Walk(bench, small, kSmall, smallDecodeMs);
-    Walk(bench, large, kLarge, largeDecodeMs);
-    Held(bench, large, kLarge, largeDecodeMs);
-    Walk(bench, wide, kHighDefinition, wideDecodeMs, true);
-    Walk(bench, large, kLarge, largeDecodeMs, true);
-    Held(bench, large, kLarge, largeDecodeMs, true);
-    Closer(bench, large, kLarge);
-    FirstStill(bench, small);
+    if (runs("walk")) {
+        Walk(bench, small, kSmall, smallDecodeMs);
+        Walk(bench, large, kLarge, largeDecodeMs);
+    }
+    if (runs("held"))
+        Held(bench, large, kLarge, largeDecodeMs);
+    if (runs("walk")) {
+        Walk(bench, wide, kHighDefinition, wideDecodeMs, true);
+        Walk(bench, large, kLarge, largeDecodeMs, true);
+    }
+    if (runs("held"))
+        Held(bench, large, kLarge, largeDecodeMs, true);
+    if (runs("closer"))
+        Closer(bench, large, kLarge);
+    if (runs("first-still"))
+        FirstStill(bench, small);
     std::fprintf(stderr, "probe: %ld reads of the pixel, %.0f us each on average\n",
                  server.Probes(),
                  1000 * Milliseconds(server.ProbeTime()) / std::max(1L, server.Probes()));
@@ -629,7 +647,7 @@ int Run(const std::string &paProgram) {
 int main(int argc, char **argv) {
     EndWaitsOnSignals();
     try {
-        return Run(argc > 1 ? argv[1] : ORVANTA_PROGRAM);
+        return Run(argc > 1 ? argv[1] : ORVANTA_PROGRAM, argc > 2 ? argv[2] : "");
     } catch (const std::exception &error) {
         std::fprintf(stderr, "bench_walk: %s\n", error.what());
         return 1;

@@ -10,12 +10,14 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 namespace {
 
-// Reads of the wanted still never wait behind reads ahead: these take at most one thread.
+// Reads of the wanted still never wait behind reads ahead: these take at most two threads, so
+// that two more are left while reads stall on a share.
 constexpr int MaximumThreads = 4;
-constexpr int MaximumReadsAhead = 1;
+constexpr int MaximumReadsAhead = 2;
 // A wanted still whose file keeps changing while it is read is handed back after this many reads.
 constexpr int MaximumRereads = 3;
 // Going away waits this long for reads under way; a read stalled in the file system is left.
@@ -70,6 +72,7 @@ struct StillLoader::State {
     std::condition_variable Arrived;
     QSize Area;
     int Capacity = 0;
+    const int Processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     StillLoader *Owner = nullptr; // none once the loader has gone
 
     std::optional<StillKey> Wanted;
@@ -80,6 +83,7 @@ struct StillLoader::State {
     bool WindowWaits = false;          // Want is waiting for the wanted still to be read
 
     std::deque<StillKey> Ahead;
+    int AheadAtOnce = 1;              // reads ahead side by side, as last asked, within the maximum
     std::vector<StillKey> AheadAsked; // the stills to read ahead as last named, started or not
     std::vector<UnderWay> Reading;    // reads under way
     int ReadsAhead = 0;               // of those, the ones still ahead
@@ -122,13 +126,20 @@ struct StillLoader::State {
         Reading.erase(read);
     }
 
+    // The reads ahead that may run at once: as many as asked for, no more than the processors
+    // a read of the wanted still leaves, and always one.
+    int ReadsAheadAllowed() {
+        const bool wantedUnderWay = Wanted && WantedState == Wanting::Waiting && IsReading(*Wanted);
+        return std::clamp(Processors - (wantedUnderWay ? 1 : 0), 1, AheadAtOnce);
+    }
+
     // Effects: the next still to read, marked as under way, or none; the wanted one goes first.
     std::optional<UnderWay> TakeNext() {
         if (Wanted && WantedState == Wanting::Waiting && !IsReading(*Wanted)) {
             Reading.push_back({*Wanted, false, std::make_shared<std::atomic<bool>>(false)});
             return Reading.back();
         }
-        while (ReadsAhead < MaximumReadsAhead && !Ahead.empty()) {
+        while (ReadsAhead < ReadsAheadAllowed() && !Ahead.empty()) {
             StillKey still = std::move(Ahead.front());
             Ahead.pop_front();
             if (IsReading(still))
@@ -216,17 +227,19 @@ void StillLoader::WantNone() {
     fState->AbandonUnwanted();
 }
 
-void StillLoader::ReadAhead(const std::vector<StillKey> &paStills) {
+void StillLoader::ReadAhead(const std::vector<StillKey> &paStills, int paAtOnce) {
+    Q_ASSERT(paAtOnce >= 1);
+    const int atOnce = std::clamp(paAtOnce, 1, MaximumReadsAhead);
     {
         std::lock_guard lock(fState->Mutex);
+        fState->AheadAtOnce = atOnce;
         fState->Ahead.assign(paStills.begin(), paStills.end());
         fState->AheadAsked = paStills;
         fState->AbandonUnwanted();
     }
-    // Waking a thread costs more than nothing to read.
-    if (paStills.empty())
-        return;
-    fThreads.Post([state = fState] { Serve(state); });
+    // Waking a thread costs more than nothing to read; each read that may run at once has one.
+    for (std::size_t read = 0; read < std::min<std::size_t>(paStills.size(), atOnce); ++read)
+        fThreads.Post([state = fState] { Serve(state); });
 }
 
 void StillLoader::Forget(const std::vector<QStringView> &paPaths) {

@@ -61,9 +61,10 @@ public:
     std::optional<StillResult> Want(const StillKey &paStill, std::chrono::milliseconds paPatience);
     // Effects: no still is wanted; a result still to come is dropped.
     void WantNone();
-    // Effects: paStills are read into the kept stills, in order, behind the wanted still; stills
-    // to read ahead named before and not yet started are dropped.
-    void ReadAhead(const std::vector<StillKey> &paStills);
+    // Requires: paAtOnce >= 1. Effects: paStills are read into the kept stills, in order, behind
+    // the wanted still, up to paAtOnce side by side where the processors allow; stills to read
+    // ahead named before and not yet started are dropped.
+    void ReadAhead(const std::vector<StillKey> &paStills, int paAtOnce = 1);
     // Requires: paPaths stay valid during the call. Effects: the kept stills of paPaths are
     // dropped, and so is a read of them under way.
     void Forget(const std::vector<QStringView> &paPaths);

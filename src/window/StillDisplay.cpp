@@ -69,24 +69,24 @@ void TForm1::ShowImage(tGroup *paGroup) {
         StatusBar1->SetPanelText(0, QString());
         return;
     }
+    // Only a walk rushes: the same set shown again (a live folder, a kind chosen) waits as ever.
+    const bool rushing = paGroup != fLastShown && fSinceShown.isValid() &&
+                         fSinceShown.elapsed() < RushInterval.count();
+    fSinceShown.start();
+    fLastShown = paGroup;
     const std::u16string file = StillOf(*paGroup, *RadioGroup1);
     if (file.empty()) {
         Stills->WantNone();
-        ReadAheadAround(paGroup);
+        ReadAheadAround(paGroup, rushing);
         NoPicture();
         FillStatusBar(paGroup);
         if (!paGroup->IsComplete())
             DrawIncompleteFrame();
         return;
     }
-    // Only a walk rushes: the same set shown again (a live folder, a kind chosen) waits as ever.
-    const bool rushing = paGroup != fLastShown && fSinceShown.isValid() &&
-                         fSinceShown.elapsed() < RushInterval.count();
-    fSinceShown.start();
-    fLastShown = paGroup;
     std::optional<StillResult> result =
         Stills->Want(ShownKey(file), rushing ? std::chrono::milliseconds(0) : FilePatience);
-    ReadAheadAround(paGroup);
+    ReadAheadAround(paGroup, rushing);
     if (result)
         ShowStill(paGroup, std::move(*result));
     else
@@ -151,12 +151,20 @@ void TForm1::ShowUnreadable() {
         DrawIncompleteFrame();
 }
 
-void TForm1::ReadAheadAround(const tGroup *paGroup) {
+void TForm1::ReadAheadAround(const tGroup *paGroup, bool paRushing) {
     const tGroup *head = ListOfGroups->Head();
-    const tGroup *ahead = Neighbour(paGroup, fTravel, head);
+    // A held key reaches the next sets faster than a decoder reads them: several are read ahead,
+    // in the order the walk reaches them, from the moment the walk begins.
+    std::vector<const tGroup *> groups;
+    for (const tGroup *group = Neighbour(paGroup, fTravel, head);
+         group != nullptr && groups.size() < SetsReadAhead; group = Neighbour(group, fTravel, head))
+        groups.push_back(group);
+    // At rest the set behind comes second, for a step back; a held key passes it for good.
+    if (!paRushing)
+        groups.insert(groups.begin() + (groups.empty() ? 0 : 1),
+                      Neighbour(paGroup, -fTravel, head));
     std::vector<StillKey> stills;
-    for (const tGroup *group :
-         {ahead, Neighbour(paGroup, -fTravel, head), Neighbour(ahead, fTravel, head)}) {
+    for (const tGroup *group : groups) {
         if (group == nullptr)
             continue;
         const std::u16string file = StillOf(*group, *RadioGroup1);
@@ -165,7 +173,8 @@ void TForm1::ReadAheadAround(const tGroup *paGroup) {
     }
     if (isVisible()) {
         fReadAheadPosted = false;
-        Stills->ReadAhead(stills);
+        // At rest one at a time is soon enough, and leaves the window and the screen a processor.
+        Stills->ReadAhead(stills, paRushing ? RushedReadsAtOnce : 1);
         return;
     }
     // Not shown yet: the first frame has the processor to itself, and the reads ahead follow.

@@ -267,9 +267,12 @@ private:
     // Effects: the crossed placeholder, with the shown set's still named as one that could not be
     // read.
     void ShowUnreadable();
-    // Effects: the stills of the sets next to paGroup, in the direction of travel first, are read
-    // ahead; while the window has not been shown, from the event loop.
-    void ReadAheadAround(const tGroup *paGroup);
+    // Effects: the stills of the SetsReadAhead sets after paGroup in the direction of travel are
+    // read ahead, and unless paRushing the one before it; while paRushing, RushedReadsAtOnce side
+    // by side. While the window has not been shown, from the event loop.
+    void ReadAheadAround(const tGroup *paGroup, bool paRushing);
+    static constexpr std::size_t SetsReadAhead = 4;
+    static constexpr int RushedReadsAtOnce = 2;
     // Effects: shows the still that arrived after its command stopped waiting, when it is still
     // the shown set's; a failure is passed on.
     void StillArrived(const StillResult &paResult);

@@ -14,6 +14,8 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
+#include <utility>
 
 Q_DECLARE_METATYPE(StillResult)
 
@@ -293,6 +295,43 @@ private slots:
             QCOMPARE(result.Still.Path, share.Path("a_1_1.jpg"));
             QVERIFY(SameColour(result.Image.pixel(5, 5), Qt::green));
         }
+    }
+
+    // Reads ahead asked to run side by side do: the next still is read while the one before it
+    // stalls, and both are kept once the stall ends. One at a time, the next waits its turn.
+    void readsAheadRunSideBySideWhenAsked_data() {
+        QTest::addColumn<int>("atOnce");
+        QTest::newRow("one at a time") << 1;
+        QTest::newRow("two at once") << 2;
+    }
+    void readsAheadRunSideBySideWhenAsked() {
+        QFETCH(int, atOnce);
+        if (atOnce > 1 && std::thread::hardware_concurrency() < 2)
+            QSKIP("reads side by side need two processors");
+        fFolder->Still("a_1_1.jpg", Qt::green);
+        fFolder->Still("b_1_1.jpg", Qt::blue);
+        StallingShare share(fFolder->Root());
+        REQUIRE_MOUNTED(share);
+        share.HoldReads("a_1_1.jpg");
+
+        fLoader->ReadAhead({Jpeg(share.Path("a_1_1.jpg")), Jpeg(share.Path("b_1_1.jpg"))}, atOnce);
+        QTRY_COMPARE_WITH_TIMEOUT(share.Waiting("a_1_1.jpg"), 1, SignalDeadlineMs);
+        if (atOnce > 1) {
+            QTRY_COMPARE_WITH_TIMEOUT(fLoader->FileReads(), 1, SignalDeadlineMs);
+        } else {
+            // The read of a is under way and stalled: b cannot have been started beside it.
+            QCOMPARE(fLoader->ReadsUnderWay(), 1);
+            QCOMPARE(fLoader->FileReads(), 0);
+        }
+        share.Release("a_1_1.jpg");
+        QTRY_COMPARE_WITH_TIMEOUT(fLoader->FileReads(), 2, SignalDeadlineMs);
+        for (const auto &[name, colour] :
+             {std::pair{"a_1_1.jpg", Qt::green}, {"b_1_1.jpg", Qt::blue}}) {
+            std::optional<StillResult> kept = fLoader->Want(Jpeg(share.Path(name)), Patience);
+            QVERIFY(kept.has_value());
+            QVERIFY(SameColour(kept->Image.pixel(5, 5), colour));
+        }
+        QCOMPARE(fLoader->FileReads(), 2);
     }
 
     // Destroying the loader while a read is stalled neither waits for the read nor crashes when it

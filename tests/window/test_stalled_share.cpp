@@ -86,8 +86,17 @@ private slots:
 
     // Walking onto a set whose still stalls: the set is named at once, the area says its still is
     // being read, and every command works; moving on drops the late still, coming back shows it.
+    // Alike at rest and with a key held, where each step comes before the last still has shown.
+    void aStalledStillLeavesEveryCommandWorking_data() {
+        QTest::addColumn<bool>("keyHeld");
+        QTest::newRow("at rest") << false;
+        QTest::newRow("key held") << true;
+    }
     void aStalledStillLeavesEveryCommandWorking() {
+        QFETCH(bool, keyHeld);
         REQUIRE_OPENED();
+        if (keyHeld)
+            fForm->RushInterval = std::chrono::hours(1);
         QVERIFY(Shows(Qt::red));
         fShare->HoldReads("cam_b_1200.jpg");
         fForm->Stills->ForgetAll();
