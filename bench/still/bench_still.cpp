@@ -108,25 +108,37 @@ public:
     TurboDecoder(const TurboDecoder &) = delete;
     TurboDecoder &operator=(const TurboDecoder &) = delete;
 
-    // The whole still, scaled by paEighths / 8 in the decoder.
+    // The whole still, scaled by paEighths / 8 in the decoder, into memory of its own.
     Pixels Decode(const QByteArray &paData, int paEighths = 8) {
+        Pixels pixels;
+        DecodeInto(paData, pixels, paEighths);
+        return pixels;
+    }
+
+    // The same into paPixels, whose memory is used again when it has the size: a decode without
+    // the cost of first touching its output.
+    void DecodeInto(const QByteArray &paData, Pixels &paPixels, int paEighths = 8) {
         const auto *data = reinterpret_cast<const unsigned char *>(paData.constData());
         const auto size = static_cast<unsigned long>(paData.size());
         int subsampling = 0;
         int colourspace = 0;
-        Pixels pixels;
-        if (tjDecompressHeader3(fHandle, data, size, &pixels.Width, &pixels.Height, &subsampling,
-                                &colourspace) != 0)
+        int width = 0;
+        int height = 0;
+        if (tjDecompressHeader3(fHandle, data, size, &width, &height, &subsampling, &colourspace) !=
+            0)
             throw std::runtime_error(tjGetErrorStr2(fHandle));
         const tjscalingfactor scale{paEighths, 8};
-        pixels.Width = TJSCALED(pixels.Width, scale);
-        pixels.Height = TJSCALED(pixels.Height, scale);
-        // Left uninitialised, as a decoder's own buffer would be.
-        pixels.Data.reset(new unsigned char[std::size_t(pixels.Width) * pixels.Height * 4]);
-        if (tjDecompress2(fHandle, data, size, pixels.Data.get(), pixels.Width, pixels.Width * 4,
-                          pixels.Height, TJPF_BGRX, 0) != 0)
+        width = TJSCALED(width, scale);
+        height = TJSCALED(height, scale);
+        if (!paPixels.Data || paPixels.Width != width || paPixels.Height != height) {
+            // Left uninitialised, as a decoder's own buffer would be.
+            paPixels.Data.reset(new unsigned char[std::size_t(width) * height * 4]);
+            paPixels.Width = width;
+            paPixels.Height = height;
+        }
+        if (tjDecompress2(fHandle, data, size, paPixels.Data.get(), width, width * 4, height,
+                          TJPF_BGRX, 0) != 0)
             throw std::runtime_error(tjGetErrorStr2(fHandle));
-        return pixels;
     }
 
 private:
@@ -620,14 +632,20 @@ int TimeFit(const FitStill &paStill, int paRuns, const QString &paPath) {
         ++eighths;
     Pixels scaled;
     const auto eighth = [&] { scaled = decoder.Decode(ReadWholeFile(paPath), eighths); };
+    // The bare decode's memory is mostly fresh pages for a large still: beside it, the same decode
+    // into memory already touched.
+    Pixels reused;
+    const auto bareReused = [&] { decoder.DecodeInto(ReadWholeFile(paPath), reused); };
 
     // Warm-up: page cache, allocator and decoder tables.
     show();
     bare();
     eighth();
+    bareReused();
     std::vector<Sample> shows;
     std::vector<Sample> bares;
     std::vector<Sample> eighthRuns;
+    std::vector<Sample> reusedRuns;
     bool readAsTimed = true;
     for (int run = 0; run < paRuns; ++run) {
         loader.ForgetAll();
@@ -636,7 +654,15 @@ int TimeFit(const FitStill &paStill, int paRuns, const QString &paPath) {
         readAsTimed &= loader.FileReads() == reads + 1;
         bares.push_back(Measure(bare));
         eighthRuns.push_back(Measure(eighth));
+        reusedRuns.push_back(Measure(bareReused));
     }
+    const double reusedMs = Median([&] {
+        std::vector<double> values;
+        for (const Sample &sample : reusedRuns)
+            values.push_back(sample.CpuMs);
+        return values;
+    }());
+    reused = Pixels();
     // Fitting is repeated all day: the memory it leaves behind must stay flat.
     constexpr int RepeatedShows = 200;
     const long restKb = ResidentMemory().NowKb;
@@ -684,10 +710,12 @@ int TimeFit(const FitStill &paStill, int paRuns, const QString &paPath) {
     std::fflush(stdout);
     std::fprintf(stderr,
                  "fit-detail %dx%d wall_show_ms=%.3f wall_bare_ms=%.3f fitted=%dx%d "
-                 "bare_decode_at_%d_eighths_ms=%.3f ratio_floor=%.2f\n",
+                 "bare_decode_at_%d_eighths_ms=%.3f ratio_floor=%.2f "
+                 "bare_full_decode_into_used_memory_ms=%.3f ratio_to_it=%.2f\n",
                  paStill.Size.width(), paStill.Size.height(), median(shows, &Sample::WallMs),
                  median(bares, &Sample::WallMs), shown.width(), shown.height(), eighths,
-                 median(eighthRuns, &Sample::CpuMs), median(eighthRuns, &Sample::CpuMs) / bareMs);
+                 median(eighthRuns, &Sample::CpuMs), median(eighthRuns, &Sample::CpuMs) / bareMs,
+                 reusedMs, showMs / reusedMs);
     if (!correct)
         std::fprintf(stderr, "%s: the fitted still is not the picture scaled as expected\n",
                      qPrintable(paPath));
