@@ -69,11 +69,14 @@ void TForm1::ShowImage(tGroup *paGroup) {
         StatusBar1->SetPanelText(0, QString());
         return;
     }
-    // Only a walk rushes: the same set shown again (a live folder, a kind chosen) waits as ever.
+    // Only a walk rushes: the same set shown again (a live folder, a kind chosen, F) waits as
+    // ever, and does not make the next step look like a held key.
     const bool rushing = paGroup != fLastShown && fSinceShown.isValid() &&
                          fSinceShown.elapsed() < RushInterval.count();
-    fSinceShown.start();
-    fLastShown = paGroup;
+    if (paGroup != fLastShown) {
+        fSinceShown.start();
+        fLastShown = paGroup;
+    }
     const std::u16string file = StillOf(*paGroup, *RadioGroup1);
     if (file.empty()) {
         Stills->WantNone();
