@@ -656,12 +656,13 @@ int TimeFit(const FitStill &paStill, int paRuns, const QString &paPath) {
         eighthRuns.push_back(Measure(eighth));
         reusedRuns.push_back(Measure(bareReused));
     }
-    const double reusedMs = Median([&] {
+    const auto median = [](const std::vector<Sample> &paSamples, double Sample::*paField) {
         std::vector<double> values;
-        for (const Sample &sample : reusedRuns)
-            values.push_back(sample.CpuMs);
-        return values;
-    }());
+        for (const Sample &sample : paSamples)
+            values.push_back(sample.*paField);
+        return Median(values);
+    };
+    const double reusedMs = median(reusedRuns, &Sample::CpuMs);
     reused = Pixels();
     // Fitting is repeated all day: the memory it leaves behind must stay flat.
     constexpr int RepeatedShows = 200;
@@ -692,12 +693,6 @@ int TimeFit(const FitStill &paStill, int paRuns, const QString &paPath) {
     // A pixel in a hundred may differ more where the two scalings' filters meet an edge.
     const bool correct = sized && far * 100 <= qint64{fitted.width()} * fitted.height();
 
-    const auto median = [](const std::vector<Sample> &paSamples, double Sample::*paField) {
-        std::vector<double> values;
-        for (const Sample &sample : paSamples)
-            values.push_back(sample.*paField);
-        return Median(values);
-    };
     const double showMs = median(shows, &Sample::CpuMs);
     const double bareMs = median(bares, &Sample::CpuMs);
     const double ratio = showMs / bareMs;
