@@ -6,7 +6,8 @@
 //
 //   walk        Page Down every 250 ms, press to the next set's still, at 720x576 and 4000x3000;
 //               then with F pressed first, the stills fitted, at 1920x1080 and 4000x3000
-//   held        38 presses at 30 Hz from the first set: how many sets show, and press to settled
+//   held        38 presses at 30 Hz from the first set: how many sets show (the probe polled a
+//               millisecond apart), and press to settled
 //   closer      fitted 4000x3000: Z pressed to the still at its own size around the pointer, and
 //               pointer moves while Z is held to the detail following
 //   first-still spawn to window mapped, and spawn to the first set's still, over several starts
@@ -92,6 +93,10 @@ constexpr int kWalkSteps = 30;
 constexpr auto kWalkInterval = 250ms;
 constexpr int kHeldKeys = 38;
 constexpr int kHeldHz = 30;
+// A held key's sets are looked for a millisecond apart, not in a tight poll: each is meant to
+// show for a whole key's interval, and a poll that kept the X server busy without a break would
+// take one of a small machine's processors from the program it watches.
+constexpr auto kHeldPollInterval = 1ms;
 constexpr int kStartRuns = 9;
 static_assert(kWalkSteps < kSets && kHeldKeys < kSets, "every key must lead to a set");
 
@@ -467,9 +472,11 @@ void Held(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSiz
         for (int key = 0; key < kHeldKeys; ++key) {
             const Clock::time_point due =
                 first + std::chrono::duration_cast<Clock::duration>(key * 1s) / kHeldHz;
-            while (Clock::now() < due)
+            while (Clock::now() < due) {
                 if (const std::optional<int> set = paBench.ShownSet(session))
                     seen[*set] = true;
+                std::this_thread::sleep_for(kHeldPollInterval);
+            }
             pressed = paBench.Server().PressPageDown();
         }
         const auto settled =
