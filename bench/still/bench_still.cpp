@@ -33,8 +33,10 @@
 // The "fit" lines time a still fitted into the picture area, through the window's loader with a
 // Fit key, the loader made to forget it before each show so that every show reads and decodes the
 // file, against a bare TurboJPEG decode of the whole file at full size (reading it included).
-// They run in a process of their own too; "bench_still fit [runs]" runs them alone. Each is
-// followed by the resident memory before and after a couple of hundred more fitted shows.
+// Beside them on stderr: TurboJPEG's decode at the eighth the fitted read uses and at one eighth,
+// and the full decode into memory it has already touched. They run in a process of their own too;
+// "bench_still fit [runs]" runs them alone. Each is followed by the resident memory before and
+// after a couple of hundred more fitted shows.
 //
 // Last comes the peak resident memory of showing the largest JPEG through a window at rest,
 // beside that of the bare decode of the same file. Each is measured in a fresh process of its
@@ -632,6 +634,10 @@ int TimeFit(const FitStill &paStill, int paRuns, const QString &paPath) {
         ++eighths;
     Pixels scaled;
     const auto eighth = [&] { scaled = decoder.Decode(ReadWholeFile(paPath), eighths); };
+    // Below any scaling: the decode at one eighth, where the decoder does little but read the
+    // coefficients' codes, which it cannot skip.
+    Pixels smallest;
+    const auto oneEighth = [&] { smallest = decoder.Decode(ReadWholeFile(paPath), 1); };
     // The bare decode's memory is mostly fresh pages for a large still: beside it, the same decode
     // into memory already touched.
     Pixels reused;
@@ -641,10 +647,12 @@ int TimeFit(const FitStill &paStill, int paRuns, const QString &paPath) {
     show();
     bare();
     eighth();
+    oneEighth();
     bareReused();
     std::vector<Sample> shows;
     std::vector<Sample> bares;
     std::vector<Sample> eighthRuns;
+    std::vector<Sample> oneEighthRuns;
     std::vector<Sample> reusedRuns;
     bool readAsTimed = true;
     for (int run = 0; run < paRuns; ++run) {
@@ -654,6 +662,7 @@ int TimeFit(const FitStill &paStill, int paRuns, const QString &paPath) {
         readAsTimed &= loader.FileReads() == reads + 1;
         bares.push_back(Measure(bare));
         eighthRuns.push_back(Measure(eighth));
+        oneEighthRuns.push_back(Measure(oneEighth));
         reusedRuns.push_back(Measure(bareReused));
     }
     const auto median = [](const std::vector<Sample> &paSamples, double Sample::*paField) {
@@ -706,11 +715,13 @@ int TimeFit(const FitStill &paStill, int paRuns, const QString &paPath) {
     std::fprintf(stderr,
                  "fit-detail %dx%d wall_show_ms=%.3f wall_bare_ms=%.3f fitted=%dx%d "
                  "bare_decode_at_%d_eighths_ms=%.3f ratio_floor=%.2f "
+                 "bare_decode_at_1_eighth_ms=%.3f ratio_below_any_scaling=%.2f "
                  "bare_full_decode_into_used_memory_ms=%.3f ratio_to_it=%.2f\n",
                  paStill.Size.width(), paStill.Size.height(), median(shows, &Sample::WallMs),
                  median(bares, &Sample::WallMs), shown.width(), shown.height(), eighths,
                  median(eighthRuns, &Sample::CpuMs), median(eighthRuns, &Sample::CpuMs) / bareMs,
-                 reusedMs, showMs / reusedMs);
+                 median(oneEighthRuns, &Sample::CpuMs),
+                 median(oneEighthRuns, &Sample::CpuMs) / bareMs, reusedMs, showMs / reusedMs);
     if (!correct)
         std::fprintf(stderr, "%s: the fitted still is not the picture scaled as expected\n",
                      qPrintable(paPath));
