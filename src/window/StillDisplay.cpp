@@ -70,12 +70,15 @@ void TForm1::ShowImage(tGroup *paGroup) {
         return;
     }
     // Only a walk rushes: the same set shown again (a live folder, a kind chosen, F) waits as
-    // ever, and does not make the next step look like a held key.
+    // ever. A command between two steps ends a held key, so the step after it waits too; a live
+    // folder's change, which comes of itself, does not.
     const bool rushing = paGroup != fLastShown && fSinceShown.isValid() &&
                          fSinceShown.elapsed() < RushInterval.count();
     if (paGroup != fLastShown) {
         fSinceShown.start();
         fLastShown = paGroup;
+    } else if (!fFollowingDisk) {
+        fSinceShown.invalidate();
     }
     const std::u16string file = StillOf(*paGroup, *RadioGroup1);
     if (file.empty()) {

@@ -393,7 +393,8 @@ private:
     bool fCloserWhole = false; // fCloser is the whole still, not a part
     bool fCloserClip = false;  // the paused frame of a clip is looked at closer, not a still
     QSize fCloserShown;        // the size the clip's frame was shown at when Z was pressed
-    QElapsedTimer fSinceShown; // since the single view last went to another set
+    QElapsedTimer fSinceShown; // since the single view last went to another set; invalid once a
+                               // command has shown the same set again
     const tGroup *fLastShown = nullptr; // that set, only compared, never followed
     QSize fShownWhole;                  // the shown still's own size; empty when none is shown
     QPoint fPointer{-1, -1};            // the pointer's last place over the picture area, or none

@@ -1,7 +1,12 @@
 // Page Down, Page Up, Home and End walk the sets window-wide while their actions are enabled; the
-// still choice keeps its arrow keys; every button's tooltip names its key.
+// still choice keeps its arrow keys; every button's tooltip names its key; a held key steps
+// without waiting for stills, until a command comes between.
 #include "Notebook.h"
+#include "PictureArea.h"
+#include "PictureKeys.h"
+#include "RadioGroup.h"
 #include "StatusBar.h"
+#include "StillLoader.h"
 #include "TForm1.h"
 #include "WindowTestSupport.h"
 
@@ -185,6 +190,36 @@ private slots:
         QCOMPARE(fForm->RadioGroup1->ItemIndex(), 1);
         QCOMPARE(Shown(), 1);
         QCOMPARE(fForm->StatusBar1->PanelText(1), fFolder->Path("cam_2_2.jpg"));
+    }
+
+    // A held key steps on without waiting for the next still, which shows once it is read. F, or
+    // the other kind of still chosen, between two steps ends the held key: the step after it waits
+    // for its still, as a single step does, and never shows the note that it is being read.
+    void aCommandBetweenStepsEndsAHeldKey_data() {
+        QTest::addColumn<QString>("between");
+        QTest::newRow("nothing") << QString();
+        QTest::newRow("F") << "F";
+        QTest::newRow("kind chosen") << "kind";
+    }
+    void aCommandBetweenStepsEndsAHeldKey() {
+        QFETCH(QString, between);
+        // Every step in the hour after the last counts as a held key's.
+        fForm->RushInterval = std::chrono::hours(1);
+        Reach(State::First);
+        QCOMPARE(Shown(), 0);
+        if (between == "F")
+            QTest::keyClick(fForm, PictureKeys::Fit.key());
+        else if (between == "kind")
+            QTest::mouseClick(fForm->RadioGroup1->Button(PictureArea::BitmapKind), Qt::LeftButton);
+        QVERIFY(!fForm->IsStillPending());
+        // Nothing kept and nothing under way: the next still is read only once the step asks.
+        QTRY_COMPARE_WITH_TIMEOUT(fForm->Stills->ReadsUnderWay(), 0, ArrivalDeadlineMs);
+        fForm->Stills->ForgetAll();
+
+        QTest::keyClick(fForm, Qt::Key_PageDown);
+        QCOMPARE(Shown(), 1);
+        QCOMPARE(fForm->IsStillPending(), between.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!fForm->IsStillPending(), ArrivalDeadlineMs);
     }
 
     void tooltipsNameTheKeys_data() {
