@@ -672,6 +672,8 @@ int TimeFit(const FitStill &paStill, int paRuns, const QString &paPath) {
         return Median(values);
     };
     const double reusedMs = median(reusedRuns, &Sample::CpuMs);
+    const double eighthMs = median(eighthRuns, &Sample::CpuMs);
+    const double oneEighthMs = median(oneEighthRuns, &Sample::CpuMs);
     reused = Pixels();
     // Fitting is repeated all day: the memory it leaves behind must stay flat.
     constexpr int RepeatedShows = 200;
@@ -718,10 +720,8 @@ int TimeFit(const FitStill &paStill, int paRuns, const QString &paPath) {
                  "bare_decode_at_1_eighth_ms=%.3f ratio_below_any_scaling=%.2f "
                  "bare_full_decode_into_used_memory_ms=%.3f ratio_to_it=%.2f\n",
                  paStill.Size.width(), paStill.Size.height(), median(shows, &Sample::WallMs),
-                 median(bares, &Sample::WallMs), shown.width(), shown.height(), eighths,
-                 median(eighthRuns, &Sample::CpuMs), median(eighthRuns, &Sample::CpuMs) / bareMs,
-                 median(oneEighthRuns, &Sample::CpuMs),
-                 median(oneEighthRuns, &Sample::CpuMs) / bareMs, reusedMs, showMs / reusedMs);
+                 median(bares, &Sample::WallMs), shown.width(), shown.height(), eighths, eighthMs,
+                 eighthMs / bareMs, oneEighthMs, oneEighthMs / bareMs, reusedMs, showMs / reusedMs);
     if (!correct)
         std::fprintf(stderr, "%s: the fitted still is not the picture scaled as expected\n",
                      qPrintable(paPath));

@@ -475,7 +475,8 @@ void Held(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSiz
             while (Clock::now() < due) {
                 if (const std::optional<int> set = paBench.ShownSet(session))
                     seen[*set] = true;
-                std::this_thread::sleep_for(kHeldPollInterval);
+                // Never past the press that is due: the keys keep their rate.
+                std::this_thread::sleep_until(std::min(Clock::now() + kHeldPollInterval, due));
             }
             pressed = paBench.Server().PressPageDown();
         }
