@@ -59,7 +59,7 @@ public:
                 fList.InsertOnLastPlace(group);
             }
             if (const KindInfo *kind = KindOfSuffix(suffix)) {
-                group->SetFile(kind->Value, path);
+                group->SetFile(kind->Value, path, {});
             }
         }
     }

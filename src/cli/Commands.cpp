@@ -84,7 +84,8 @@ int RunDeleteIncomplete(std::vector<std::u16string> &&paFiles, bool paDryRun, Ou
             std::string &text = paErrors.Text();
             AppendEscapedText(text, Utf16ToUtf8(file.Path));
             text += ": ";
-            text += std::strerror(file.Error);
+            text += file.Error == FileChanged ? "changed since it was listed"
+                                              : std::strerror(file.Error);
             text += '\n';
             paErrors.WriteWhenFull();
             status = ExitFilesRemain;

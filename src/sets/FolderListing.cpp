@@ -30,14 +30,20 @@ bool IsRegularFileEntry(int paFolderDescriptor, const char *paName, unsigned cha
     return S_ISREG(status.st_mode);
 }
 
-std::vector<std::u16string> FilesInFolder(const std::u16string &paFolder, int &paError) {
+namespace {
+
+// Effects: FilesInFolder's paths that paKeep takes (all, with none), with their identities as
+// listed when paIdentities is given.
+std::vector<std::u16string> ListedPaths(const std::u16string &paFolder, int &paError,
+                                        bool (*paKeep)(std::string_view),
+                                        std::vector<FileIdentity> *paIdentities) {
     paError = 0;
     // A NUL would cut the path short and list another folder.
     if (paFolder.find(u'\0') != std::u16string::npos) {
         paError = ENOENT;
         return {};
     }
-    const FolderNames names = FolderNames::Read(Utf16ToUtf8(paFolder), paError);
+    const FolderNames names = FolderNames::Read(Utf16ToUtf8(paFolder), paError, paKeep);
     if (paError != 0) {
         return {};
     }
@@ -48,6 +54,9 @@ std::vector<std::u16string> FilesInFolder(const std::u16string &paFolder, int &p
     }
     std::vector<std::u16string> paths;
     paths.reserve(names.Sorted().size());
+    if (paIdentities != nullptr) {
+        paIdentities->reserve(paIdentities->size() + names.Sorted().size());
+    }
     for (const std::string_view name : names.Sorted()) {
         // A name never decodes to more units than it has bytes.
         std::u16string path;
@@ -55,15 +64,24 @@ std::vector<std::u16string> FilesInFolder(const std::u16string &paFolder, int &p
         path = base;
         AppendUtf8AsUtf16(path, name);
         paths.push_back(std::move(path));
+        if (paIdentities != nullptr) {
+            paIdentities->push_back(names.IdentityOf(name));
+        }
     }
     return paths;
 }
 
-std::vector<std::u16string> RecordingFilesInFolder(const std::u16string &paFolder, int &paError) {
-    std::vector<std::u16string> files = FilesInFolder(paFolder, paError);
-    files.erase(
-        std::remove_if(files.begin(), files.end(),
-                       [](const std::u16string &paPath) { return KindOfPath(paPath) == nullptr; }),
-        files.end());
-    return files;
+bool IsRecordingName(std::string_view paName) {
+    return KindOfName(paName) != nullptr;
+}
+
+} // namespace
+
+std::vector<std::u16string> FilesInFolder(const std::u16string &paFolder, int &paError) {
+    return ListedPaths(paFolder, paError, nullptr, nullptr);
+}
+
+std::vector<std::u16string> RecordingFilesInFolder(const std::u16string &paFolder, int &paError,
+                                                   std::vector<FileIdentity> *paIdentities) {
+    return ListedPaths(paFolder, paError, IsRecordingName, paIdentities);
 }

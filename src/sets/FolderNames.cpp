@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <new>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -171,10 +172,11 @@ void FolderNames::BlockFree::operator()(char *paBlock) const {
     std::free(paBlock);
 }
 
-std::string_view FolderNames::Keep(std::string_view paName) {
-    if (paName.size() > static_cast<std::size_t>(fBlockEnd - fBlockNext)) {
+std::string_view FolderNames::Keep(std::string_view paName, std::uint64_t paInode) {
+    const std::size_t needed = sizeof paInode + paName.size();
+    if (needed > static_cast<std::size_t>(fBlockEnd - fBlockNext)) {
         // Rounded up to whole blocks, as aligned_alloc requires.
-        const std::size_t size = (paName.size() + blockSize - 1) / blockSize * blockSize;
+        const std::size_t size = (needed + blockSize - 1) / blockSize * blockSize;
         std::unique_ptr<char[], BlockFree> block(
             static_cast<char *>(std::aligned_alloc(blockSize, size)));
         if (block == nullptr) {
@@ -186,10 +188,20 @@ std::string_view FolderNames::Keep(std::string_view paName) {
         fBlockNext = fBlocks.back().get();
         fBlockEnd = fBlockNext + size;
     }
-    char *place = fBlockNext;
+    std::memcpy(fBlockNext, &paInode, sizeof paInode);
+    char *place = fBlockNext + sizeof paInode;
     std::memcpy(place, paName.data(), paName.size());
-    fBlockNext += paName.size();
+    fBlockNext += needed;
     return {place, paName.size()};
+}
+
+FileIdentity FolderNames::IdentityOf(std::string_view paName) const {
+    if (!fInodesKnown) {
+        return {};
+    }
+    std::uint64_t inode = 0;
+    std::memcpy(&inode, paName.data() - sizeof inode, sizeof inode);
+    return {fDevice, inode};
 }
 
 FolderNames FolderNames::Read(const std::string &paFolder, int &paError,
@@ -207,6 +219,12 @@ FolderNames FolderNames::Read(const std::string &paFolder, int &paError,
         return names;
     }
     const DescriptorCloser closer{descriptor};
+    struct stat folderStatus {};
+    if (::fstat(descriptor, &folderStatus) == 0) {
+        names.fDevice = static_cast<std::uint64_t>(folderStatus.st_dev);
+    }
+    // Decided on the first file: a file system lists lstat's inode numbers for all or for none.
+    bool inodesChecked = false;
     const std::unique_ptr<char[]> buffer = std::make_unique<char[]>(entryBufferSize);
     std::vector<SortEntry> entries;
     for (;;) {
@@ -232,7 +250,15 @@ FolderNames FolderNames::Read(const std::string &paFolder, int &paError,
             if (paKeep != nullptr && !paKeep(found)) {
                 continue;
             }
-            const std::string_view name = names.Keep(found);
+            if (!inodesChecked) {
+                struct stat status {};
+                inodesChecked = true;
+                names.fInodesKnown =
+                    ::fstatat(descriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    static_cast<std::uint64_t>(status.st_ino) == entry->d_ino &&
+                    status.st_dev == folderStatus.st_dev;
+            }
+            const std::string_view name = names.Keep(found, entry->d_ino);
             SortEntry &added = entries.emplace_back();
             added.Name = name.data();
             added.Length = static_cast<std::uint32_t>(name.size());

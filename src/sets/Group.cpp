@@ -1,6 +1,7 @@
 #include "Group.h"
 
 #include "FileDeletion.h"
+#include "Utf16ToUtf8.h"
 
 #include <algorithm>
 #include <cassert>
@@ -40,18 +41,20 @@ bool tGroup::HoldsFile(Kind paKind, std::u16string_view paPath) const {
            paPath.substr(fPrefix.size()) == Ending(paKind);
 }
 
-void tGroup::SetFile(Kind paKind, std::u16string_view paPath) {
+void tGroup::SetFile(Kind paKind, std::u16string_view paPath, FileIdentity paIdentity) {
     assert(!paPath.empty() && paPath.substr(0, fPrefix.size()) == fPrefix);
     ClearFile(paKind);
     const std::u16string_view ending = paPath.substr(fPrefix.size());
     fEndings.insert(EndingStart(paKind), ending.data(), ending.size());
     fLengths[static_cast<std::size_t>(paKind)] = static_cast<std::uint32_t>(ending.size());
+    fIdentities[static_cast<std::size_t>(paKind)] = paIdentity;
 }
 
 void tGroup::ClearFile(Kind paKind) {
     if (HasFile(paKind)) {
         fEndings.erase(EndingStart(paKind), Length(paKind));
         fLengths[static_cast<std::size_t>(paKind)] = NoFile;
+        fIdentities[static_cast<std::size_t>(paKind)] = {};
     }
 }
 
@@ -78,7 +81,17 @@ std::vector<UndeletedFile> tGroup::DeleteFiles() const {
             continue;
         }
         std::u16string path = File(kind.Value);
-        if (const int error = DeleteFile(path)) {
+        const std::string bytes = Utf16ToUtf8(path);
+        const std::size_t slash = bytes.rfind('/');
+        // Every file of a set filed together lies in its held folder; one that does not (or a set
+        // whose folder could not be held) is looked up in the folder its path names now.
+        const bool inFolder = fFolder != nullptr && slash != std::string::npos &&
+                              bytes.compare(0, slash + 1, fFolder->Path()) == 0;
+        const int error =
+            inFolder ? DeleteFileIn(fFolder->Descriptor(), bytes.substr(slash + 1),
+                                    Identity(kind.Value))
+                     : DeleteFile(path, Identity(kind.Value));
+        if (error != 0) {
             remaining.push_back({std::move(path), error});
         }
     }

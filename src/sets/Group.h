@@ -1,18 +1,22 @@
 #pragma once
 
 #include "FileDeletion.h"
+#include "FileIdentity.h"
+#include "FolderHandle.h"
 #include "Kind.h"
 #include "ZretazenyZoznam.h"
 
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // One recording: up to four files whose paths share a prefix. A set holds each file's full path
-// exactly as given, or none of a kind. The paths are kept as their endings after the prefix, so
+// exactly as given, or none of a kind, with the identity the file had when it was filed and the
+// folder they were filed in, held open. The paths are kept as their endings after the prefix, so
 // that a million files cost their names' ends and not their folders four times over.
 class tGroup : public tBaseItem {
 public:
@@ -32,8 +36,11 @@ public:
     bool HasFile(Kind paKind) const { return Length(paKind) != NoFile; }
     // Effects: whether the file of paKind is exactly paPath; nothing is copied.
     bool HoldsFile(Kind paKind, std::u16string_view paPath) const;
-    // Requires: paPath non-empty and starting with Prefix(). Effects: the file of paKind is paPath.
-    void SetFile(Kind paKind, std::u16string_view paPath);
+    // Effects: the identity paKind's file had when it was filed; unknown when the set has none.
+    FileIdentity Identity(Kind paKind) const { return fIdentities[static_cast<std::size_t>(paKind)]; }
+    // Requires: paPath non-empty and starting with Prefix(). Effects: the file of paKind is paPath,
+    // the file that paIdentity names (unknown: it is never deleted).
+    void SetFile(Kind paKind, std::u16string_view paPath, FileIdentity paIdentity);
     // Effects: the set holds no file of paKind; the disk is not touched.
     void ClearFile(Kind paKind);
 
@@ -44,9 +51,16 @@ public:
     // Effects: how many kinds the set holds a file of.
     int FileCount() const;
 
-    // Effects: deletes the clip, description, bitmap and JPEG files, in that order; a failure
-    // does not stop the others. Returns the files that still exist afterwards with the reason, so
-    // the caller can tell the user; the set itself is left as it was.
+    // The folder the files were filed in, held open; none when it could not be opened.
+    const std::shared_ptr<const FolderHandle> &Folder() const { return fFolder; }
+    // Effects: the set's files are looked up and deleted within paFolder.
+    void SetFolder(std::shared_ptr<const FolderHandle> paFolder) { fFolder = std::move(paFolder); }
+
+    // Effects: deletes the clip, description, bitmap and JPEG files, in that order, each by its
+    // name within the folder held and only while it is still the file filed; a failure does not
+    // stop the others. Returns the files that still stand afterwards with the reason (a file
+    // changed since it was filed stays, FileChanged), so the caller can tell the user; the set
+    // itself is left as it was.
     std::vector<UndeletedFile> DeleteFiles() const;
 
 private:
@@ -61,4 +75,6 @@ private:
     // The endings after fPrefix of the files held, one after another in kind order.
     std::u16string fEndings;
     std::array<std::uint32_t, Kinds.size()> fLengths{NoFile, NoFile, NoFile, NoFile}; // by kind
+    std::array<FileIdentity, Kinds.size()> fIdentities{};                              // by kind
+    std::shared_ptr<const FolderHandle> fFolder; // shared with the other sets of the folder
 };

@@ -2,10 +2,12 @@
 
 #include "CutString.h"
 #include "Kind.h"
+#include "Utf16ToUtf8.h"
 
 #include <cassert>
 #include <cstddef>
 #include <memory>
+#include <sys/stat.h>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -68,28 +70,73 @@ private:
 } // namespace
 
 std::vector<PassedOverFile>
-GroupCollection::AddFilesToGroups(const std::vector<std::u16string> &paFiles) {
+GroupCollection::AddFilesToGroups(const std::vector<std::u16string> &paFiles,
+                                  const std::vector<FileIdentity> &paIdentities) {
+    assert(paIdentities.empty() || paIdentities.size() == paFiles.size());
     // At most one new set per path: growing the index once beats rehashing along the way.
     fIndex.reserve(fIndex.size() + paFiles.size());
     std::u16string name;
     std::u16string suffix;
     PassedOverNotes passedOver;
-    for (const std::u16string &path : paFiles) {
+    for (std::size_t index = 0; index < paFiles.size(); ++index) {
+        const std::u16string &path = paFiles[index];
         if (const auto [set, kind] = PlaceToFill(path, name, suffix); kind != nullptr) {
+            HoldFolder(*set, path);
+            const FileIdentity given = paIdentities.empty() ? FileIdentity{} : paIdentities[index];
             passedOver.Note(*set, kind->Value, path);
-            set->SetFile(kind->Value, path);
+            set->SetFile(kind->Value, path, given.IsKnown() ? given : LookUp(*set, path));
         }
     }
     return passedOver.Finish();
 }
 
 std::vector<PassedOverFile>
-GroupCollection::AddFilesToGroups(std::vector<std::u16string> &&paFiles) {
-    std::vector<PassedOverFile> passedOver = AddFilesToGroups(paFiles);
+GroupCollection::AddFilesToGroups(std::vector<std::u16string> &&paFiles,
+                                  const std::vector<FileIdentity> &paIdentities) {
+    std::vector<PassedOverFile> passedOver = AddFilesToGroups(paFiles, paIdentities);
     // Freed together once filed, not one by one: the sets made meanwhile then stand apart from
     // the room the paths leave, which can go back to the system whole.
     std::vector<std::u16string>().swap(paFiles);
     return passedOver;
+}
+
+void GroupCollection::HoldFolder(tGroup &paSet, const std::u16string &paPath) {
+    if (paSet.Folder() != nullptr) {
+        return;
+    }
+    const std::size_t slash = paPath.rfind(u'/');
+    if (slash == std::u16string::npos) {
+        return;
+    }
+    const std::u16string folder = paPath.substr(0, slash + 1);
+    if (const auto held = fFolders.find(folder); held != fFolders.end()) {
+        paSet.SetFolder(held->second);
+        return;
+    }
+    if (fFolders.size() >= MaxHeldFolders) {
+        return;
+    }
+    int error = 0;
+    // One that cannot be opened now is tried again with the next set of the folder.
+    if (std::shared_ptr<const FolderHandle> opened = FolderHandle::Open(Utf16ToUtf8(folder), error)) {
+        paSet.SetFolder(opened);
+        fFolders.emplace(folder, std::move(opened));
+    }
+}
+
+FileIdentity GroupCollection::LookUp(const tGroup &paSet, const std::u16string &paPath) {
+    const std::string path = Utf16ToUtf8(paPath);
+    const std::size_t slash = path.rfind('/');
+    if (const FolderHandle *folder = paSet.Folder().get();
+        folder != nullptr && slash != std::string::npos &&
+        path.compare(0, slash + 1, folder->Path()) == 0) {
+        return folder->IdentityOf(path.substr(slash + 1));
+    }
+    struct stat status {};
+    if (path.find('\0') != std::string::npos || ::lstat(path.c_str(), &status) != 0) {
+        return {};
+    }
+    return IdentityOf(status);
 }
 
 std::pair<tGroup *, const KindInfo *> GroupCollection::PlaceToFill(const std::u16string &paPath,
@@ -202,7 +249,7 @@ std::vector<tGroup *> GroupCollection::PutBack(std::vector<std::unique_ptr<tGrou
         if (tGroup *standing = GetGroup(set->Prefix())) {
             for (const KindInfo &kind : Kinds) {
                 if (!standing->HasFile(kind.Value) && set->HasFile(kind.Value)) {
-                    standing->SetFile(kind.Value, set->File(kind.Value));
+                    standing->SetFile(kind.Value, set->File(kind.Value), set->Identity(kind.Value));
                 }
             }
             back.push_back(standing);
@@ -278,5 +325,6 @@ void GroupCollection::ClearList() {
         delete head;
     }
     fIndex.clear();
+    fFolders.clear();
     ++fRevision;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileIdentity.h"
+#include "FolderHandle.h"
 #include "Group.h"
 #include "ZretazenyZoznam.h"
 
@@ -61,13 +63,17 @@ public:
 
     // The set whose Prefix() equals paName exactly, or none.
     tGroup *GetGroup(const std::u16string &paName) const;
-    // Files each path, in order, into the set of its prefix; new sets go at the end, and a path
-    // takes the place of the file its set held of its kind. Returns the files so replaced that
-    // no set holds afterwards, each once, in the order they were replaced; a path given again
-    // replaces nothing.
-    std::vector<PassedOverFile> AddFilesToGroups(const std::vector<std::u16string> &paFiles);
+    // Requires: paIdentities empty or one for each of paFiles (an unknown one is looked up).
+    // Files each path, in order, into the set of its prefix, with the identity of the file it
+    // names now; new sets go at the end, and a path takes the place of the file its set held of
+    // its kind. Each set holds its folder open from its first file on. Returns the files so
+    // replaced that no set holds afterwards, each once, in the order they were replaced; a path
+    // given again replaces nothing, though its identity is taken anew.
+    std::vector<PassedOverFile> AddFilesToGroups(const std::vector<std::u16string> &paFiles,
+                                                 const std::vector<FileIdentity> &paIdentities = {});
     // The same, and frees the paths once filed: paFiles is left empty.
-    std::vector<PassedOverFile> AddFilesToGroups(std::vector<std::u16string> &&paFiles);
+    std::vector<PassedOverFile> AddFilesToGroups(std::vector<std::u16string> &&paFiles,
+                                                 const std::vector<FileIdentity> &paIdentities = {});
     // Effects: empties the field that holds exactly paPath (a file that left the disk); no set
     // leaves and no file is deleted. Returns that set, or none when no field holds paPath.
     ForgottenFile ForgetFile(const std::u16string &paPath);
@@ -96,7 +102,16 @@ public:
     // Disposes of every set; deletes no file.
     void ClearList();
 
+    // How many folders the collection holds open at most; the sets of further folders look
+    // theirs up by path when they are deleted, so that open files are left for the stills.
+    static constexpr std::size_t MaxHeldFolders = 256;
+
 private:
+    // Effects: paSet holds the folder of paPath open, when it does not yet and it can be.
+    void HoldFolder(tGroup &paSet, const std::u16string &paPath);
+    // Effects: the identity of the file at paPath, looked up in paSet's folder.
+    static FileIdentity LookUp(const tGroup &paSet, const std::u16string &paPath);
+
     // Effects: finds the set of paPath's prefix, making it at the end when there is none, and
     // returns it with paPath's kind, or no kind for a path of none. paName and paSuffix are
     // working space, kept by the caller so that a batch reuses them.
@@ -108,4 +123,6 @@ private:
     // keeps unchanged and in place while it is indexed.
     std::unordered_map<std::u16string_view, tGroup *> fIndex;
     std::uint64_t fRevision = 0;
+    // Folder path (closing '/' included) -> the folder held open, shared with its sets.
+    std::unordered_map<std::u16string, std::shared_ptr<const FolderHandle>> fFolders;
 };

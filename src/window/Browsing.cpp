@@ -49,6 +49,24 @@ void ReturnFreedMemory() {
 #endif
 }
 
+// Effects: paFiles keeps the paths that no waiting delete holds, each with its identity.
+void KeepNotHeld(ExactPaths &paFiles, const PendingDeletes &paPending) {
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < paFiles.Paths.size(); ++index) {
+        if (paPending.Holds(paFiles.Paths[index]))
+            continue;
+        if (kept != index) {
+            paFiles.Paths[kept] = std::move(paFiles.Paths[index]);
+            if (!paFiles.Identities.empty())
+                paFiles.Identities[kept] = paFiles.Identities[index];
+        }
+        ++kept;
+    }
+    paFiles.Paths.resize(kept);
+    if (!paFiles.Identities.empty())
+        paFiles.Identities.resize(kept);
+}
+
 void Append(UndeletedFiles &paFiles, const UndeletedFiles &paMore) {
     paFiles.insert(paFiles.end(), paMore.begin(), paMore.end());
 }
@@ -91,14 +109,11 @@ void TForm1::OpenChosenFiles(ExactPaths paFiles, UndeletedFiles &paUndeleted) {
     if (focusWidget() == static_cast<QWidget *>(BitBtn4))
         Notebook1->setFocus(Qt::OtherFocusReason);
     // Files deleted a moment ago may still be on disk: they are not opened again.
-    paFiles.Paths.erase(
-        std::remove_if(paFiles.Paths.begin(), paFiles.Paths.end(),
-                       [this](const std::u16string &paPath) { return Pending->Holds(paPath); }),
-        paFiles.Paths.end());
+    KeepNotHeld(paFiles, *Pending);
     if (!paFiles.Unresolved.isEmpty())
         fDialogs->ShowError(this, ErrorBoxTitle(), UnresolvedNamesText(paFiles.Unresolved));
     const std::vector<PassedOverFile> passedOver =
-        ListOfGroups->AddFilesToGroups(std::move(paFiles.Paths));
+        ListOfGroups->AddFilesToGroups(std::move(paFiles.Paths), paFiles.Identities);
     ReturnFreedMemory();
     // Said before the question: Yes to it leaves these files on disk too.
     if (!passedOver.empty())

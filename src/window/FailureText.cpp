@@ -62,14 +62,19 @@ QString ClipFailureText(const QString &paClip, const ClipFailure &paFailure) {
 }
 
 namespace {
+// Why a file stays, in the system's words or, for a file another took the place of, in ours.
+QString ReasonText(int paError) {
+    return paError == FileChanged ? QStringLiteral("changed since it was shown")
+                                  : QString::fromLocal8Bit(std::strerror(paError));
+}
+
 // The heading, then each path with the system's reason, a line each.
 template <class Item>
 QString PathsWithReasons(const QString &paHeading, const std::vector<Item> &paItems,
                          std::u16string Item::*paPath) {
     QString text = paHeading;
     for (const Item &item : paItems)
-        text += u'\n' + DisplayPath(item.*paPath) + QStringLiteral(": ") +
-                QString::fromLocal8Bit(std::strerror(item.Error));
+        text += u'\n' + DisplayPath(item.*paPath) + QStringLiteral(": ") + ReasonText(item.Error);
     return text;
 }
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileIdentity.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,7 +15,9 @@
 // Paths as Qt gave them, turned into exact paths, and those that could not be.
 struct ExactPaths {
     std::vector<std::u16string> Paths; // in the order given
-    QStringList Unresolved;            // as given: no entry, or several, decode to their names
+    // One for each of Paths, as a listing told it, or none; an unknown one is looked up when filed.
+    std::vector<FileIdentity> Identities;
+    QStringList Unresolved; // as given: no entry, or several, decode to their names
 
     bool IsEmpty() const { return Paths.empty() && Unresolved.isEmpty(); }
 };

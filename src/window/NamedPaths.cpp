@@ -20,13 +20,20 @@ struct NamedEntry {
     int Error = 0;
 };
 
-// Effects: paMore's paths follow paPaths', moved rather than copied.
-void Append(std::vector<std::u16string> &paPaths, std::vector<std::u16string> paMore) {
-    if (paPaths.empty())
-        paPaths = std::move(paMore);
+// Effects: paMore's paths follow paFiles', moved rather than copied, each with its identity in
+// paIdentities or, with none, one to look up when filed.
+void Append(ExactPaths &paFiles, std::vector<std::u16string> paMore,
+            const std::vector<FileIdentity> &paIdentities = {}) {
+    if (paIdentities.empty())
+        paFiles.Identities.resize(paFiles.Identities.size() + paMore.size());
     else
-        paPaths.insert(paPaths.end(), std::make_move_iterator(paMore.begin()),
-                       std::make_move_iterator(paMore.end()));
+        paFiles.Identities.insert(paFiles.Identities.end(), paIdentities.begin(),
+                                  paIdentities.end());
+    if (paFiles.Paths.empty())
+        paFiles.Paths = std::move(paMore);
+    else
+        paFiles.Paths.insert(paFiles.Paths.end(), std::make_move_iterator(paMore.begin()),
+                             std::make_move_iterator(paMore.end()));
 }
 } // namespace
 
@@ -61,15 +68,18 @@ NamedFiles ExpandNamedPaths(const QStringList &paNames, const QString &paWorking
     for (const NamedEntry &entry : entries) {
         if (entry.What == Type::File) {
             ExactPaths one = ToExactPaths({entry.Path});
-            Append(named.Files.Paths, std::move(one.Paths));
+            Append(named.Files, std::move(one.Paths));
             named.Files.Unresolved += one.Unresolved;
         } else if (entry.What == Type::Refused) {
             named.Refused.push_back({entry.Name, entry.Error});
         } else {
             int error = 0;
             std::u16string folder = entry.Path.toStdU16String();
-            // Taken over as listed: a great folder's paths are neither copied nor converted.
-            Append(named.Files.Paths, RecordingFilesInFolder(folder, error));
+            // Taken over as listed: a great folder's paths are neither copied nor converted, and
+            // its files are not looked up one by one.
+            std::vector<FileIdentity> identities;
+            std::vector<std::u16string> listed = RecordingFilesInFolder(folder, error, &identities);
+            Append(named.Files, std::move(listed), identities);
             if (error != 0)
                 named.Refused.push_back({entry.Name, error});
             else

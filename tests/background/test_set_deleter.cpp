@@ -3,6 +3,7 @@
 #include "Kind.h"
 #include "RecordingFolder.h"
 #include "SetDeleter.h"
+#include "SetFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,7 @@ std::unique_ptr<tGroup> Set(const QStringList &paFiles) {
     for (const QString &file : paFiles) {
         const std::u16string path = file.toStdU16String();
         const KindInfo *kind = KindOfPath(path);
-        set->SetFile(kind == nullptr ? Kind::Jpg : kind->Value, path);
+        SetFileAsOnDisk(*set, kind == nullptr ? Kind::Jpg : kind->Value, path);
     }
     return set;
 }

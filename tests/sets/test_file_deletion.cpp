@@ -1,4 +1,5 @@
 #include "FileDeletion.h"
+#include "SetFiles.h"
 #include "TemporaryFolder.h"
 #include "Widen.h"
 
@@ -25,6 +26,10 @@ protected:
     std::u16string At(const std::string &paRelative) const {
         return Widen(folder.Path() + "/" + paRelative);
     }
+    // Effects: deletes the entry at paRelative as filing would have found it now.
+    int Delete(const std::string &paRelative) const {
+        return DeleteFile(At(paRelative), IdentityAt(At(paRelative)));
+    }
     bool Exists(const std::string &paRelative) const {
         return fs::exists(fs::symlink_status(folder.Path() + "/" + paRelative));
     }
@@ -35,16 +40,16 @@ protected:
 TEST_F(FileDeletionTest, RemovesARegularFile) {
     folder.MakeFile("north_0301_2215.avi");
     folder.MakeFile("north_0301_2215.xml");
-    EXPECT_EQ(DeleteFile(At("north_0301_2215.avi")), 0);
+    EXPECT_EQ(Delete("north_0301_2215.avi"), 0);
     EXPECT_EQ(folder.Listing(), std::set<std::string>{"file north_0301_2215.xml"});
 }
 
 TEST_F(FileDeletionTest, NothingThereCountsAsGone) {
     const std::string file = folder.MakeFile("notes.txt");
-    EXPECT_EQ(DeleteFile(At("missing.avi")), 0);
-    EXPECT_EQ(DeleteFile(At("missing-folder/north.avi")), 0);
+    EXPECT_EQ(Delete("missing.avi"), 0);
+    EXPECT_EQ(Delete("missing-folder/north.avi"), 0);
     // A regular file on the way: nothing can stand beneath it.
-    EXPECT_EQ(DeleteFile(At("notes.txt/north.avi")), 0);
+    EXPECT_EQ(Delete("notes.txt/north.avi"), 0);
     EXPECT_EQ(folder.Listing(), std::set<std::string>{"file notes.txt"});
 }
 
@@ -57,9 +62,9 @@ TEST_F(FileDeletionTest, RemovesASymbolicLinkButNeverWhatItNames) {
                                  folder.Path() + "/set/to-dir.avi");
     fs::create_symlink(folder.Path() + "/outside/gone.bmp", folder.Path() + "/set/dangling.bmp");
 
-    EXPECT_EQ(DeleteFile(At("set/to-file.jpg")), 0);
-    EXPECT_EQ(DeleteFile(At("set/to-dir.avi")), 0);
-    EXPECT_EQ(DeleteFile(At("set/dangling.bmp")), 0);
+    EXPECT_EQ(Delete("set/to-file.jpg"), 0);
+    EXPECT_EQ(Delete("set/to-dir.avi"), 0);
+    EXPECT_EQ(Delete("set/dangling.bmp"), 0);
     EXPECT_EQ(folder.Listing(), (std::set<std::string>{"dir  outside", "dir  outside/folder",
                                                        "file outside/target.jpg", "dir  set"}));
 }
@@ -67,8 +72,8 @@ TEST_F(FileDeletionTest, RemovesASymbolicLinkButNeverWhatItNames) {
 TEST_F(FileDeletionTest, NeverRemovesAFolder) {
     fs::create_directory(folder.Path() + "/empty.avi");
     folder.MakeFile("full.xml/inner.xml");
-    EXPECT_EQ(DeleteFile(At("empty.avi")), EISDIR);
-    EXPECT_EQ(DeleteFile(At("full.xml")), EISDIR);
+    EXPECT_EQ(Delete("empty.avi"), EISDIR);
+    EXPECT_EQ(Delete("full.xml"), EISDIR);
     EXPECT_EQ(folder.Listing(), (std::set<std::string>{"dir  empty.avi", "dir  full.xml",
                                                        "file full.xml/inner.xml"}));
 }
@@ -88,7 +93,8 @@ TEST_F(FileDeletionTest, FindsNamesBeyondAscii) {
     };
     for (const Name &name : names) {
         folder.MakeFile(name.bytes);
-        EXPECT_EQ(DeleteFile(Widen(folder.Path() + "/") + name.units), 0) << name.bytes;
+        const std::u16string path = Widen(folder.Path() + "/") + name.units;
+        EXPECT_EQ(DeleteFile(path, IdentityAt(path)), 0) << name.bytes;
         EXPECT_FALSE(Exists(name.bytes)) << name.bytes;
     }
     EXPECT_TRUE(folder.Listing().empty());
@@ -96,7 +102,8 @@ TEST_F(FileDeletionTest, FindsNamesBeyondAscii) {
 
 TEST_F(FileDeletionTest, PathWithNulRemovesNothing) {
     folder.MakeFile("keep");
-    EXPECT_EQ(DeleteFile(At("keep") + std::u16string(1, u'\0') + u".avi"), 0);
+    // Even with the identity of the file the shorter path names.
+    EXPECT_EQ(DeleteFile(At("keep") + std::u16string(1, u'\0') + u".avi", IdentityAt(At("keep"))), 0);
     EXPECT_TRUE(Exists("keep"));
 }
 
@@ -109,7 +116,7 @@ TEST_F(FileDeletionTest, FileThatCannotBeRemovedIsReportedAsRemaining) {
                         "attribute, so no folder here can keep a file from being unlinked";
     }
     // Without write permission on the folder the system says EACCES; an immutable folder, EPERM.
-    EXPECT_EQ(DeleteFile(At("locked/north_0301_2215.avi")), ::geteuid() != 0 ? EACCES : EPERM);
+    EXPECT_EQ(Delete("locked/north_0301_2215.avi"), ::geteuid() != 0 ? EACCES : EPERM);
     EXPECT_TRUE(Exists("locked/north_0301_2215.avi"));
 }
 

@@ -1,6 +1,7 @@
 #include "FileDeletion.h"
 #include "FolderListing.h"
 #include "FolderNames.h"
+#include "SetFiles.h"
 #include "TemporaryFolder.h"
 #include "Utf16ToUtf8.h"
 #include "Utf8ToUtf16.h"
@@ -119,7 +120,7 @@ TEST_F(FolderListingTest, ListsTheRegularFilesAsFindDoesInByteOrder) {
                                   Widen(folder.Path() + "/") + u"raw\xDCC3_1_2.bmp"};
     for (const std::u16string &path : raw) {
         EXPECT_NE(std::find(paths.begin(), paths.end(), path), paths.end());
-        EXPECT_EQ(DeleteFile(path), 0);
+        EXPECT_EQ(DeleteFile(path, IdentityAt(path)), 0);
     }
     EXPECT_FALSE(fs::exists(folder.Path() + "/raw\xFF\xFE_1_2.xml"));
     EXPECT_FALSE(fs::exists(folder.Path() + "/raw\xC3_1_2.bmp"));

@@ -1,5 +1,6 @@
 #include "Group.h"
 #include "Kind.h"
+#include "SetFiles.h"
 #include "TemporaryFolder.h"
 #include "Widen.h"
 
@@ -24,10 +25,10 @@ TEST(GroupTest, CompleteExactlyWhenAllFourFilesAreNamed) {
     for (int emptyField = -1; emptyField < 4; ++emptyField) {
         tGroup group;
         // None of these files exists: only the fields count.
-        group.SetFile(Kind::Avi, u"/rec/north_0301_2215.avi");
-        group.SetFile(Kind::Xml, u"/rec/north_0301_2215.xml");
-        group.SetFile(Kind::Bmp, u"/rec/north_0301_2215.bmp");
-        group.SetFile(Kind::Jpg, u"/rec/north_0301_2215.jpg");
+        SetFileAsOnDisk(group, Kind::Avi, u"/rec/north_0301_2215.avi");
+        SetFileAsOnDisk(group, Kind::Xml, u"/rec/north_0301_2215.xml");
+        SetFileAsOnDisk(group, Kind::Bmp, u"/rec/north_0301_2215.bmp");
+        SetFileAsOnDisk(group, Kind::Jpg, u"/rec/north_0301_2215.jpg");
         if (emptyField >= 0) {
             group.ClearFile(Kinds[emptyField].Value);
         }
@@ -54,7 +55,7 @@ TEST(GroupTest, KeepsEachKindsPathThroughAnyChanges) {
             model[kind].reset();
         } else {
             const std::u16string path = prefix + endings[random() % std::size(endings)];
-            group.SetFile(Kinds[kind].Value, path);
+            SetFileAsOnDisk(group, Kinds[kind].Value, path);
             model[kind] = path;
         }
         int held = 0;
@@ -86,10 +87,10 @@ protected:
 
 TEST_F(GroupFilesTest, DeletesEveryNamedFileAndNothingElse) {
     tGroup group(Widen(folder.Path() + "/north_0301"));
-    group.SetFile(Kind::Avi, Widen(folder.MakeFile("north_0301_2215.avi")));
-    group.SetFile(Kind::Xml, Widen(folder.MakeFile("north_0301_2215.xml")));
-    group.SetFile(Kind::Bmp, Widen(folder.MakeFile("north_0301_2215.bmp")));
-    group.SetFile(Kind::Jpg, Widen(folder.MakeFile("north_0301_2215_still.jpg")));
+    SetFileAsOnDisk(group, Kind::Avi, Widen(folder.MakeFile("north_0301_2215.avi")));
+    SetFileAsOnDisk(group, Kind::Xml, Widen(folder.MakeFile("north_0301_2215.xml")));
+    SetFileAsOnDisk(group, Kind::Bmp, Widen(folder.MakeFile("north_0301_2215.bmp")));
+    SetFileAsOnDisk(group, Kind::Jpg, Widen(folder.MakeFile("north_0301_2215_still.jpg")));
     folder.MakeFile("north_0301_2215_old.jpg");
     folder.MakeFile("north_0301_2215.txt");
 
@@ -112,22 +113,22 @@ TEST_F(GroupFilesTest, SetWithoutFilesDeletesNothing) {
 
 TEST_F(GroupFilesTest, MissingClipDoesNotStopTheOthers) {
     tGroup group;
-    group.SetFile(Kind::Avi, Widen(folder.Path() + "/north_0301_2215.avi"));
-    group.SetFile(Kind::Xml, Widen(folder.MakeFile("north_0301_2215.xml")));
-    group.SetFile(Kind::Bmp, Widen(folder.MakeFile("north_0301_2215.bmp")));
-    group.SetFile(Kind::Jpg, Widen(folder.MakeFile("north_0301_2215.jpg")));
+    SetFileAsOnDisk(group, Kind::Avi, Widen(folder.Path() + "/north_0301_2215.avi"));
+    SetFileAsOnDisk(group, Kind::Xml, Widen(folder.MakeFile("north_0301_2215.xml")));
+    SetFileAsOnDisk(group, Kind::Bmp, Widen(folder.MakeFile("north_0301_2215.bmp")));
+    SetFileAsOnDisk(group, Kind::Jpg, Widen(folder.MakeFile("north_0301_2215.jpg")));
     EXPECT_TRUE(group.DeleteFiles().empty());
     EXPECT_TRUE(folder.Listing().empty());
 }
 
 TEST_F(GroupFilesTest, ReportsWhatRemainsInKindOrder) {
     tGroup group;
-    group.SetFile(Kind::Avi, Widen(folder.MakeFile("north_0301_2215.avi")));
+    SetFileAsOnDisk(group, Kind::Avi, Widen(folder.MakeFile("north_0301_2215.avi")));
     fs::create_directory(folder.Path() + "/north_0301_2215.xml");
-    group.SetFile(Kind::Xml, Widen(folder.Path() + "/north_0301_2215.xml"));
-    group.SetFile(Kind::Bmp, Widen(folder.MakeFile("north_0301_2215.bmp")));
+    SetFileAsOnDisk(group, Kind::Xml, Widen(folder.Path() + "/north_0301_2215.xml"));
+    SetFileAsOnDisk(group, Kind::Bmp, Widen(folder.MakeFile("north_0301_2215.bmp")));
     fs::create_directory(folder.Path() + "/north_0301_2215.jpg");
-    group.SetFile(Kind::Jpg, Widen(folder.Path() + "/north_0301_2215.jpg"));
+    SetFileAsOnDisk(group, Kind::Jpg, Widen(folder.Path() + "/north_0301_2215.jpg"));
 
     EXPECT_EQ(group.DeleteFiles(),
               (std::vector<UndeletedFile>{{group.XmlFile(), EISDIR}, {group.JpgFile(), EISDIR}}));
@@ -146,8 +147,8 @@ TEST_F(GroupFilesTest, DeletesClipDescriptionBitmapJpegInThatOrder) {
         fs::create_directory_symlink(round + "/real", round + "/link");
 
         tGroup group;
-        group.SetFile(Kinds[earlier].Value, Widen(round + "/link"));
-        group.SetFile(Kinds[earlier + 1].Value, Widen(round + "/link/inner.file"));
+        SetFileAsOnDisk(group, Kinds[earlier].Value, Widen(round + "/link"));
+        SetFileAsOnDisk(group, Kinds[earlier + 1].Value, Widen(round + "/link/inner.file"));
         EXPECT_TRUE(group.DeleteFiles().empty());
         EXPECT_FALSE(fs::exists(fs::symlink_status(round + "/link"))) << earlier;
         EXPECT_TRUE(fs::exists(round + "/real/inner.file"))

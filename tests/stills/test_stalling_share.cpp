@@ -4,6 +4,7 @@
 #include "PictureArea.h"
 #include "Pixels.h"
 #include "RecordingFolder.h"
+#include "SetFiles.h"
 #include "StallingShare.h"
 #include "StillFile.h"
 
@@ -178,7 +179,8 @@ private slots:
         QVERIFY(!ReadStill(share.Path("d_1.jpg")).isNull());
 
         share.HoldDeletions("c_1.xml");
-        Background<int> deletion([path] { return DeleteFile(path); });
+        Background<int> deletion(
+            [path, identity = IdentityAt(path)] { return DeleteFile(path, identity); });
         QTRY_COMPARE(share.Waiting("c_1.xml"), 1);
         QVERIFY(QFileInfo::exists(backing));
         QVERIFY(!deletion.Finished());
@@ -196,7 +198,7 @@ private slots:
         QCOMPARE(deletion.Value(), 0);
         QVERIFY(!QFileInfo::exists(backing));
         // A deletion of a file that is gone never reaches the share.
-        QCOMPARE(DeleteFile(path), 0);
+        QCOMPARE(DeleteFile(path, {}), 0);
         QCOMPARE(share.Deletions("c_1.xml"), 1);
     }
 
@@ -219,8 +221,8 @@ private slots:
             share->HoldDeletions("a_1.jpg");
         else
             share->HoldReads("a_1.jpg");
-        Background<bool> request([deleting, path] {
-            return deleting ? DeleteFile(path.toStdU16String()) == 0
+        Background<bool> request([deleting, path, identity = IdentityAt(path.toStdU16String())] {
+            return deleting ? DeleteFile(path.toStdU16String(), identity) == 0
                             : SameColour(ReadStill(path).pixel(0, 0), Qt::red);
         });
         QTRY_COMPARE(share->Waiting("a_1.jpg"), 1);
