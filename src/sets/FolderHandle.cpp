@@ -6,7 +6,8 @@
 #include <unistd.h>
 
 FileIdentity IdentityOf(const struct stat &paStatus) {
-    return {static_cast<std::uint64_t>(paStatus.st_dev), static_cast<std::uint64_t>(paStatus.st_ino)};
+    return {static_cast<std::uint64_t>(paStatus.st_dev),
+            static_cast<std::uint64_t>(paStatus.st_ino)};
 }
 
 std::shared_ptr<const FolderHandle> FolderHandle::Open(const std::string &paPath, int &paError) {

@@ -16,8 +16,9 @@ std::vector<std::u16string> FilesInFolder(const std::u16string &paFolder, int &p
 // order; a folder's other files (markers, notes) belong to no recording. paError as FilesInFolder.
 // With paIdentities, each file's identity as listed follows there, one a path (unknown where the
 // listing does not tell it).
-std::vector<std::u16string> RecordingFilesInFolder(const std::u16string &paFolder, int &paError,
-                                                   std::vector<FileIdentity> *paIdentities = nullptr);
+std::vector<std::u16string>
+RecordingFilesInFolder(const std::u16string &paFolder, int &paError,
+                       std::vector<FileIdentity> *paIdentities = nullptr);
 
 // Effects: whether the entry paName of the folder open as paFolderDescriptor is a regular file,
 // taken from paType (the entry's d_type) when the file system says it and otherwise from lstat.

@@ -87,10 +87,9 @@ std::vector<UndeletedFile> tGroup::DeleteFiles() const {
         // whose folder could not be held) is looked up in the folder its path names now.
         const bool inFolder = fFolder != nullptr && slash != std::string::npos &&
                               bytes.compare(0, slash + 1, fFolder->Path()) == 0;
-        const int error =
-            inFolder ? DeleteFileIn(fFolder->Descriptor(), bytes.substr(slash + 1),
-                                    Identity(kind.Value))
-                     : DeleteFile(path, Identity(kind.Value));
+        const int error = inFolder ? DeleteFileIn(fFolder->Descriptor(), bytes.substr(slash + 1),
+                                                  Identity(kind.Value))
+                                   : DeleteFile(path, Identity(kind.Value));
         if (error != 0) {
             remaining.push_back({std::move(path), error});
         }

@@ -37,7 +37,9 @@ public:
     // Effects: whether the file of paKind is exactly paPath; nothing is copied.
     bool HoldsFile(Kind paKind, std::u16string_view paPath) const;
     // Effects: the identity paKind's file had when it was filed; unknown when the set has none.
-    FileIdentity Identity(Kind paKind) const { return fIdentities[static_cast<std::size_t>(paKind)]; }
+    FileIdentity Identity(Kind paKind) const {
+        return fIdentities[static_cast<std::size_t>(paKind)];
+    }
     // Requires: paPath non-empty and starting with Prefix(). Effects: the file of paKind is paPath,
     // the file that paIdentity names (unknown: it is never deleted).
     void SetFile(Kind paKind, std::u16string_view paPath, FileIdentity paIdentity);
@@ -75,6 +77,6 @@ private:
     // The endings after fPrefix of the files held, one after another in kind order.
     std::u16string fEndings;
     std::array<std::uint32_t, Kinds.size()> fLengths{NoFile, NoFile, NoFile, NoFile}; // by kind
-    std::array<FileIdentity, Kinds.size()> fIdentities{};                              // by kind
+    std::array<FileIdentity, Kinds.size()> fIdentities{};                             // by kind
     std::shared_ptr<const FolderHandle> fFolder; // shared with the other sets of the folder
 };

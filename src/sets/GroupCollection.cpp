@@ -7,8 +7,8 @@
 #include <cassert>
 #include <cstddef>
 #include <memory>
-#include <sys/stat.h>
 #include <string_view>
+#include <sys/stat.h>
 #include <unordered_set>
 #include <utility>
 
@@ -118,7 +118,8 @@ void GroupCollection::HoldFolder(tGroup &paSet, const std::u16string &paPath) {
     }
     int error = 0;
     // One that cannot be opened now is tried again with the next set of the folder.
-    if (std::shared_ptr<const FolderHandle> opened = FolderHandle::Open(Utf16ToUtf8(folder), error)) {
+    if (std::shared_ptr<const FolderHandle> opened =
+            FolderHandle::Open(Utf16ToUtf8(folder), error)) {
         paSet.SetFolder(opened);
         fFolders.emplace(folder, std::move(opened));
     }

@@ -69,11 +69,13 @@ public:
     // its kind. Each set holds its folder open from its first file on. Returns the files so
     // replaced that no set holds afterwards, each once, in the order they were replaced; a path
     // given again replaces nothing, though its identity is taken anew.
-    std::vector<PassedOverFile> AddFilesToGroups(const std::vector<std::u16string> &paFiles,
-                                                 const std::vector<FileIdentity> &paIdentities = {});
+    std::vector<PassedOverFile>
+    AddFilesToGroups(const std::vector<std::u16string> &paFiles,
+                     const std::vector<FileIdentity> &paIdentities = {});
     // The same, and frees the paths once filed: paFiles is left empty.
-    std::vector<PassedOverFile> AddFilesToGroups(std::vector<std::u16string> &&paFiles,
-                                                 const std::vector<FileIdentity> &paIdentities = {});
+    std::vector<PassedOverFile>
+    AddFilesToGroups(std::vector<std::u16string> &&paFiles,
+                     const std::vector<FileIdentity> &paIdentities = {});
     // Effects: empties the field that holds exactly paPath (a file that left the disk); no set
     // leaves and no file is deleted. Returns that set, or none when no field holds paPath.
     ForgottenFile ForgetFile(const std::u16string &paPath);

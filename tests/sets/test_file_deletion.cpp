@@ -103,7 +103,8 @@ TEST_F(FileDeletionTest, FindsNamesBeyondAscii) {
 TEST_F(FileDeletionTest, PathWithNulRemovesNothing) {
     folder.MakeFile("keep");
     // Even with the identity of the file the shorter path names.
-    EXPECT_EQ(DeleteFile(At("keep") + std::u16string(1, u'\0') + u".avi", IdentityAt(At("keep"))), 0);
+    EXPECT_EQ(DeleteFile(At("keep") + std::u16string(1, u'\0') + u".avi", IdentityAt(At("keep"))),
+              0);
     EXPECT_TRUE(Exists("keep"));
 }
 

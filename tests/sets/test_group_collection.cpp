@@ -1,5 +1,7 @@
+#include "FolderListing.h"
 #include "GroupCollection.h"
 #include "Kind.h"
+#include "SetFiles.h"
 #include "TemporaryFolder.h"
 #include "Widen.h"
 
@@ -544,6 +546,65 @@ TEST_F(GroupCollectionTest, DestroyingTheCollectionDeletesNoFile) {
         ASSERT_EQ(scoped.GetCount(), 2);
     }
     EXPECT_EQ(folder.Listing(), before);
+}
+
+// Filing notes which file each path names and holds the set's folder, as a listing tells it or
+// as it is looked up; the held folders are bounded, and a set beyond them still deletes its own.
+TEST_F(GroupCollectionTest, FilingNotesEachFilesIdentityAndHoldsItsFolder) {
+    const std::vector<std::u16string> paths =
+        Make({"rec/a_1_x.avi", "rec/a_1_x.jpg", "rec/b_1_x.jpg"});
+    int error = 0;
+    std::vector<FileIdentity> listed;
+    const std::vector<std::u16string> listing = RecordingFilesInFolder(At("rec"), error, &listed);
+    ASSERT_EQ(listing, paths);
+    for (const bool fromListing : {true, false}) {
+        GroupCollection collection;
+        collection.AddFilesToGroups(paths, fromListing ? listed : std::vector<FileIdentity>{});
+        const tGroup *set = collection.GetGroup(At("rec/a_1"));
+        ASSERT_NE(set, nullptr);
+        ASSERT_NE(set->Folder(), nullptr);
+        EXPECT_EQ(set->Folder(), collection.GetGroup(At("rec/b_1"))->Folder());
+        EXPECT_TRUE(set->Identity(Kind::Avi).IsKnown());
+        EXPECT_EQ(set->Identity(Kind::Avi), IdentityAt(paths[0])) << fromListing;
+        EXPECT_EQ(set->Identity(Kind::Jpg), IdentityAt(paths[1])) << fromListing;
+        EXPECT_FALSE(set->Identity(Kind::Xml).IsKnown());
+    }
+
+    std::vector<std::u16string> spread;
+    for (std::size_t index = 0; index <= GroupCollection::MaxHeldFolders; ++index) {
+        spread.push_back(Widen(folder.MakeFile("many/" + std::to_string(index) + "/c_1_x.jpg")));
+    }
+    GroupCollection collection;
+    collection.AddFilesToGroups(spread);
+    tGroup *beyond = collection.Last();
+    EXPECT_EQ(beyond->Folder(), nullptr);
+    EXPECT_NE(collection.Head()->Folder(), nullptr);
+    EXPECT_TRUE(collection.DeleteGroup(beyond).empty());
+    EXPECT_FALSE(fs::exists(Utf16ToUtf8(spread.back())));
+}
+
+// A set whose folder is not held looks its files up by path when deleted: a folder swapped for a
+// link to another, whose files have the same names, leaves those files alone and says so.
+TEST_F(GroupCollectionTest, AFileNoLongerTheOneFiledStaysAndIsReported) {
+    const std::vector<std::u16string> paths = Make({"rec/cam_1_a.avi", "rec/cam_1_a.jpg"});
+    Make({"other/cam_1_a.avi", "other/cam_1_a.jpg"});
+    tGroup set(At("rec/cam_1"));
+    for (const std::u16string &path : paths) {
+        SetFileAsOnDisk(set, KindOfPath(path)->Value, path);
+    }
+    fs::rename(folder.Path() + "/rec", folder.Path() + "/rec.old");
+    fs::create_directory_symlink(folder.Path() + "/other", folder.Path() + "/rec");
+
+    EXPECT_EQ(set.DeleteFiles(),
+              (std::vector<UndeletedFile>{{paths[0], FileChanged}, {paths[1], FileChanged}}));
+    EXPECT_TRUE(fs::exists(folder.Path() + "/other/cam_1_a.avi"));
+    EXPECT_TRUE(fs::exists(folder.Path() + "/other/cam_1_a.jpg"));
+    // A file filed without its identity is never deleted either.
+    tGroup unknown(At("other/cam_1"));
+    unknown.SetFile(Kind::Avi, At("other/cam_1_a.avi"), {});
+    EXPECT_EQ(unknown.DeleteFiles(),
+              (std::vector<UndeletedFile>{{At("other/cam_1_a.avi"), FileChanged}}));
+    EXPECT_TRUE(fs::exists(folder.Path() + "/other/cam_1_a.avi"));
 }
 
 } // namespace

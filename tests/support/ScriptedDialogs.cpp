@@ -21,6 +21,8 @@ int ScriptedDialogs::AskYesNo(QWidget *, QuestionIcon paIcon, const QString &paT
     QuestionTitles.append(paTitle);
     Questions.append(paText);
     QuestionDetails.append(paDetail);
+    if (BeforeAnswer)
+        BeforeAnswer();
     if (QuestionAnswers.isEmpty()) {
         qWarning("question asked with no answer scripted");
         return mrNo;

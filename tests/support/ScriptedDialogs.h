@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Answers the window's dialogs from queues and records what was asked. An open dialog or a
@@ -13,6 +14,7 @@ class ScriptedDialogs : public Dialogs {
 public:
     QList<std::optional<QStringList>> OpenAnswers; // nullopt cancels the dialog
     QList<int> QuestionAnswers;                    // modal results, mrYes and others
+    std::function<void()> BeforeAnswer; // run while a question is up, before it is answered
     QStringList ProposedFileNames;
     QStringList Questions;
     QStringList QuestionTitles;
