@@ -108,8 +108,15 @@ void GroupCollection::HoldFolder(tGroup &paSet, const std::u16string &paPath) {
     if (slash == std::u16string::npos) {
         return;
     }
+    // A batch comes folder by folder: the folder of the set before is most often this one's.
+    if (fLastFolder != nullptr && slash + 1 == fLastFolder->first.size() &&
+        paPath.compare(0, slash + 1, fLastFolder->first) == 0) {
+        paSet.SetFolder(fLastFolder->second);
+        return;
+    }
     const std::u16string folder = paPath.substr(0, slash + 1);
     if (const auto held = fFolders.find(folder); held != fFolders.end()) {
+        fLastFolder = &*held;
         paSet.SetFolder(held->second);
         return;
     }
@@ -121,7 +128,7 @@ void GroupCollection::HoldFolder(tGroup &paSet, const std::u16string &paPath) {
     if (std::shared_ptr<const FolderHandle> opened =
             FolderHandle::Open(Utf16ToUtf8(folder), error)) {
         paSet.SetFolder(opened);
-        fFolders.emplace(folder, std::move(opened));
+        fLastFolder = &*fFolders.emplace(folder, std::move(opened)).first;
     }
 }
 
@@ -326,6 +333,7 @@ void GroupCollection::ClearList() {
         delete head;
     }
     fIndex.clear();
+    fLastFolder = nullptr;
     fFolders.clear();
     ++fRevision;
 }

@@ -127,4 +127,7 @@ private:
     std::uint64_t fRevision = 0;
     // Folder path (closing '/' included) -> the folder held open, shared with its sets.
     std::unordered_map<std::u16string, std::shared_ptr<const FolderHandle>> fFolders;
+    // The entry of fFolders last used, or none; the map's entries stay in place while it lives.
+    const std::pair<const std::u16string, std::shared_ptr<const FolderHandle>> *fLastFolder =
+        nullptr;
 };

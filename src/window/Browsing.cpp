@@ -114,6 +114,7 @@ void TForm1::OpenChosenFiles(ExactPaths paFiles, UndeletedFiles &paUndeleted) {
         fDialogs->ShowError(this, ErrorBoxTitle(), UnresolvedNamesText(paFiles.Unresolved));
     const std::vector<PassedOverFile> passedOver =
         ListOfGroups->AddFilesToGroups(std::move(paFiles.Paths), paFiles.Identities);
+    std::vector<FileIdentity>().swap(paFiles.Identities);
     ReturnFreedMemory();
     // Said before the question: Yes to it leaves these files on disk too.
     if (!passedOver.empty())
