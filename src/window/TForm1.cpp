@@ -198,6 +198,9 @@ void TForm1::CreateActions() {
     GiveShortcut(FirstGroup, QKeySequence(Qt::Key_Home));
     GiveShortcut(PrevGroup, QKeySequence(Qt::Key_PageUp));
     GiveShortcut(DelGroup, QKeySequence(Qt::Key_Delete));
+    // A held Del deletes once, in every view: the key's repeats are no presses. The walking keys
+    // repeat.
+    DelGroup->setAutoRepeat(false);
     GiveShortcut(NextGroup, QKeySequence(Qt::Key_PageDown));
     GiveShortcut(LastGroup, QKeySequence(Qt::Key_End));
 }
