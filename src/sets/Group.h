@@ -65,6 +65,11 @@ public:
     // itself is left as it was.
     std::vector<UndeletedFile> DeleteFiles() const;
 
+    // The overview's mark, kept on the set itself so that it goes wherever the set goes and ends
+    // with it; OverviewState alone sets it, and unmarks a set that comes back into the ring.
+    bool IsMarked() const { return fMarked; }
+    void SetMarked(bool paMarked) { fMarked = paMarked; }
+
 private:
     static constexpr std::uint32_t NoFile = std::numeric_limits<std::uint32_t>::max();
 
@@ -79,4 +84,5 @@ private:
     std::array<std::uint32_t, Kinds.size()> fLengths{NoFile, NoFile, NoFile, NoFile}; // by kind
     std::array<FileIdentity, Kinds.size()> fIdentities{};                             // by kind
     std::shared_ptr<const FolderHandle> fFolder; // shared with the other sets of the folder
+    bool fMarked = false;
 };

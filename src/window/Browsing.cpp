@@ -8,7 +8,6 @@
 #include "FileNames.h"
 #include "MediaPlayer.h"
 #include "Notebook.h"
-#include "OverviewState.h"
 #include "PendingDeletes.h"
 #include "PictureArea.h"
 #include "RadioGroup.h"
@@ -99,7 +98,6 @@ void TForm1::ForgetGroups() {
     Stills->WantNone();
     Stills->ForgetAll();
     fStillPending = false;
-    fOverview->MarkNone();
 }
 
 // Files the chosen paths into sets, offers to delete the incomplete ones and shows the first.

@@ -6,7 +6,6 @@
 #include "FileNames.h"
 #include "FolderListing.h"
 #include "FolderWatcher.h"
-#include "OverviewState.h"
 #include "PendingDeletes.h"
 #include "StillLoader.h"
 #include "StoryboardLoader.h"
@@ -155,7 +154,6 @@ void TForm1::ForgetFiles(const std::vector<std::u16string> &paPaths) {
             continue;
         if (file.Group == ActiveGroup)
             ActiveGroup = SetAfterLeaving(file.Group);
-        fOverview->Forget(file.Group);
         // Taken, never deleted: the disk emptied it, and the window deletes only what the
         // operator deletes.
         ListOfGroups->TakeGroup(file.Group);

@@ -41,7 +41,6 @@ int FileCount(const std::vector<tGroup *> &paSets) {
 } // namespace
 
 void TForm1::CreateOverview() {
-    fOverview = std::make_unique<OverviewState>();
     Thumbnails = new ThumbnailLoader(PictureArea::CellSize, this);
     OverviewAhead = new QTimer(this);
     OverviewAhead->setSingleShot(true);
@@ -71,7 +70,7 @@ void TForm1::CreateOverview() {
     AddViewKey(OverviewKeys, Qt::Key_Up, [this] { MoveCursor(-OverviewColumns); });
     AddViewKey(OverviewKeys, Qt::Key_Down, [this] { MoveCursor(OverviewColumns); });
     const auto markCursor = [this] {
-        fOverview->Toggle(ActiveGroup);
+        fOverview->Toggle(*ActiveGroup);
         ShowActiveGroup();
     };
     AddViewKey(OverviewKeys, Qt::Key_Space, markCursor);
@@ -131,7 +130,6 @@ void TForm1::CloseOverview() {
 void TForm1::ShowOverview(tGroup *paGroup) {
     // The single view's still is not waited for any more.
     Stills->WantNone();
-    fOverview->Follow(*ListOfGroups);
     const int cursor = std::max(0, fOverview->PositionOf(paGroup));
     const int start = OverviewState::PageStart(cursor);
     const int count = fOverview->Count();
@@ -141,7 +139,7 @@ void TForm1::ShowOverview(tGroup *paGroup) {
         const tGroup &set = *fOverview->At(position);
         GridCell cell;
         cell.RedFrame = !set.IsComplete();
-        cell.Ticked = fOverview->IsMarked(&set);
+        cell.Ticked = set.IsMarked();
         cell.Caption = WindowText::SetName(set.Prefix());
         const std::u16string file = StillOf(set, *RadioGroup1);
         const std::optional<Thumbnail> kept =
@@ -199,7 +197,6 @@ void TForm1::ReadOverviewAhead() {
         OverviewAhead->start();
         return;
     }
-    fOverview->Follow(*ListOfGroups);
     std::vector<StillKey> page;
     AddPageStills(OverviewState::PageStart(std::max(0, fOverview->PositionOf(ActiveGroup))), page);
     Thumbnails->Want(page);
@@ -208,7 +205,6 @@ void TForm1::ReadOverviewAhead() {
 void TForm1::ThumbnailArrived(const Thumbnail &paThumbnail) {
     if (!IsOverviewShown() || ActiveGroup == nullptr)
         return;
-    fOverview->Follow(*ListOfGroups);
     const int start = OverviewState::PageStart(std::max(0, fOverview->PositionOf(ActiveGroup)));
     for (int cell = 0; cell < OverviewPageSize && start + cell < fOverview->Count(); ++cell) {
         const std::u16string file = StillOf(*fOverview->At(start + cell), *RadioGroup1);
@@ -223,7 +219,6 @@ void TForm1::ThumbnailArrived(const Thumbnail &paThumbnail) {
 }
 
 void TForm1::MoveCursor(int paSteps) {
-    fOverview->Follow(*ListOfGroups);
     const int position = fOverview->PositionOf(ActiveGroup);
     if (position < 0)
         return;
@@ -236,20 +231,18 @@ void TForm1::PlaceCursor(int paPosition) {
 }
 
 void TForm1::OverviewCellClicked(int paCell, Qt::KeyboardModifiers paModifiers) {
-    fOverview->Follow(*ListOfGroups);
     const int cursor = fOverview->PositionOf(ActiveGroup);
     const int position = OverviewState::PageStart(std::max(0, cursor)) + paCell;
     if (cursor < 0 || position >= fOverview->Count())
         return;
     if (paModifiers & Qt::ControlModifier)
-        fOverview->Toggle(fOverview->At(position));
+        fOverview->Toggle(*fOverview->At(position));
     else if (paModifiers & Qt::ShiftModifier)
         fOverview->MarkRange(cursor, position);
     PlaceCursor(position);
 }
 
 void TForm1::OverviewCellDoubleClicked(int paCell) {
-    fOverview->Follow(*ListOfGroups);
     const int position =
         OverviewState::PageStart(std::max(0, fOverview->PositionOf(ActiveGroup))) + paCell;
     if (position >= fOverview->Count())
@@ -261,16 +254,22 @@ void TForm1::OverviewCellDoubleClicked(int paCell) {
 void TForm1::DeleteMarkedSets() {
     if (ActiveGroup == nullptr)
         return;
-    fOverview->Follow(*ListOfGroups);
+    // The question is decided by the very sets that would go.
     std::vector<tGroup *> doomed = fOverview->MarkedInOrder();
     if (doomed.empty())
         doomed.push_back(ActiveGroup);
-    if (doomed.size() > 1 &&
-        fDialogs->AskYesNo(
-            this, QuestionIcon::Question, ErrorBoxTitle(),
-            OverviewText::DeleteQuestion(static_cast<int>(doomed.size()), FileCount(doomed)),
-            QString()) != mrYes)
-        return;
+    if (doomed.size() > 1) {
+        if (fDialogs->AskYesNo(
+                this, QuestionIcon::Question, ErrorBoxTitle(),
+                OverviewText::DeleteQuestion(static_cast<int>(doomed.size()), FileCount(doomed)),
+                QString()) != mrYes)
+            return;
+        // The question waits in an event loop of its own, where a live folder may take marked
+        // sets away: those still marked go, and no set that came meanwhile, for none is marked.
+        doomed = fOverview->MarkedInOrder();
+        if (doomed.empty() || ActiveGroup == nullptr)
+            return;
+    }
 
     // The cursor stays, or goes to the first set after it that stays, or else the last before it.
     const std::unordered_set<const tGroup *> leaving(doomed.begin(), doomed.end());

@@ -4,20 +4,36 @@
 
 #include <algorithm>
 
-void OverviewState::Follow(const GroupCollection &paRing) {
-    if (fFollowed && paRing.Revision() == fRevision)
+void OverviewState::Follow() {
+    if (fFollowed && fRing.Revision() == fRevision)
         return;
     fFollowed = true;
-    fRevision = paRing.Revision();
+    fRevision = fRing.Revision();
+    fMarkedCount = -1;
     fOrder.clear();
-    fOrder.reserve(static_cast<std::size_t>(std::max(0, paRing.GetCount())));
-    const tGroup *head = paRing.Head();
-    for (tGroup *group = paRing.Head(); group != nullptr;
+    fOrder.reserve(static_cast<std::size_t>(std::max(0, fRing.GetCount())));
+    const tGroup *head = fRing.Head();
+    for (tGroup *group = fRing.Head(); group != nullptr;
          group = GroupCollection::Succ(group) == head ? nullptr : GroupCollection::Succ(group))
         fOrder.push_back(group);
 }
 
-int OverviewState::PositionOf(const tGroup *paGroup) const {
+int OverviewState::Count() {
+    Follow();
+    return static_cast<int>(fOrder.size());
+}
+
+tGroup *OverviewState::At(int paPosition) {
+    Follow();
+    return fOrder[static_cast<std::size_t>(paPosition)];
+}
+
+tGroup *OverviewState::PlaceAt(int paPosition) {
+    fLastPosition = paPosition;
+    return At(paPosition);
+}
+
+int OverviewState::PositionOf(const tGroup *paGroup) {
     if (paGroup == nullptr)
         return -1;
     // The cursor moves a little at a time: its last place and the ones near it come first.
@@ -36,24 +52,56 @@ int OverviewState::PageStart(int paPosition) {
     return paPosition - paPosition % PictureArea::OverviewPageSize;
 }
 
-void OverviewState::Toggle(const tGroup *paGroup) {
-    if (fMarked.erase(paGroup) == 0)
-        fMarked.insert(paGroup);
+int OverviewState::MarkedCount() {
+    Follow();
+    if (fMarkedCount < 0)
+        fMarkedCount =
+            static_cast<int>(std::count_if(fOrder.begin(), fOrder.end(), [](const tGroup *paGroup) {
+                return paGroup->IsMarked();
+            }));
+    return fMarkedCount;
+}
+
+void OverviewState::Mark(tGroup &paGroup, bool paMarked) {
+    if (paGroup.IsMarked() == paMarked)
+        return;
+    paGroup.SetMarked(paMarked);
+    if (fMarkedCount >= 0)
+        fMarkedCount += paMarked ? 1 : -1;
+}
+
+void OverviewState::Toggle(tGroup &paGroup) {
+    Follow();
+    Mark(paGroup, !paGroup.IsMarked());
 }
 
 void OverviewState::MarkRange(int paFrom, int paTo) {
     for (int position = std::min(paFrom, paTo); position <= std::max(paFrom, paTo); ++position)
-        fMarked.insert(At(position));
+        Mark(*At(position), true);
 }
 
 void OverviewState::MarkAll() {
-    fMarked.insert(fOrder.begin(), fOrder.end());
+    Follow();
+    for (tGroup *group : fOrder)
+        Mark(*group, true);
 }
 
-std::vector<tGroup *> OverviewState::MarkedInOrder() const {
+void OverviewState::MarkNone() {
+    Follow();
+    for (tGroup *group : fOrder)
+        Mark(*group, false);
+}
+
+std::vector<tGroup *> OverviewState::MarkedInOrder() {
+    Follow();
     std::vector<tGroup *> marked;
     for (tGroup *group : fOrder)
-        if (fMarked.count(group) != 0)
+        if (group->IsMarked())
             marked.push_back(group);
     return marked;
+}
+
+void OverviewState::Unmark(const std::vector<std::unique_ptr<tGroup>> &paSets) {
+    for (const std::unique_ptr<tGroup> &set : paSets)
+        set->SetMarked(false);
 }

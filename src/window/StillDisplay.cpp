@@ -237,7 +237,6 @@ void TForm1::ShowPlace() {
         return;
     }
     // The overview's copy of the ring's order finds the place without a walk from the head.
-    fOverview->Follow(*ListOfGroups);
     setWindowTitle(WindowText::TitleFor(WindowText::SetName(ActiveGroup->Prefix()),
                                         fOverview->PositionOf(ActiveGroup) + 1,
                                         fOverview->Count()));

@@ -231,12 +231,14 @@ QAction *TForm1::AddAction(const QString &paCaption, int paImageIndex,
 
 void TForm1::FormCreate(QObject *) {
     ListOfGroups = std::make_unique<GroupCollection>();
+    fOverview = std::make_unique<OverviewState>(*ListOfGroups);
     EnableComponents(false);
     ShowNoSets();
 }
 
 void TForm1::FormDestroy(QObject *) {
     ActiveGroup = nullptr;
+    fOverview.reset();
     ListOfGroups.reset();
 }
 

@@ -47,7 +47,6 @@ void TForm1::PendDelete(std::vector<tGroup *> paSets) {
     std::vector<std::u16string> stills;
     for (tGroup *set : paSets) {
         AppendStills(*set, stills);
-        fOverview->Forget(set);
         pending.Sets.push_back(ListOfGroups->TakeGroup(set));
     }
     Stills->Forget({stills.begin(), stills.end()});
@@ -58,6 +57,7 @@ void TForm1::UndoDeleteExecute(QObject *) {
     if (Pending->IsEmpty() || IsLockedOut() || MediaPlayer1->IsOpen())
         return;
     PendingDelete latest = Pending->TakeLatest();
+    OverviewState::Unmark(latest.Sets);
     const std::vector<tGroup *> back = ListOfGroups->PutBack(std::move(latest.Sets), latest.Places);
     if (!back.empty())
         ActiveGroup = back.front();
