@@ -342,7 +342,7 @@ private:
     void RestBeforeOverviewAhead(const tGroup *paGroup);
     void ReadOverviewAhead();
     // Effects: the marked sets, or the cursor's when none is, leave the ring as Delete takes one
-    // set; more than one set only once the question is answered Yes.
+    // set; more than one set only once the question is answered Yes, and then those still marked.
     void DeleteMarkedSets();
 
     // The storyboard (Storyboard.cpp).
@@ -400,7 +400,7 @@ private:
     QPoint fPointer{-1, -1};            // the pointer's last place over the picture area, or none
     std::vector<std::u16string>
         fWatchedFolders;                      // the named folders watched now, as Watcher has them
-    std::unique_ptr<OverviewState> fOverview; // owned by the window
+    std::unique_ptr<OverviewState> fOverview; // owned by the window from FormCreate to FormDestroy
     bool fStoryboardShown = false;
     bool fStoryboardOverOverview = false; // S was pressed in the overview, which comes back
     int fStoryboardCursor = 0;            // kept from set to set

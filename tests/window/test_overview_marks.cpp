@@ -208,13 +208,16 @@ private:
     // seen there.
     std::map<const tGroup *, QString> fMarkedPlaces;
 
+    // Files by prefix and kind.
+    using Files = std::vector<std::pair<QString, std::size_t>>;
+
     // A number from 0 to paCount - 1; the generator's output is the same on every platform.
     int Pick(int paCount) { return static_cast<int>(fRandom() % static_cast<unsigned>(paCount)); }
     bool Chance(int paPercent) { return Pick(100) < paPercent; }
 
     // Some files of the ring's and the waiting deletes' sets, one of them in three; at least one.
-    std::vector<std::pair<QString, std::size_t>> SomeFiles() {
-        std::vector<std::pair<QString, std::size_t>> files;
+    Files SomeFiles() {
+        Files files;
         const auto add = [this, &files](const ModelSet &paSet) {
             for (std::size_t kind = 0; kind < Suffixes.size(); ++kind)
                 if (paSet.Files[kind] && Chance(33))
@@ -229,8 +232,7 @@ private:
         files.resize(std::min<std::size_t>(files.size(), 1 + static_cast<std::size_t>(Pick(3))));
         return files;
     }
-    static std::vector<std::u16string>
-    Paths(const std::vector<std::pair<QString, std::size_t>> &paFiles) {
+    static std::vector<std::u16string> Paths(const Files &paFiles) {
         std::vector<std::u16string> paths;
         for (const auto &[prefix, kind] : paFiles)
             paths.push_back(
@@ -238,9 +240,8 @@ private:
         return paths;
     }
 
-    // Effects: paFiles leave the disk, as the watcher reports it, and the model follows.
-    void Depart(const std::vector<std::pair<QString, std::size_t>> &paFiles) {
-        fStep += QStringLiteral(" departure of %1 files").arg(paFiles.size());
+    // Effects: the model follows paFiles leaving the disk.
+    void ModelLeave(const Files &paFiles) {
         for (ModelDelete &pending : fModel.Pending)
             for (ModelSet &set : pending.Sets)
                 for (const auto &[prefix, kind] : paFiles)
@@ -248,19 +249,32 @@ private:
                         set.Files[kind] = false;
         for (const auto &[prefix, kind] : paFiles)
             fReached.MarkedSetsLeft += fModel.Leave(prefix, kind);
-        emit fForm->Watcher->FilesLeft(Paths(paFiles));
     }
-    void Arrive() {
-        std::vector<std::pair<QString, std::size_t>> files;
-        for (int file = Pick(4); file >= 0; --file)
-            files.emplace_back(PoolPrefix(*fFolder, Pick(PrefixPool)),
-                               static_cast<std::size_t>(Pick(int(Suffixes.size()))));
-        fStep = QStringLiteral("arrival of %1 files").arg(files.size());
-        for (const auto &[prefix, kind] : files)
+    // Effects: the model follows paFiles arriving.
+    void ModelArrive(const Files &paFiles) {
+        for (const auto &[prefix, kind] : paFiles)
             fModel.Arrive(prefix, kind);
         if (fModel.Cursor < 0 && !fModel.Ring.empty())
             fModel.Cursor = 0;
-        emit fForm->Watcher->FilesArrived(Paths(files));
+    }
+    // One to four files of the pool's prefixes, of any kind.
+    Files NewFiles() {
+        Files files;
+        for (int file = Pick(4); file >= 0; --file)
+            files.emplace_back(PoolPrefix(*fFolder, Pick(PrefixPool)),
+                               static_cast<std::size_t>(Pick(int(Suffixes.size()))));
+        return files;
+    }
+    // Effects: paFiles leave the disk, as the watcher reports it, and the model follows.
+    void Depart(const Files &paFiles) {
+        fStep = QStringLiteral("departure of %1 files").arg(paFiles.size());
+        ModelLeave(paFiles);
+        emit fForm->Watcher->FilesLeft(Paths(paFiles));
+    }
+    void Arrive(const Files &paFiles) {
+        fStep = QStringLiteral("arrival of %1 files").arg(paFiles.size());
+        ModelArrive(paFiles);
+        emit fForm->Watcher->FilesArrived(Paths(paFiles));
     }
     void Key(const char *paName, int paKey, Qt::KeyboardModifiers paModifiers = Qt::NoModifier) {
         fStep = QLatin1String(paName);
@@ -355,7 +369,9 @@ private:
             doomed.push_back(fModel.Cursor);
         const bool asks = doomed.size() > 1;
         const bool yes = !asks || Chance(70);
-        std::vector<std::pair<QString, std::size_t>> meanwhile;
+        Files left;
+        Files came;
+        bool news = false;
         if (asks) {
             int files = 0;
             for (const int index : doomed)
@@ -364,10 +380,13 @@ private:
                 OverviewText::DeleteQuestion(static_cast<int>(doomed.size()), files);
             fDialogs.QuestionAnswers = {yes ? mrYes : mrNo};
             // A live folder's news while the question waits, now and then.
-            if (Chance(30)) {
-                meanwhile = SomeFiles();
-                fDialogs.BeforeAnswer = [this, meanwhile] {
-                    emit fForm->Watcher->FilesLeft(Paths(meanwhile));
+            news = Chance(30);
+            if (news) {
+                left = SomeFiles();
+                came = Chance(50) ? NewFiles() : Files();
+                fDialogs.BeforeAnswer = [this, left, came] {
+                    emit fForm->Watcher->FilesLeft(Paths(left));
+                    emit fForm->Watcher->FilesArrived(Paths(came));
                 };
             }
             Key(yes ? "Del answered Yes" : "Del answered No", Qt::Key_Delete);
@@ -378,16 +397,13 @@ private:
             QCOMPARE(fDialogs.Questions.size(), questionsBefore);
         }
         fDialogs.BeforeAnswer = nullptr;
-        if (!meanwhile.empty()) {
-            for (ModelDelete &pending : fModel.Pending)
-                for (ModelSet &set : pending.Sets)
-                    for (const auto &[prefix, kind] : meanwhile)
-                        if (set.Prefix == prefix)
-                            set.Files[kind] = false;
-            for (const auto &[prefix, kind] : meanwhile)
-                fReached.MarkedSetsLeft += fModel.Leave(prefix, kind);
+        if (news) {
+            ModelLeave(left);
+            ModelArrive(came);
             ++fReached.NewsWhileAsking;
-            fStep += QStringLiteral(", %1 files leaving meanwhile").arg(meanwhile.size());
+            fStep += QStringLiteral(", %1 files leaving and %2 arriving meanwhile")
+                         .arg(left.size())
+                         .arg(came.size());
         }
         if (!yes)
             return;
@@ -423,11 +439,9 @@ private:
     void Step() {
         const int choice = Pick(100);
         if (choice < 16) {
-            Arrive();
+            Arrive(NewFiles());
         } else if (choice < 24) {
-            const std::vector<std::pair<QString, std::size_t>> files = SomeFiles();
-            fStep.clear();
-            Depart(files);
+            Depart(SomeFiles());
         } else if (choice < 50) {
             Mark();
         } else if (choice < 70) {
