@@ -77,7 +77,7 @@ public:
         paFiles = Files;
         return true;
     }
-    int AskYesNo(QWidget *, QuestionIcon, const QString &, const QString &,
+    int AskYesNo(QWidget *, QuestionIcon, const QString &, const QString &, const QString &,
                  const QString &) override {
         AnsweredNs = Clock.nsecsElapsed();
         return mrYes;

@@ -40,7 +40,8 @@ bool QtDialogs::ChooseFiles(QWidget *paOwner, const QString &paFileName, QString
 }
 
 int QtDialogs::AskYesNo(QWidget *paOwner, QuestionIcon paIcon, const QString &paTitle,
-                        const QString &paText, const QString &paDetail) {
+                        const QString &paText, const QString &paDetail,
+                        const QString &paDetailedText) {
     ShowOwner(paOwner);
     QMessageBox box(paIcon == QuestionIcon::Error ? QMessageBox::Critical : QMessageBox::Question,
                     paTitle, paText, QMessageBox::Yes | QMessageBox::No, paOwner);
@@ -48,6 +49,9 @@ int QtDialogs::AskYesNo(QWidget *paOwner, QuestionIcon paIcon, const QString &pa
     box.setInformativeText(paDetail);
     if (auto *detail = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
         detail->setTextFormat(Qt::PlainText);
+    // Shown in a plain text field, behind a button of its own that neither Enter nor Escape
+    // presses.
+    box.setDetailedText(paDetailedText);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     box.button(QMessageBox::Yes)->setText(QObject::tr("&Yes"));

@@ -34,11 +34,13 @@ public:
     // filters of OpenFilters, recordings first. Returns false when the user cancelled; otherwise
     // paFiles holds the full paths picked, in the dialog's order.
     virtual bool ChooseFiles(QWidget *paOwner, const QString &paFileName, QStringList &paFiles) = 0;
-    // Asks paText with paIcon's icon, paDetail below it (nothing when empty), and the buttons Yes
-    // and No, No the default: Enter answers No, so a question never deletes on a stray key.
-    // Returns mrYes for Yes and another result for every other answer.
+    // Asks paText with paIcon's icon, paDetail below it (nothing when empty), paDetailedText behind
+    // the box's details button (none when empty), and the buttons Yes and No, No the default:
+    // Enter answers No, so a question never deletes on a stray key. Returns mrYes for Yes and
+    // another result for every other answer.
     virtual int AskYesNo(QWidget *paOwner, QuestionIcon paIcon, const QString &paTitle,
-                         const QString &paText, const QString &paDetail) = 0;
+                         const QString &paText, const QString &paDetail,
+                         const QString &paDetailedText = QString()) = 0;
     // Shows an error box with one OK button.
     virtual void ShowError(QWidget *paOwner, const QString &paTitle, const QString &paText) = 0;
 };
@@ -47,6 +49,7 @@ class QtDialogs : public Dialogs {
 public:
     bool ChooseFiles(QWidget *paOwner, const QString &paFileName, QStringList &paFiles) override;
     int AskYesNo(QWidget *paOwner, QuestionIcon paIcon, const QString &paTitle,
-                 const QString &paText, const QString &paDetail) override;
+                 const QString &paText, const QString &paDetail,
+                 const QString &paDetailedText) override;
     void ShowError(QWidget *paOwner, const QString &paTitle, const QString &paText) override;
 };

@@ -26,18 +26,13 @@ namespace {
 const char *const IncompleteQuestion = "Do you want to delete incomplete set(s).";
 const char *const QuestionTitle = "Error";
 
-// What the question about incomplete sets would delete, counted: "3 sets, 7 files".
-QString IncompleteSetsDetail(const GroupCollection &paGroups) {
-    int sets = 0;
-    int files = 0;
-    const tGroup *head = paGroups.Head();
-    for (const tGroup *set = head; set != nullptr;
-         set = GroupCollection::Succ(set) == head ? nullptr : GroupCollection::Succ(set))
-        if (!set->IsComplete()) {
-            ++sets;
-            files += set->FileCount();
-        }
-    return SetsAndFilesText(sets, files);
+// Asks whether the incomplete sets go, saying how many and, since Yes deletes the files each one
+// has, which with what each lacks. Returns true for Yes.
+bool AnsweredYes(Dialogs &paDialogs, QWidget *paOwner, const GroupCollection &paGroups) {
+    const IncompleteSetsTexts incomplete = IncompleteSetsText(paGroups);
+    return paDialogs.AskYesNo(paOwner, QuestionIcon::Error, QString::fromUtf8(QuestionTitle),
+                              QString::fromUtf8(IncompleteQuestion), incomplete.Count,
+                              incomplete.Sets) == mrYes;
 }
 
 // Effects: hands the heap's free pages back to the system. glibc gives back only the heap's top
@@ -118,10 +113,7 @@ void TForm1::OpenChosenFiles(ExactPaths paFiles, UndeletedFiles &paUndeleted) {
     if (!passedOver.empty())
         fDialogs->ShowError(this, ErrorBoxTitle(), PassedOverText(passedOver));
     fTravel = 1;
-    if (ListOfGroups->IsSomeGroupIncomplete() &&
-        fDialogs->AskYesNo(this, QuestionIcon::Error, QString::fromUtf8(QuestionTitle),
-                           QString::fromUtf8(IncompleteQuestion),
-                           IncompleteSetsDetail(*ListOfGroups)) == mrYes) {
+    if (ListOfGroups->IsSomeGroupIncomplete() && AnsweredYes(*fDialogs, this, *ListOfGroups)) {
         const quint64 batch = DeleteSets(ListOfGroups->TakeIncompleteGroups());
         ActiveGroup = ListOfGroups->Head();
         ShowActiveGroupAfterDeleting(batch, paUndeleted);

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 // Left at Qt's default, the application name is the executable's name.
@@ -25,6 +26,58 @@ QString SetsAndFilesText(int paSets, int paFiles) {
         .arg(paSets == 1 ? QStringLiteral("set") : QStringLiteral("sets"))
         .arg(paFiles)
         .arg(paFiles == 1 ? QStringLiteral("file") : QStringLiteral("files"));
+}
+
+namespace {
+// The kinds as the question names them, indexed as Kinds.
+constexpr std::array<const char *, Kinds.size()> KindNames = {"clip", "description", "bitmap still",
+                                                              "JPEG still"};
+
+// "clip", "clip and description", "clip, description and JPEG still".
+QString KindList(const std::vector<const char *> &paNames) {
+    QString text;
+    for (std::size_t index = 0; index < paNames.size(); ++index) {
+        if (index > 0)
+            text += index + 1 == paNames.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
+        text += QLatin1String(paNames[index]);
+    }
+    return text;
+}
+
+// "/rec/north_0301 lacks its bitmap still; Yes deletes its clip, description and JPEG still".
+QString IncompleteSetLine(const tGroup &paSet) {
+    std::vector<const char *> lacks;
+    std::vector<const char *> has;
+    for (const KindInfo &kind : Kinds)
+        (paSet.HasFile(kind.Value) ? has : lacks)
+            .push_back(KindNames[static_cast<std::size_t>(kind.Value)]);
+    QString line = DisplayPath(paSet.Prefix()) + QStringLiteral(" lacks its ") + KindList(lacks);
+    if (!has.empty())
+        line += QStringLiteral("; Yes deletes its ") + KindList(has);
+    return line;
+}
+} // namespace
+
+IncompleteSetsTexts IncompleteSetsText(const GroupCollection &paGroups) {
+    int sets = 0;
+    int files = 0;
+    QStringList named;
+    const tGroup *head = paGroups.Head();
+    for (const tGroup *set = head; set != nullptr;
+         set = GroupCollection::Succ(set) == head ? nullptr : GroupCollection::Succ(set)) {
+        if (set->IsComplete())
+            continue;
+        ++sets;
+        files += set->FileCount();
+        if (named.size() < IncompleteSetsNamed)
+            named.append(IncompleteSetLine(*set));
+    }
+    const int more = sets - static_cast<int>(named.size());
+    if (more > 0)
+        named.append(QStringLiteral("and %1 more %2")
+                         .arg(more)
+                         .arg(more == 1 ? QStringLiteral("set") : QStringLiteral("sets")));
+    return {SetsAndFilesText(sets, files), named.join(u'\n')};
 }
 
 QString StalledClipText(const QString &paClip) {

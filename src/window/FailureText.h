@@ -21,6 +21,17 @@ QString ErrorBoxTitle();
 QString ErrorBoxText(const QString &paMessage);
 // How many sets and files a question's deletion means: "3 sets, 7 files", "1 set, 1 file".
 QString SetsAndFilesText(int paSets, int paFiles);
+
+// How many incomplete sets the question after opening lists by name before it counts the rest.
+inline constexpr int IncompleteSetsNamed = 20;
+// What the question after opening would delete: how many (SetsAndFilesText), and which, one line
+// for each of the first IncompleteSetsNamed incomplete sets in ring order, saying what it lacks
+// and what Yes deletes of it, then how many more there are.
+struct IncompleteSetsTexts {
+    QString Count;
+    QString Sets;
+};
+IncompleteSetsTexts IncompleteSetsText(const GroupCollection &paGroups);
 // The report of a clip that was stopped because it showed nothing new for too long.
 QString StalledClipText(const QString &paClip);
 // The report of the clip paClip that failed for paFailure, naming it.

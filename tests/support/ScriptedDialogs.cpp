@@ -16,11 +16,13 @@ bool ScriptedDialogs::ChooseFiles(QWidget *, const QString &paFileName, QStringL
 }
 
 int ScriptedDialogs::AskYesNo(QWidget *, QuestionIcon paIcon, const QString &paTitle,
-                              const QString &paText, const QString &paDetail) {
+                              const QString &paText, const QString &paDetail,
+                              const QString &paDetailedText) {
     QuestionIcons.append(paIcon);
     QuestionTitles.append(paTitle);
     Questions.append(paText);
     QuestionDetails.append(paDetail);
+    QuestionDetailedTexts.append(paDetailedText);
     if (BeforeAnswer)
         BeforeAnswer();
     if (QuestionAnswers.isEmpty()) {

@@ -19,12 +19,14 @@ public:
     QStringList Questions;
     QStringList QuestionTitles;
     QStringList QuestionDetails;
+    QStringList QuestionDetailedTexts;
     QList<QuestionIcon> QuestionIcons;
     QStringList Errors;
     QStringList ErrorTitles;
 
     bool ChooseFiles(QWidget *paOwner, const QString &paFileName, QStringList &paFiles) override;
     int AskYesNo(QWidget *paOwner, QuestionIcon paIcon, const QString &paTitle,
-                 const QString &paText, const QString &paDetail) override;
+                 const QString &paText, const QString &paDetail,
+                 const QString &paDetailedText) override;
     void ShowError(QWidget *paOwner, const QString &paTitle, const QString &paText) override;
 };

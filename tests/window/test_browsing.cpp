@@ -1,5 +1,6 @@
 // Opening files, walking the sets and deleting them, driven through the window's buttons.
 #include "ActionButton.h"
+#include "FailureText.h"
 #include "Image.h"
 #include "MediaPlayer.h"
 #include "RadioGroup.h"
@@ -170,6 +171,49 @@ private slots:
         } else {
             QCOMPARE(fFolder->Listing(), before);
         }
+    }
+
+    // The question says how many sets and files Yes deletes, and which sets with what each
+    // lacks: the first IncompleteSetsNamed in ring order, then how many more; complete sets are
+    // not named.
+    void incompleteSetsAreNamed() {
+        QStringList files = fFolder->CompleteSet("full_1_1", Qt::red);
+        for (const char *kind : {".avi", ".xml", ".jpg"})
+            files << fFolder->Plain(QStringLiteral("nobmp_2_1") + kind);
+        files << fFolder->Plain("lone_3_1.xml");
+        Open(files);
+        QCOMPARE(fDialogs.Questions, QStringList{"Do you want to delete incomplete set(s)."});
+        QCOMPARE(fDialogs.QuestionDetails, QStringList{"2 sets, 4 files"});
+        QCOMPARE(fDialogs.QuestionDetailedTexts,
+                 QStringList{fFolder->Path("nobmp_2 lacks its bitmap still; Yes deletes its "
+                                           "clip, description and JPEG still\n") +
+                             fFolder->Path("lone_3 lacks its clip, bitmap still and JPEG still; "
+                                           "Yes deletes its description")});
+        QCOMPARE(fForm->ListOfGroups->GetCount(), 3);
+    }
+    void incompleteSetsBeyondTheNamedAreCounted_data() {
+        QTest::addColumn<int>("sets");
+        QTest::addColumn<QString>("rest");
+        QTest::newRow("as many as named") << IncompleteSetsNamed << QString();
+        QTest::newRow("one more") << IncompleteSetsNamed + 1 << QString("\nand 1 more set");
+        QTest::newRow("many more") << IncompleteSetsNamed + 30 << QString("\nand 30 more sets");
+    }
+    void incompleteSetsBeyondTheNamedAreCounted() {
+        QFETCH(int, sets);
+        QFETCH(QString, rest);
+        QStringList files;
+        QStringList named;
+        for (int index = 0; index < sets; ++index) {
+            files << fFolder->Plain(QStringLiteral("clip_%1_1.avi").arg(index));
+            if (index < IncompleteSetsNamed)
+                named << fFolder->Path(QStringLiteral("clip_%1").arg(index)) +
+                             " lacks its description, bitmap still and JPEG still; Yes deletes "
+                             "its clip";
+        }
+        Open(files);
+        QCOMPARE(fDialogs.QuestionDetails,
+                 QStringList{QStringLiteral("%1 sets, %1 files").arg(sets)});
+        QCOMPARE(fDialogs.QuestionDetailedTexts, QStringList{named.join('\n') + rest});
     }
 
     void singleBitmapFile_data() {

@@ -108,6 +108,7 @@ private slots:
         QString question;
         QString questionTitle;
         QString detail;
+        QString detailedText;
         bool errorIcon = false;
         bool noIsDefault = false;
         std::shared_ptr<bool> questionAnswered;
@@ -128,6 +129,7 @@ private slots:
                 question = box->text();
                 questionTitle = box->windowTitle();
                 detail = box->informativeText();
+                detailedText = box->detailedText();
                 errorIcon = box->icon() == QMessageBox::Critical;
                 noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
                 box->button(QMessageBox::Yes)->click();
@@ -143,6 +145,9 @@ private slots:
         QCOMPARE(question, QString("Do you want to delete incomplete set(s)."));
         QCOMPARE(questionTitle, QString("Error"));
         QCOMPARE(detail, QString("1 set, 1 file"));
+        QCOMPARE(detailedText,
+                 folder.Path("part_2 lacks its clip, bitmap still and JPEG still; Yes deletes "
+                             "its description"));
         QVERIFY(errorIcon);
         QVERIFY(noIsDefault);
         QCOMPARE(form.ListOfGroups->GetCount(), 1);
