@@ -6,7 +6,24 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cstdio>
+#include <vector>
+
 namespace {
+// Set once by EndAll, on the window's thread, and never cleared.
+bool Ended = false;
+// The dialogs whose exec runs now, the innermost last; not owned (each lives on its caller's
+// stack).
+std::vector<QDialog *> Running;
+
+// Runs paDialog's exec, known to EndAll meanwhile. Returns its result.
+int Run(QDialog &paDialog) {
+    Running.push_back(&paDialog);
+    const int result = paDialog.exec();
+    Running.pop_back();
+    return result;
+}
+
 // Box texts name files, and a file name may hold anything that reads as markup.
 void ShowAsPlainText(QMessageBox &paBox) {
     paBox.setTextFormat(Qt::PlainText);
@@ -20,6 +37,8 @@ void ShowOwner(QWidget *paOwner) {
 } // namespace
 
 bool QtDialogs::ChooseFiles(QWidget *paOwner, const QString &paFileName, QStringList &paFiles) {
+    if (Ended)
+        return false;
     ShowOwner(paOwner);
     QFileDialog dialog(paOwner);
     dialog.setFileMode(QFileDialog::ExistingFiles);
@@ -33,7 +52,7 @@ bool QtDialogs::ChooseFiles(QWidget *paOwner, const QString &paFileName, QString
         dialog.setDirectory(paFileName);
     else if (!paFileName.isEmpty())
         dialog.selectFile(paFileName);
-    if (dialog.exec() != QDialog::Accepted)
+    if (Run(dialog) != QDialog::Accepted || Ended)
         return false;
     paFiles = dialog.selectedFiles();
     return true;
@@ -42,6 +61,8 @@ bool QtDialogs::ChooseFiles(QWidget *paOwner, const QString &paFileName, QString
 int QtDialogs::AskYesNo(QWidget *paOwner, QuestionIcon paIcon, const QString &paTitle,
                         const QString &paText, const QString &paDetail,
                         const QString &paDetailedText) {
+    if (Ended)
+        return mrNo;
     ShowOwner(paOwner);
     QMessageBox box(paIcon == QuestionIcon::Error ? QMessageBox::Critical : QMessageBox::Question,
                     paTitle, paText, QMessageBox::Yes | QMessageBox::No, paOwner);
@@ -56,12 +77,29 @@ int QtDialogs::AskYesNo(QWidget *paOwner, QuestionIcon paIcon, const QString &pa
     box.setEscapeButton(QMessageBox::No);
     box.button(QMessageBox::Yes)->setText(QObject::tr("&Yes"));
     box.button(QMessageBox::No)->setText(QObject::tr("&No"));
-    return box.exec() == QMessageBox::Yes ? mrYes : mrNo;
+    const int answer = Run(box);
+    return answer == QMessageBox::Yes && !Ended ? mrYes : mrNo;
 }
 
 void QtDialogs::ShowError(QWidget *paOwner, const QString &paTitle, const QString &paText) {
+    if (Ended) {
+        std::fprintf(stderr, "%s: %s\n", paTitle.toLocal8Bit().constData(),
+                     paText.toLocal8Bit().constData());
+        return;
+    }
     ShowOwner(paOwner);
     QMessageBox box(QMessageBox::Critical, paTitle, paText, QMessageBox::Ok, paOwner);
     ShowAsPlainText(box);
-    box.exec();
+    Run(box);
+}
+
+void QtDialogs::EndAll() {
+    Ended = true;
+    // Each exec returns once the loops inside it have.
+    for (QDialog *dialog : Running)
+        dialog->reject();
+}
+
+bool QtDialogs::IsShowing() {
+    return !Running.empty();
 }

@@ -52,4 +52,11 @@ public:
                  const QString &paText, const QString &paDetail,
                  const QString &paDetailedText) override;
     void ShowError(QWidget *paOwner, const QString &paTitle, const QString &paText) override;
+
+    // Effects: for the rest of the program, on the window's thread: every dialog up closes, its
+    // question unanswered (not Yes, no files chosen), and none is shown again; an error box's
+    // text goes to standard error instead. The program is ending and nobody is there to answer.
+    static void EndAll();
+    // True while a dialog's own event loop runs, until its exec has returned.
+    static bool IsShowing();
 };

@@ -1,7 +1,10 @@
 #include "ExitSignals.h"
 
+#include "Dialogs.h"
+
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -19,6 +22,16 @@ extern "C" void WriteSignal(int paSignal) {
     [[maybe_unused]] const ssize_t written = ::write(Pipe[1], &number, 1);
     errno = saved;
 }
+
+// Closes the windows once no dialog's loop runs: the command that showed the dialog then has
+// ended too, and does not go on in a window already closed.
+void CloseWindowsOnceNoDialogRuns() {
+    if (QtDialogs::IsShowing()) {
+        QTimer::singleShot(0, qApp, CloseWindowsOnceNoDialogRuns);
+        return;
+    }
+    QApplication::closeAllWindows();
+}
 } // namespace
 
 void CloseWindowsOnExitSignals() {
@@ -29,7 +42,8 @@ void CloseWindowsOnExitSignals() {
         char numbers[16];
         while (::read(Pipe[0], numbers, sizeof numbers) > 0) {
         }
-        QApplication::closeAllWindows();
+        QtDialogs::EndAll();
+        CloseWindowsOnceNoDialogRuns();
     });
     struct sigaction action = {};
     action.sa_handler = WriteSignal;

@@ -1,6 +1,7 @@
 // The window with its real Qt dialogs, answered as a user would: pick files, answer the
 // question, acknowledge the error box.
 #include "ActionButton.h"
+#include "ExitSignals.h"
 #include "PendingDeletes.h"
 #include "PictureArea.h"
 #include "RadioGroup.h"
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -262,6 +264,68 @@ private slots:
             QCOMPARE(box.Shown, box.Text);
             QCOMPARE(box.Format, Qt::PlainText);
         }
+    }
+
+    // A signal while a real box is up ends it unanswered, and the window closes as the program
+    // ends, carrying out the delete that waits its grace: two sets marked in the overview and
+    // asked about stay, the one deleted before them goes. Last: the boxes stay ended for the rest
+    // of the process.
+    void aSignalAtAQuestionCarriesOutTheWaitingDelete() {
+        RecordingFolder folder;
+        QStringList waiting, asked;
+        for (const char letter : {'a', 'b', 'c'})
+            (letter == 'a' ? waiting : asked)
+                << folder.CompleteSet(QStringLiteral("cam_%1_1200").arg(letter), Qt::blue);
+        TForm1 form; // the real dialogs
+        form.FilePatience = TestFilePatience;
+        form.RushInterval = std::chrono::milliseconds(0);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.OpenNamedPaths({folder.Root()}, folder.Root());
+        QCOMPARE(form.ListOfGroups->GetCount(), 3);
+        QTest::keyClick(&form, Qt::Key_Delete);
+        QVERIFY(!form.Pending->IsEmpty());
+        QTest::keyClick(&form, Qt::Key_G);
+        QVERIFY(form.IsOverviewShown());
+        QTest::keyClick(&form, Qt::Key_A, Qt::ControlModifier);
+
+        CloseWindowsOnExitSignals();
+        QString question;
+        const auto signalled = WhenModal([&question](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box != nullptr);
+            question = box->text();
+            std::raise(SIGTERM);
+        });
+        QTest::keyClick(&form, Qt::Key_Delete);
+        QVERIFY2(*signalled, "the overview's question did not come up");
+        QVERIFY2(question.contains('2'), qPrintable(question));
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 2 * DialogDeadlineMs);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QVERIFY(form.Pending->IsEmpty());
+        for (const QString &file : waiting)
+            QVERIFY2(!QFile::exists(file), qPrintable(file));
+        for (const QString &file : asked)
+            QVERIFY2(QFile::exists(file), qPrintable(file));
+        QCOMPARE(form.ListOfGroups->GetCount(), 2);
+
+        // No dialog comes after it: each returns at once, unanswered.
+        bool shown = false;
+        QTimer closer; // should one come up, it is closed and the test fails instead of hanging
+        QObject::connect(&closer, &QTimer::timeout, [&shown] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                shown = true;
+                dialog->reject();
+            }
+        });
+        closer.start(10);
+        QtDialogs dialogs;
+        QStringList picked;
+        QVERIFY(!dialogs.ChooseFiles(nullptr, folder.Root(), picked));
+        QCOMPARE(
+            dialogs.AskYesNo(nullptr, QuestionIcon::Error, "Error", question, QString(), QString()),
+            int(mrNo));
+        QVERIFY(!shown);
     }
 };
 
