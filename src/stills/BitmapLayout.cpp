@@ -1,17 +1,11 @@
 #include "BitmapLayout.h"
 
-#include "PlatformError.h"
-
 #include <algorithm>
 
 namespace {
 
 constexpr qsizetype FileHeaderSize = 14;
 constexpr qsizetype MaskOffset = FileHeaderSize + 40; // masks follow the first 40 header bytes
-
-// Larger images are refused before anything is allocated for them.
-constexpr std::int64_t MaximumSide = 30000;
-constexpr std::int64_t MaximumPixels = 256LL * 1024 * 1024;
 
 // Compression values of the Windows headers.
 constexpr std::uint32_t WindowsRgb = 0;
@@ -157,21 +151,21 @@ BitmapChannel ChannelOf(std::uint32_t paMask, int paBitsPerPixel) {
     return channel;
 }
 
-void CheckDimensions(std::int64_t paWidth, std::int64_t paHeight) {
+// Larger images are refused before anything is allocated for them.
+void CheckDimensions(std::int64_t paWidth, std::int64_t paHeight, const QString &paPath) {
     const std::int64_t rows = paHeight < 0 ? -paHeight : paHeight;
-    if (paWidth <= 0 || rows == 0 || paWidth > MaximumSide || rows > MaximumSide ||
-        paWidth * rows > MaximumPixels) {
+    if (paWidth <= 0 || rows == 0) {
         RejectBitmap();
+    }
+    if (paWidth > BitmapMaximumSide || rows > BitmapMaximumSide ||
+        paWidth * rows > BitmapMaximumPixels) {
+        ThrowTooLarge(paPath, paWidth, rows, BitmapMaximumSide, BitmapMaximumPixels);
     }
 }
 
 } // namespace
 
-void RejectBitmap() {
-    throw PlatformError(QStringLiteral("Bitmap image is not valid"));
-}
-
-BitmapLayout ReadBitmapLayout(const QByteArray &paHead, qint64 paFileSize) {
+BitmapLayout ReadBitmapLayout(const QByteArray &paHead, qint64 paFileSize, const QString &paPath) {
     Q_ASSERT(paHead.size() >= std::min<qint64>(paFileSize, BitmapHeadSize));
     const qint64 fileSize = paFileSize;
     if (fileSize < FileHeaderSize + 4 || paHead[0] != 'B' || paHead[1] != 'M') {
@@ -210,7 +204,7 @@ BitmapLayout ReadBitmapLayout(const QByteArray &paHead, qint64 paFileSize) {
     if (planes != 1) {
         RejectBitmap();
     }
-    CheckDimensions(width, height);
+    CheckDimensions(width, height, paPath);
 
     BitmapLayout layout;
     layout.Width = static_cast<int>(width);

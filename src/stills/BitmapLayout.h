@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StillFailure.h"
+
 #include <QByteArray>
 #include <QRgb>
 
@@ -47,14 +49,14 @@ constexpr qsizetype BitmapHeadSize = 14 + 124 + 16 + 256 * 4;
 
 // Reads and checks the file header, the information header, the bit-field masks and the colour
 // table, and checks the layout against the file's size. paHead holds the file's first bytes, at
-// least the first BitmapHeadSize of them or the whole file; paFileSize is the whole file's size.
-// Throws PlatformError("Bitmap image is not valid") for anything this reader does not accept.
-BitmapLayout ReadBitmapLayout(const QByteArray &paHead, qint64 paFileSize);
+// least the first BitmapHeadSize of them or the whole file; paFileSize is the whole file's size;
+// paPath names the file in a failure, where known. Throws PlatformError: a bitmap past
+// BitmapMaximumSide or BitmapMaximumPixels is too large, anything else this reader does not
+// accept "not valid" (StillFailure.h).
+BitmapLayout ReadBitmapLayout(const QByteArray &paHead, qint64 paFileSize,
+                              const QString &paPath = QString());
 
 // The same for a whole file in memory.
 inline BitmapLayout ReadBitmapLayout(const QByteArray &paData) {
     return ReadBitmapLayout(paData, paData.size());
 }
-
-// Throws PlatformError("Bitmap image is not valid").
-[[noreturn]] void RejectBitmap();

@@ -5,7 +5,6 @@
 #include "BitmapRunLength.h"
 #include "BoxReduction.h"
 #include "FittedSize.h"
-#include "PlatformError.h"
 #include "StillFile.h"
 
 #include <algorithm>
@@ -92,7 +91,7 @@ BitmapLayout ReadLayout(StillFile &paFile) {
     if (!paFile.ReadAt(0, head.size(), head.data())) {
         RejectBitmap();
     }
-    return ReadBitmapLayout(head, paFile.Size());
+    return ReadBitmapLayout(head, paFile.Size(), paFile.Path());
 }
 
 // The part of the open bitmap paFile that paArea shows, at 1:1.

@@ -12,8 +12,10 @@
 // cut to paArea. Of a file with uncompressed pixel data, only the headers and the shown rows and
 // columns are read, once the file is known to hold all the rows its headers promise. Requires
 // paArea to be non-empty. Throws PlatformError: "Cannot open file \"<path>\". <system reason>" when
-// the file cannot be read, "Bitmap image is not valid" when its content is not a bitmap this reader
-// accepts. The whole bitmap's size goes to *paWholeSize where that is given.
+// the file cannot be read, the still "cannot be shown" when it is not a regular file, is "larger
+// than the program shows" past the limits, "Bitmap image is not valid" when its content is not a
+// bitmap this reader accepts (StillFailure.h). The whole bitmap's size goes to *paWholeSize where
+// that is given.
 QImage ReadBitmapFile(const QString &paPath, QSize paArea, QSize *paWholeSize = nullptr);
 
 // A bitmap that fits paArea as ReadBitmapFile reads it, pixel for pixel; a larger one whole,
@@ -23,6 +25,6 @@ QImage ReadBitmapFile(const QString &paPath, QSize paArea, QSize *paWholeSize = 
 // given. Requires paArea non-empty; throws as ReadBitmapFile does.
 QImage ReadBitmapFileFitted(const QString &paPath, QSize paArea, QSize *paWholeSize = nullptr);
 
-// Decodes a whole bitmap file in memory. Throws PlatformError("Bitmap image is not valid") for
-// content this reader does not accept.
+// Decodes a whole bitmap file in memory. Throws PlatformError as ReadBitmapFile does for content
+// this reader does not accept, naming no file.
 QImage DecodeBitmap(const QByteArray &paData);

@@ -2,6 +2,7 @@
 
 #include "FittedSize.h"
 #include "PlatformError.h"
+#include "StillFailure.h"
 #include "StillFile.h"
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 // After <cstdio>: the decoder's header needs FILE and size_t.
 #include <jerror.h>
 #include <jpeglib.h>
+
+static_assert(JpegMaximumSide == JPEG_MAX_DIMENSION);
 
 namespace {
 
@@ -45,10 +48,6 @@ struct ErrorTrap {
 
 // Warnings and traces are not shown: damaged data is expected and shown as far as it decodes.
 void IgnoreMessage(j_common_ptr, int) {}
-
-[[noreturn]] void ThrowJpegError(int paCode, const QString &paText) {
-    throw PlatformError(QStringLiteral("JPEG error #%1: %2").arg(paCode).arg(paText));
-}
 
 // Where the decoded rows go: Count rows from the top, Width pixels each, row y at
 // First + y * Stride, except that the last row goes to LastRow where that is given.
@@ -162,9 +161,14 @@ public:
         return true;
     }
 
-    [[noreturn]] void ThrowTrappedError() const {
+    // Throws what stopped the decoder; a still past the decoder's limit is too large for
+    // paPath.
+    [[noreturn]] void ThrowTrappedError(const QString &paPath = QString()) const {
         if (fWasAbandoned)
             throw PlatformError(QStringLiteral("The still was no longer wanted"));
+        if (fTrap.Code == JERR_IMAGE_TOO_BIG && fInfo.image_width > 0 && fInfo.image_height > 0)
+            ThrowTooLarge(paPath, fInfo.image_width, fInfo.image_height, JpegMaximumSide,
+                          JpegMaximumPixels);
         ThrowJpegError(fTrap.Code, QString::fromLatin1(fTrap.Text));
     }
 
@@ -211,20 +215,17 @@ void InksToColours(QImage &paImage, bool paStoredInverted) {
 }
 
 // Effects: reads paData's header into paDecompression and refuses stills of more than
-// paMaximumPixels. Returns whether the still is stored as inks, which then come out as CMYK.
+// paMaximumPixels, naming paPath. Returns whether the still is stored as inks, which then come out
+// as CMYK.
 bool ReadHeaderWithin(Decompression &paDecompression, const QByteArray &paData,
-                      qint64 paMaximumPixels) {
+                      qint64 paMaximumPixels, const QString &paPath) {
     if (!paDecompression.ReadHeader(paData))
-        paDecompression.ThrowTrappedError();
+        paDecompression.ThrowTrappedError(paPath);
     const jpeg_decompress_struct &info = paDecompression.Info();
     const qint64 pixels = qint64{info.image_width} * info.image_height;
     if (pixels > paMaximumPixels)
-        ThrowJpegError(JERR_IMAGE_TOO_BIG,
-                       QStringLiteral("The image of %1 x %2 pixels is larger than the %3 "
-                                      "megapixels that can be shown")
-                           .arg(info.image_width)
-                           .arg(info.image_height)
-                           .arg(paMaximumPixels / 1'000'000));
+        ThrowTooLarge(paPath, info.image_width, info.image_height, JpegMaximumSide,
+                      paMaximumPixels);
     const bool inks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     // The decoder converts everything else to RGB itself; inks come as CMYK, four bytes a pixel
     // like RGB32, and are converted in place.
@@ -331,7 +332,7 @@ QImage DecodePartOf(Decompression &paDecompression, bool paInks, QRect paPart) {
 QImage DecodeJpeg(const QByteArray &paData, QSize paArea, qint64 paMaximumPixels) {
     Q_ASSERT(!paArea.isEmpty());
     Decompression decompression;
-    const bool inks = ReadHeaderWithin(decompression, paData, paMaximumPixels);
+    const bool inks = ReadHeaderWithin(decompression, paData, paMaximumPixels, QString());
     return DecodeCut(decompression, inks, paArea);
 }
 
@@ -343,7 +344,7 @@ QImage ReadJpegFile(const QString &paPath, QSize paArea, QSize *paWholeSize,
     // decoder, as it could from a mapping.
     const QByteArray content = StillFile(paPath).ReadAll();
     Decompression decompression(paAbandoned);
-    const bool inks = ReadHeaderWithin(decompression, content, JpegMaximumPixels);
+    const bool inks = ReadHeaderWithin(decompression, content, JpegMaximumPixels, paPath);
     if (paWholeSize != nullptr)
         *paWholeSize = WholeSizeOf(decompression.Info());
     return DecodeCut(decompression, inks, paArea);
@@ -352,15 +353,15 @@ QImage ReadJpegFile(const QString &paPath, QSize paArea, QSize *paWholeSize,
 QImage DecodeJpegToFit(const QByteArray &paData, QSize paBox, qint64 paMaximumPixels) {
     Q_ASSERT(!paBox.isEmpty());
     Decompression decompression;
-    const bool inks = ReadHeaderWithin(decompression, paData, paMaximumPixels);
+    const bool inks = ReadHeaderWithin(decompression, paData, paMaximumPixels, QString());
     return DecodeScaled(decompression, inks, FittedSize(WholeSizeOf(decompression.Info()), paBox));
 }
 
 QImage DecodeJpegFitted(const QByteArray &paData, QSize paArea, QSize *paWholeSize,
-                        const std::atomic<bool> *paAbandoned) {
+                        const std::atomic<bool> *paAbandoned, const QString &paPath) {
     Q_ASSERT(!paArea.isEmpty());
     Decompression decompression(paAbandoned);
-    const bool inks = ReadHeaderWithin(decompression, paData, JpegMaximumPixels);
+    const bool inks = ReadHeaderWithin(decompression, paData, JpegMaximumPixels, paPath);
     const QSize whole = WholeSizeOf(decompression.Info());
     if (paWholeSize != nullptr)
         *paWholeSize = whole;
@@ -373,14 +374,14 @@ QImage DecodeJpegFitted(const QByteArray &paData, QSize paArea, QSize *paWholeSi
 QImage ReadJpegFileFitted(const QString &paPath, QSize paArea, QSize *paWholeSize,
                           const std::atomic<bool> *paAbandoned) {
     // Read whole, as the natural reader reads it.
-    return DecodeJpegFitted(StillFile(paPath).ReadAll(), paArea, paWholeSize, paAbandoned);
+    return DecodeJpegFitted(StillFile(paPath).ReadAll(), paArea, paWholeSize, paAbandoned, paPath);
 }
 
 QImage DecodeJpegPart(const QByteArray &paData, QRect paPart, QSize *paWholeSize,
-                      const std::atomic<bool> *paAbandoned) {
+                      const std::atomic<bool> *paAbandoned, const QString &paPath) {
     Q_ASSERT(!paPart.isEmpty());
     Decompression decompression(paAbandoned);
-    const bool inks = ReadHeaderWithin(decompression, paData, JpegMaximumPixels);
+    const bool inks = ReadHeaderWithin(decompression, paData, JpegMaximumPixels, paPath);
     if (paWholeSize != nullptr)
         *paWholeSize = WholeSizeOf(decompression.Info());
     return DecodePartOf(decompression, inks, paPart);
@@ -389,5 +390,5 @@ QImage DecodeJpegPart(const QByteArray &paData, QRect paPart, QSize *paWholeSize
 QImage ReadJpegFilePart(const QString &paPath, QRect paPart, QSize *paWholeSize,
                         const std::atomic<bool> *paAbandoned) {
     // Read whole, as the natural reader reads it.
-    return DecodeJpegPart(StillFile(paPath).ReadAll(), paPart, paWholeSize, paAbandoned);
+    return DecodeJpegPart(StillFile(paPath).ReadAll(), paPart, paWholeSize, paAbandoned, paPath);
 }

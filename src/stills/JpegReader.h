@@ -15,7 +15,9 @@
 // stills; baseline, progressive and arithmetic-coded. An Exif orientation is not applied.
 // Warnings are ignored: damaged or short data is shown as far as it decodes, the decoder
 // filling the rest. A still that does not decode throws PlatformError("JPEG error #<n>: <text>"),
-// n being the decoder's message number and the text its message.
+// n being the decoder's message number and the text its message; one past JpegMaximumSide or
+// the pixels allowed is "larger than the program shows", named where its file is known
+// (StillFailure.h).
 //
 // The readers that take paAbandoned stop decoding soon after it turns true, before the next row,
 // and throw PlatformError("The still was no longer wanted"); it must outlive the call.
@@ -31,7 +33,7 @@ QImage ReadJpegFile(const QString &paPath, QSize paArea, QSize *paWholeSize = nu
                     const std::atomic<bool> *paAbandoned = nullptr);
 
 // Decodes the part of the JPEG data that paArea shows. Requires paArea to be non-empty. Stills of
-// more than paMaximumPixels are refused with a "JPEG error".
+// more than paMaximumPixels are refused as too large.
 QImage DecodeJpeg(const QByteArray &paData, QSize paArea,
                   qint64 paMaximumPixels = JpegMaximumPixels);
 
@@ -48,9 +50,11 @@ QImage DecodeJpegToFit(const QByteArray &paData, QSize paBox,
 QImage ReadJpegFileFitted(const QString &paPath, QSize paArea, QSize *paWholeSize = nullptr,
                           const std::atomic<bool> *paAbandoned = nullptr);
 
-// The same for JPEG data in memory; throws as DecodeJpeg does.
+// The same for JPEG data in memory, read from paPath where given, which a failure names; throws
+// as DecodeJpeg does.
 QImage DecodeJpegFitted(const QByteArray &paData, QSize paArea, QSize *paWholeSize = nullptr,
-                        const std::atomic<bool> *paAbandoned = nullptr);
+                        const std::atomic<bool> *paAbandoned = nullptr,
+                        const QString &paPath = QString());
 
 // The part paPart of the still at its own size, cut to the still; null when nothing is left. Only
 // the rows down to the part's foot are decoded, and of those only the part's columns are turned
@@ -60,6 +64,8 @@ QImage DecodeJpegFitted(const QByteArray &paData, QSize paArea, QSize *paWholeSi
 QImage ReadJpegFilePart(const QString &paPath, QRect paPart, QSize *paWholeSize = nullptr,
                         const std::atomic<bool> *paAbandoned = nullptr);
 
-// The same for JPEG data in memory; throws as DecodeJpeg does.
+// The same for JPEG data in memory, read from paPath where given, which a failure names; throws
+// as DecodeJpeg does.
 QImage DecodeJpegPart(const QByteArray &paData, QRect paPart, QSize *paWholeSize = nullptr,
-                      const std::atomic<bool> *paAbandoned = nullptr);
+                      const std::atomic<bool> *paAbandoned = nullptr,
+                      const QString &paPath = QString());

@@ -1,43 +1,30 @@
 #include "StillFile.h"
 
 #include "FileNameBytes.h"
-
-#include "PlatformError.h"
+#include "StillFailure.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-StillFile::StillFile(const QString &paPath) : fPath(paPath) {
-    do {
-        fDescriptor = ::open(FileNameBytes(paPath).constData(), O_RDONLY | O_CLOEXEC);
-    } while (fDescriptor < 0 && errno == EINTR);
-    if (fDescriptor < 0)
-        ThrowCannotRead(qt_error_string(errno));
-    struct stat status {};
-    if (::fstat(fDescriptor, &status) != 0) {
-        const int error = errno;
-        ::close(fDescriptor);
-        ThrowCannotRead(qt_error_string(error));
-    }
-    if (S_ISDIR(status.st_mode)) {
-        ::close(fDescriptor);
+StillFile::StillFile(const QString &paPath) : fPath(paPath), fFile(FileNameBytes(paPath)) {
+    switch (fFile.Why()) {
+    case RegularFile::Refusal::None:
+        return;
+    case RegularFile::Refusal::CannotOpen:
+        ThrowCannotOpen(fPath, qt_error_string(fFile.Error()));
+    case RegularFile::Refusal::Folder:
         // The text Qt's own file class gives for a folder.
-        ThrowCannotRead(QCoreApplication::translate("QIODevice", "file to open is a directory"));
+        ThrowCannotOpen(fPath,
+                        QCoreApplication::translate("QIODevice", "file to open is a directory"));
+    default:
+        ThrowNotRegular(fPath, fFile.Why());
     }
-    fSize = status.st_size;
-}
-
-StillFile::~StillFile() {
-    ::close(fDescriptor);
 }
 
 QByteArray StillFile::ReadAll() {
-    QByteArray content(fSize, Qt::Uninitialized);
+    QByteArray content(Size(), Qt::Uninitialized);
     qint64 filled = ReadUpTo(0, content.size(), content.data());
     if (filled < content.size()) {
         content.truncate(filled);
@@ -57,21 +44,16 @@ bool StillFile::ReadAt(qint64 paOffset, qint64 paLength, char *paTarget) {
 qint64 StillFile::ReadUpTo(qint64 paOffset, qint64 paLength, char *paTarget) {
     qint64 filled = 0;
     while (filled < paLength) {
-        const ssize_t count = ::pread(fDescriptor, paTarget + filled,
+        const ssize_t count = ::pread(fFile.Descriptor(), paTarget + filled,
                                       static_cast<size_t>(paLength - filled), paOffset + filled);
         if (count < 0) {
             if (errno == EINTR)
                 continue;
-            ThrowCannotRead(qt_error_string(errno));
+            ThrowCannotOpen(fPath, qt_error_string(errno));
         }
         if (count == 0)
             break;
         filled += count;
     }
     return filled;
-}
-
-void StillFile::ThrowCannotRead(const QString &paReason) const {
-    throw PlatformError(
-        QStringLiteral("Cannot open file \"%1\". %2").arg(DisplayFileName(fPath), paReason));
 }

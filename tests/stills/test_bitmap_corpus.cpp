@@ -265,8 +265,13 @@ void TestBitmapCorpus::badFilesFailClearlyOrGiveTheSamePictureTwice() {
     const Outcome second = Decode(fCorpus.filePath(name));
     QCOMPARE(second.Read, first.Read);
     if (!first.Read) {
-        QCOMPARE(first.Error, InvalidMessage);
-        QCOMPARE(second.Error, InvalidMessage);
+        // Not valid, or larger than shown (as b/reallybig.bmp claims to be), naming the file.
+        const bool tooLarge =
+            first.Error.startsWith(
+                QStringLiteral("The still \"%1\" is ").arg(fCorpus.filePath(name))) &&
+            first.Error.contains(QLatin1String(", larger than the program shows: at most "));
+        QVERIFY2(first.Error == InvalidMessage || tooLarge, qPrintable(first.Error));
+        QCOMPARE(second.Error, first.Error);
         qInfo("%s: rejected", qPrintable(name));
         ++fBadRejected;
         return;

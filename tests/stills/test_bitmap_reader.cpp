@@ -5,6 +5,7 @@
 #include "LittleEndian.h"
 #include "PictureArea.h"
 #include "PlatformError.h"
+#include "StillFailure.h"
 
 #include <QFile>
 #include <QImage>
@@ -215,6 +216,9 @@ private slots:
     void readsFileFromDisk();
     void reportsFilesThatCannotBeOpened_data();
     void reportsFilesThatCannotBeOpened();
+    void refusesBitmapsLargerThanShown_data();
+    void refusesBitmapsLargerThanShown();
+    void namesTheFileOfABitmapLargerThanShown();
 };
 
 void TestBitmapReader::decodesPixels_data() {
@@ -482,12 +486,6 @@ void TestBitmapReader::rejectsInvalidContent_data() {
     QTest::newRow("width 0") << changed([](BitmapFile &paFile) { paFile.Width = 0; });
     QTest::newRow("width -2") << changed([](BitmapFile &paFile) { paFile.Width = -2; });
     QTest::newRow("height 0") << changed([](BitmapFile &paFile) { paFile.Height = 0; });
-    QTest::newRow("width 30001") << changed([](BitmapFile &paFile) { paFile.Width = 30001; });
-    QTest::newRow("height -30001") << changed([](BitmapFile &paFile) { paFile.Height = -30001; });
-    QTest::newRow("height of the most negative value")
-        << changed([](BitmapFile &paFile) { paFile.Height = std::numeric_limits<qint32>::min(); });
-    // Run-length data may leave pixels out, so only the pixel limit can refuse this one.
-    QTest::newRow("20000 x 20000 pixels") << RunLength(8, 20000, 20000, FromHex("0001")).Bytes();
     QTest::newRow("pixel data larger than the file")
         << changed([](BitmapFile &paFile) { paFile.Width = 3000; });
     QTest::newRow("run-length top-down") << RunLength(8, 2, -1,
@@ -629,6 +627,72 @@ void TestBitmapReader::reportsFilesThatCannotBeOpened() {
             QCOMPARE(error.Message(), start + reason);
         } else {
             QVERIFY(error.Message().size() > start.size());
+        }
+    }
+}
+
+// Valid or not past their headers, bitmaps past the limits are refused as larger than the program
+// shows, never as not valid: the sizes they claim, and the limit they pass.
+void TestBitmapReader::refusesBitmapsLargerThanShown_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("message");
+
+    const BitmapFile valid = Paletted(8, 2, 2, {C0, C1}, {{0, 1}, {1, 0}});
+    const auto changed = [&valid](auto paChange) {
+        BitmapFile file = valid;
+        paChange(file);
+        return file.Bytes();
+    };
+    const QString tooLarge =
+        QStringLiteral("The still is %1 x %2 pixels, larger than the program shows: at most %3");
+    const QString side = QStringLiteral("%1 pixels a side").arg(BitmapMaximumSide);
+    QTest::newRow("width 30001") << changed([](BitmapFile &paFile) { paFile.Width = 30001; })
+                                 << tooLarge.arg(30001).arg(2).arg(side);
+    QTest::newRow("height -30001") << changed([](BitmapFile &paFile) { paFile.Height = -30001; })
+                                   << tooLarge.arg(2).arg(30001).arg(side);
+    QTest::newRow("height of the most negative value")
+        << changed([](BitmapFile &paFile) { paFile.Height = std::numeric_limits<qint32>::min(); })
+        << tooLarge.arg(2).arg(qint64{1} << 31).arg(side);
+    // Run-length data may leave pixels out, so only the pixel limit can refuse this one.
+    QTest::newRow("20000 x 20000 pixels")
+        << RunLength(8, 20000, 20000, FromHex("0001")).Bytes()
+        << tooLarge.arg(20000).arg(20000).arg(
+               QStringLiteral("%1 megapixels").arg(BitmapMaximumPixels / 1'000'000));
+    QTest::newRow("30000 x 30000 pixels: the sides pass")
+        << RunLength(8, 30000, 30000, FromHex("0001")).Bytes()
+        << tooLarge.arg(30000).arg(30000).arg(
+               QStringLiteral("%1 megapixels").arg(BitmapMaximumPixels / 1'000'000));
+}
+
+void TestBitmapReader::refusesBitmapsLargerThanShown() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, message);
+    QCOMPARE(ErrorOf(file), message);
+}
+
+// A whole, valid bitmap of 100000 x 1 pixels read from its file: the message names it.
+void TestBitmapReader::namesTheFileOfABitmapLargerThanShown() {
+    BitmapFile wide;
+    wide.Width = 100000;
+    wide.Pixels = QByteArray(100000 * 3, '\x40');
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("wide.bmp"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(wide.Bytes()), wide.Bytes().size());
+    file.close();
+    for (const bool fitted : {false, true}) {
+        try {
+            fitted ? ReadBitmapFileFitted(path, PictureArea::Size)
+                   : ReadBitmapFile(path, PictureArea::Size);
+            QFAIL("the bitmap was read");
+        } catch (const PlatformError &error) {
+            QCOMPARE(error.Message(),
+                     QStringLiteral("The still \"%1\" is 100000 x 1 pixels, larger than the "
+                                    "program shows: at most %2 pixels a side")
+                         .arg(path)
+                         .arg(BitmapMaximumSide));
         }
     }
 }

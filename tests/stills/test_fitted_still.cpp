@@ -250,7 +250,7 @@ private slots:
         QTest::newRow("JPEG headers cut short")
             << int(Kind::Jpeg) << largeJpeg.left(200) << "" << jpegError;
         QTest::newRow("JPEG over the limit")
-            << int(Kind::Jpeg) << oversized.readAll() << "" << jpegError;
+            << int(Kind::Jpeg) << oversized.readAll() << "" << QStringLiteral("The still \"");
         QTest::newRow("JPEG missing") << int(Kind::Jpeg) << QByteArray() << "missing" << cannotOpen;
         QTest::newRow("JPEG folder") << int(Kind::Jpeg) << QByteArray() << "folder" << cannotOpen;
         QTest::newRow("bitmap empty") << int(Kind::Bitmap) << QByteArray() << "" << invalid;

@@ -2,6 +2,7 @@
 #include "JpegReader.h"
 #include "PictureArea.h"
 #include "PlatformError.h"
+#include "StillFailure.h"
 
 #include <QColor>
 #include <QDir>
@@ -240,8 +241,20 @@ void TestJpegReader::rejects_data() {
                                     << "" << jpegError << "Not a JPEG file";
     QTest::newRow("text named .jpg") << "text.jpg"
                                      << "" << jpegError << "Not a JPEG file";
-    QTest::newRow("larger than the limit") << "oversized.jpg"
-                                           << "" << jpegError << "60000 x 60000";
+    // Past the limits, the program's words and not the decoder's.
+    const QString tooLarge = QStringLiteral("The still \"%1\" is ");
+    QTest::newRow("more pixels than shown")
+        << "oversized.jpg"
+        << "" << tooLarge
+        << QStringLiteral("60000 x 60000 pixels, larger than the program shows: at most %1 "
+                          "megapixels")
+               .arg(JpegMaximumPixels / 1'000'000);
+    QTest::newRow("wider than the decoder allows")
+        << ""
+        << "wide" << tooLarge
+        << QStringLiteral("65535 x 120 pixels, larger than the program shows: at most %1 pixels "
+                          "a side")
+               .arg(JpegMaximumSide);
     QTest::newRow("missing file") << ""
                                   << "missing" << cannotOpen << "No such file or directory";
     QTest::newRow("folder") << ""
@@ -264,7 +277,7 @@ void TestJpegReader::rejects() {
     QString path = Fixture(fixture);
     if (!made.isEmpty()) {
         path = folder.filePath(made + QStringLiteral(".jpg"));
-        if (made == "empty" || made == "unreadable" || made == "cut") {
+        if (made == "empty" || made == "unreadable" || made == "cut" || made == "wide") {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             QFile colour(Fixture("colour.jpg"));
@@ -275,6 +288,14 @@ void TestJpegReader::rejects() {
             } else if (made == "cut") {
                 // Inside the quantisation tables, long before the frame header.
                 file.write(colour.read(60));
+            } else if (made == "wide") {
+                // The frame header's width, after its marker, length, precision and height.
+                QByteArray still = colour.readAll();
+                const qsizetype frame = still.indexOf("\xff\xc0");
+                QVERIFY(frame > 0);
+                still[frame + 7] = '\xff';
+                still[frame + 8] = '\xff';
+                file.write(still);
             }
         } else if (made == "folder") {
             QVERIFY(QDir(folder.path()).mkdir(made + QStringLiteral(".jpg")));
@@ -311,9 +332,10 @@ void TestJpegReader::limitIsCheckedBeforeDecoding() {
         DecodeJpeg(data, PictureArea::Size, pixels - 1);
         QFAIL("a still over the limit was decoded");
     } catch (const PlatformError &error) {
-        QVERIFY2(error.Message().startsWith("JPEG error #") &&
-                     error.Message().contains("160 x 120"),
-                 qPrintable(error.Message()));
+        // From memory, no file to name.
+        QCOMPARE(error.Message(), QStringLiteral("The still is 160 x 120 pixels, larger than the "
+                                                 "program shows: at most %1 pixels in all")
+                                      .arg(pixels - 1));
     }
 }
 

@@ -46,6 +46,14 @@ Outcome Attempt(const std::function<QImage()> &paRead) {
     }
 }
 
+// A read of the file at paPath; a failure that names the file told without its name, as a decode
+// of the same data in memory, which has no file to name, tells it.
+Outcome AttemptFile(const QString &paPath, const std::function<QImage()> &paRead) {
+    Outcome outcome = Attempt(paRead);
+    outcome.Error.remove(QStringLiteral(" \"%1\"").arg(paPath));
+    return outcome;
+}
+
 QImage CutToArea(const QImage &paWhole, QSize paArea = PictureArea::Size) {
     return paWhole.copy(QRect(QPoint(0, 0), paWhole.size().boundedTo(paArea)));
 }
@@ -406,7 +414,7 @@ private slots:
         // TurboJPEG gives one.
         const QImage turbo = whole.Error.isEmpty() ? TurboDecode(data) : QImage();
         for (const QSize area : Areas) {
-            const Outcome shown = Attempt([&] { return ReadJpegFile(path, area); });
+            const Outcome shown = AttemptFile(path, [&] { return ReadJpegFile(path, area); });
             const QString difference = Difference(shown, whole, area);
             QVERIFY2(difference.isEmpty(), qPrintable(difference));
             if (!turbo.isNull()) {
@@ -422,7 +430,7 @@ private slots:
         for (const QRect part :
              {QRect(37, 23, 41, 29), QRect(size.width() / 2 - 3, size.height() / 3 + 5, 720, 576),
               QRect(size.width() - 30, size.height() - 20, 720, 576)}) {
-            const Outcome shown = Attempt([&] { return ReadJpegFilePart(path, part); });
+            const Outcome shown = AttemptFile(path, [&] { return ReadJpegFilePart(path, part); });
             const QString difference = Difference(shown, whole, part, tolerance);
             QVERIFY2(difference.isEmpty(),
                      qPrintable(QStringLiteral("part at %1, %2: ").arg(part.x()).arg(part.y()) +
@@ -485,7 +493,7 @@ private slots:
 
         const Outcome whole = Attempt([&] { return DecodeBitmap(data); });
         for (const QSize area : Areas) {
-            const Outcome shown = Attempt([&] { return ReadBitmapFile(path, area); });
+            const Outcome shown = AttemptFile(path, [&] { return ReadBitmapFile(path, area); });
             const QString difference = Difference(shown, whole, area);
             QVERIFY2(difference.isEmpty(), qPrintable(difference));
         }
