@@ -5,6 +5,7 @@
 #include "Pixels.h"
 #include "PlatformError.h"
 #include "RecordingFolder.h"
+#include "SpecialFiles.h"
 #include "StallingShare.h"
 #include "StillBytes.h"
 #include "StillLoader.h"
@@ -16,6 +17,7 @@
 #include <memory>
 #include <thread>
 #include <utility>
+#include <vector>
 
 Q_DECLARE_METATYPE(StillResult)
 
@@ -104,6 +106,34 @@ private slots:
         result = fLoader->Want(Jpeg(missing), Patience);
         QVERIFY(result.has_value());
         QVERIFY(!result->Failure);
+    }
+
+    // Named pipes in stills' places, more of them than the loader has threads, wanted and read
+    // ahead again and again: each is refused at once, and a still wanted after them comes.
+    void pipesInStillsPlacesHoldNoThread() {
+        std::vector<std::unique_ptr<NamedPipe>> pipes;
+        std::vector<StillKey> ahead;
+        for (int index = 0; index < 8; ++index) {
+            const QString path = fFolder->Path(QStringLiteral("pipe_%1_1.jpg").arg(index));
+            pipes.push_back(std::make_unique<NamedPipe>(path));
+            QVERIFY(pipes.back()->Made());
+            ahead.push_back(Jpeg(path));
+        }
+        for (int round = 0; round < 3; ++round)
+            for (const StillKey &pipe : ahead) {
+                fLoader->ReadAhead(ahead, 2);
+                std::optional<StillResult> result = fLoader->Want(pipe, Patience);
+                QVERIFY2(result.has_value(), qPrintable(pipe.Path));
+                QCOMPARE(FailureText(*result),
+                         QStringLiteral("The still \"%1\" cannot be shown: it is a named pipe, "
+                                        "not a regular file")
+                             .arg(pipe.Path));
+            }
+        const QString still = fFolder->Still("a_1_1.jpg", Qt::red);
+        std::optional<StillResult> result = fLoader->Want(Jpeg(still), Patience);
+        QVERIFY(result.has_value());
+        QVERIFY(!result->Failure);
+        QTRY_COMPARE_WITH_TIMEOUT(fLoader->ReadsUnderWay(), 0, SignalDeadlineMs);
     }
 
     // A fitted and a natural read of one file are two stills, each with the still's own size,

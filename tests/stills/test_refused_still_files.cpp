@@ -45,7 +45,7 @@ QString FailureWithin(const Reader &paRead, const QString &paPath) {
 }
 } // namespace
 
-class SpecialFilesTest : public QObject {
+class RefusedStillFilesTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -99,5 +99,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SpecialFilesTest)
-#include "test_special_files.moc"
+QTEST_MAIN(RefusedStillFilesTest)
+#include "test_refused_still_files.moc"
