@@ -11,6 +11,7 @@
 #include "Notebook.h"
 #include "PictureArea.h"
 #include "ScriptedDialogs.h"
+#include "StallingShare.h"
 #include "TForm1.h"
 
 #include <QCoreApplication>
@@ -19,10 +20,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,8 +35,8 @@ constexpr double FastWallGoalS = 3.5;
 constexpr double FastFramesGoal = 20;
 constexpr double StuckToIdleGoalMs = 3500;
 constexpr int FastSpeed = 8;
-// How much of the clip comes before its writer stops: its headers and a score of frames.
-constexpr int StalledClipBytes = 1 << 20;
+// How many frames of the clip are drawn before its share stops answering.
+constexpr int StalledClipFrames = 20;
 
 double Median(std::vector<double> paValues) {
     std::sort(paValues.begin(), paValues.end());
@@ -185,12 +182,18 @@ bool Fast(const QString &paClip) {
 }
 
 // Play, or the last frame drawn when there is one, to the window back in idle, with one error
-// box.
-bool ToIdle(const QString &paClip, const char *paName) {
+// box. paPainted, where given, learns how many frames have been drawn after each.
+bool ToIdle(const QString &paClip, const char *paName,
+            const std::function<void(int)> &paPainted = {}) {
     Stage stage(paClip);
     QElapsedTimer clock;
+    int painted = 0;
     QObject::connect(stage.form.MediaPlayer1->Surface(), &MediaSurface::FramePainted, &stage.form,
-                     [&clock] { clock.start(); });
+                     [&] {
+                         clock.start();
+                         if (paPainted)
+                             paPainted(++painted);
+                     });
     clock.start();
     stage.Press(ClipKeys::Play);
     if (!WaitFor([&] { return stage.Idle() && stage.dialogs.Errors.size() == 1; }))
@@ -221,19 +224,17 @@ bool PrintClipKeyFigures(const QString &paFolder) {
     if (!ToIdle(cut, "stuck_to_idle_ms"))
         return false;
 
-    // A clip whose writer stops in the middle without closing it: only the guard ends it.
-    QFile whole(clip);
-    if (!whole.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray start = whole.read(StalledClipBytes);
-    const QString fifo = paFolder + QStringLiteral("/stall_1_clip.avi");
-    if (::mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0)
-        return false;
-    const int writer = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK);
-    const bool written = writer >= 0 && ::fcntl(writer, F_SETPIPE_SZ, StalledClipBytes) >= 0 &&
-                         ::write(writer, start.constData(), start.size()) == start.size();
-    const bool stalled = written && ToIdle(fifo, "stall_to_idle_ms");
-    if (writer >= 0)
-        ::close(writer);
+    // A clip on a share that hangs in the middle of it: only the guard ends it.
+    StallingShare share(paFolder);
+    if (!share.Mounted()) {
+        std::printf("clip-keys stall_to_idle_ms skipped: %s\n", qPrintable(share.Reason()));
+        return true;
+    }
+    const QString name = QFileInfo(clip).fileName();
+    const bool stalled = ToIdle(share.Path(name), "stall_to_idle_ms", [&](int paPainted) {
+        if (paPainted == StalledClipFrames)
+            share.HoldReads(name);
+    });
+    share.ReleaseAll();
     return stalled;
 }

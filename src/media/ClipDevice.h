@@ -34,6 +34,7 @@ enum class ClipFault {
     Damaged,     // the clip is damaged or cut short; it played up to AtMs
     Missing,     // there is no file by the name
     Unreadable,  // the file is there but cannot be read
+    NotRegular,  // a pipe, a socket, a device or a folder stands there; Detail says which
     Stalled,     // it stopped giving pictures: the player's guard tells, never the device
     NoDevice,    // the media device could not be loaded; Detail says why
     Other,       // anything else; Detail is the device's own text, empty when it gives none

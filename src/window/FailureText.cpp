@@ -98,6 +98,8 @@ QString ClipFailureText(const QString &paClip, const ClipFailure &paFailure) {
         return cannot.arg(paClip, QStringLiteral("the file is not there"));
     case ClipFault::Unreadable:
         return cannot.arg(paClip, QStringLiteral("the file cannot be read"));
+    case ClipFault::NotRegular:
+        return cannot.arg(paClip, paFailure.Detail);
     case ClipFault::Stalled:
         return StalledClipText(paClip);
     case ClipFault::NoDevice:

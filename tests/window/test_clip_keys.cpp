@@ -11,6 +11,7 @@
 #include "Notebook.h"
 #include "PictureArea.h"
 #include "RadioGroup.h"
+#include "StallingShare.h"
 #include "StatusBar.h"
 #include "TForm1.h"
 #include "WindowTestSupport.h"
@@ -19,10 +20,6 @@
 #include <QMap>
 #include <QRadioButton>
 #include <QRandomGenerator>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 const int PlaybackTimeout = 20000;
@@ -55,7 +52,6 @@ class ClipKeysTest : public WindowTestBase {
 
 private:
     QString fClipPath;
-    int fFifoWriter = -1; // the write end of a clip that never delivers, held open by the test
 
     MediaPlayer *Player() const { return fForm->MediaPlayer1; }
     MediaSurface *Surface() const { return fForm->MediaPlayer1->Surface(); }
@@ -152,12 +148,7 @@ private:
 
 private slots:
     void init() { OpenWindow(); }
-    void cleanup() {
-        CloseWindow();
-        if (fFifoWriter >= 0)
-            ::close(fFifoWriter);
-        fFifoWriter = -1;
-    }
+    void cleanup() { CloseWindow(); }
 
     // From a paused place, each key lands on the frame asked for, held within the clip, and the
     // frame shown is the very one that plain playing shows at that time: on H.264 the seek
@@ -511,35 +502,37 @@ private slots:
         QCOMPARE(StatusTexts(), status);
     }
 
-    // A clip whose data stops coming, as from a writer that never goes on, is closed by the guard
-    // and reported once, naming it; the window takes input meanwhile. Cut after its headers it
-    // never opens; cut in the middle it plays what came and then stands still.
+    // A clip whose data stops coming, as from a share that hangs, is closed by the guard and
+    // reported once, naming it; the window takes input meanwhile. Held from the start it never
+    // opens; held in the middle it plays what came and then stands still.
     void stalledClipIsClosedAndReported_data() {
-        QTest::addColumn<int>("delivered"); // how much of the clip comes, in percent
         QTest::addColumn<bool>("playsFirst");
-        QTest::newRow("stops after its headers") << 0 << false;
-        QTest::newRow("stops in the middle") << 40 << true;
+        QTest::newRow("held before it opens") << false;
+        QTest::newRow("held in the middle") << true;
     }
     void stalledClipIsClosedAndReported() {
-        QFETCH(int, delivered);
         QFETCH(bool, playsFirst);
-        QStringList files = fFolder->CompleteSet("cam_1_1200", Qt::green);
-        fClipPath = files.first();
-        QFile::remove(fClipPath);
-        QCOMPARE(::mkfifo(QFile::encodeName(fClipPath).constData(), 0600), 0);
-        fFifoWriter = ::open(QFile::encodeName(fClipPath).constData(), O_RDWR | O_NONBLOCK);
-        QVERIFY(fFifoWriter >= 0);
-        const QByteArray clip = ClipBytes("long_mjpeg.avi");
-        const QByteArray data = delivered == 0 ? HeadersOnly("long_mjpeg.avi")
-                                               : clip.left(clip.size() * delivered / 100);
-        QVERIFY(::fcntl(fFifoWriter, F_SETPIPE_SZ, 1 << 20) >= data.size());
-        QCOMPARE(::write(fFifoWriter, data.constData(), data.size()), data.size());
-        OpenSets(files);
+        const QStringList files = fFolder->CompleteSet("cam_1_1200", Qt::green);
+        QFile::remove(files.first());
+        fFolder->Plain("cam_1_1200.avi", ClipBytes("long_mjpeg.avi"));
+        StallingShare share(fFolder->Root());
+        REQUIRE_MOUNTED(share);
+        const QString clip = QStringLiteral("cam_1_1200.avi");
+        QStringList shared;
+        for (const QString &file : files)
+            shared << share.Path(QFileInfo(file).fileName());
+        fClipPath = share.Path(clip);
+        OpenSets(shared);
         const QImage still = fForm->Image1->Bitmap();
+        if (!playsFirst)
+            share.HoldReads(clip);
         Press(ClipKeys::Play);
         QVERIFY(LockedOut());
-        if (playsFirst)
+        if (playsFirst) {
             QTRY_VERIFY_WITH_TIMEOUT(Surface()->FramesPainted() > 10, PlaybackTimeout);
+            share.HoldReads(clip);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(share.Waiting(clip) > 0, StallTimeout);
         // The window takes input while the clip says nothing: a key still reaches it.
         Press(ClipKeys::Pause);
         Press(ClipKeys::Pause);
@@ -548,6 +541,7 @@ private slots:
         QCOMPARE(fDialogs.Errors, QStringList{ErrorBoxText(StalledClipText(fClipPath))});
         QVERIFY(fDialogs.Errors.first().contains(fClipPath));
         QCOMPARE(fForm->Image1->Bitmap(), still);
+        share.ReleaseAll();
     }
 };
 

@@ -69,16 +69,13 @@ struct GstClip::Mailbox {
             },
             Qt::QueuedConnection);
     }
-    // Effects: the clip ends as failed: its file holds no frame, cut short right at its start.
-    void PostNoFrame() {
+    // Effects: the clip ends as failed for paFailure, found before the pipeline opened it.
+    void PostFailure(const ClipFailure &paFailure) {
         std::lock_guard lock(Mutex);
         if (Clip == nullptr)
             return;
         QMetaObject::invokeMethod(
-            &Clip->fPostBox,
-            [clip = Clip] {
-                clip->Fail({ClipFault::Damaged, 0, QString()});
-            },
+            &Clip->fPostBox, [clip = Clip, paFailure] { clip->Fail(paFailure); },
             Qt::QueuedConnection);
     }
     // Effects: keeps paMessage, whose reference it takes over, for the clip and has it handled;
@@ -100,7 +97,8 @@ struct GstClip::Mailbox {
 struct GstClip::Pipeline {
     GstElement *Element;  // owned: one reference
     bool Stopped = false; // set to the null state by a job on the closer's thread
-    bool NoFrame = false; // its file holds no frame: it is never started, only stopped
+    // Its file holds no frame or is no regular file: it is never started, only stopped.
+    bool NoFrame = false;
     // A pipeline never stopped, its jobs dropped as the backend went, may have a thread stuck in
     // the file system: stopping it could wait for good, so it is left as it is.
     ~Pipeline() {
@@ -260,9 +258,13 @@ void GstClip::StartOpening(const QByteArray &paFileName) {
                     &clip->fPostBox, [clip, extent] { clip->fExtent = extent; },
                     Qt::QueuedConnection);
         }
-        if (EndsBeforeItsFirstFrame(fileName)) {
+        if (extent.NotRegular()) {
             pipeline->NoFrame = true;
-            mailbox->PostNoFrame();
+            mailbox->PostFailure(extent.NotRegularFailure());
+        } else if (EndsBeforeItsFirstFrame(fileName)) {
+            // Cut short right at its start.
+            pipeline->NoFrame = true;
+            mailbox->PostFailure({ClipFault::Damaged, 0, QString()});
         }
     });
     ChangeState(GST_STATE_PAUSED);

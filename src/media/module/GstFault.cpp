@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -15,21 +13,18 @@ constexpr qint64 RiffPreamble = 8;
 
 ClipFileExtent ReadClipFileExtent(const QByteArray &paFileName) {
     ClipFileExtent extent;
-    // Not blocking on opening, so a pipe without a writer does not hold the thread.
-    const int file = ::open(paFileName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (file < 0)
+    const RegularFile file(paFileName);
+    extent.Refusal = file.Why();
+    if (file.Descriptor() < 0)
         return extent;
-    struct stat status {};
-    if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode)) {
-        extent.Regular = true;
-        extent.Size = status.st_size;
-        std::array<unsigned char, RiffPreamble> head{};
-        if (::pread(file, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size()) &&
-            head[0] == 'R' && head[1] == 'I' && head[2] == 'F' && head[3] == 'F')
-            extent.Declared = RiffPreamble + (qint64(head[4]) | qint64(head[5]) << 8 |
-                                              qint64(head[6]) << 16 | qint64(head[7]) << 24);
-    }
-    ::close(file);
+    extent.Regular = true;
+    extent.Size = file.Size();
+    std::array<unsigned char, RiffPreamble> head{};
+    if (::pread(file.Descriptor(), head.data(), head.size(), 0) ==
+            static_cast<ssize_t>(head.size()) &&
+        head[0] == 'R' && head[1] == 'I' && head[2] == 'F' && head[3] == 'F')
+        extent.Declared = RiffPreamble + (qint64(head[4]) | qint64(head[5]) << 8 |
+                                          qint64(head[6]) << 16 | qint64(head[7]) << 24);
     return extent;
 }
 

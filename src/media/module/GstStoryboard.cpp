@@ -90,6 +90,10 @@ bool Abandoned(const StoryboardRequest &paRequest) {
 
 bool ReadStoryboard(const StoryboardRequest &paRequest, ClipFailure &paFailure) {
     const ClipFileExtent extent = ReadClipFileExtent(paRequest.FileName);
+    if (extent.NotRegular()) {
+        paFailure = extent.NotRegularFailure();
+        return false;
+    }
     if (extent.Empty()) {
         paFailure = {ClipFault::NoData, 0, QString()};
         return false;
