@@ -9,6 +9,7 @@
 #include <QLibrary>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -192,10 +193,12 @@ void MediaPlayer::Close() {
     fWantsPlaying = false;
     fWatch.stop();
     fCaption.stop();
-    fClip.reset();
+    // The frames held here go first, so that the pipeline's teardown, which gives the heap's
+    // free pages back, finds them freed.
     fFirstFrame.reset();
     if (fSurface)
         fSurface->Clear();
+    fClip.reset();
     UpdateFace();
     if (wasOpen)
         emit ModeChanged();
@@ -280,7 +283,14 @@ void MediaPlayer::SetFit(bool paFit) {
 }
 
 QSize MediaPlayer::FitBound() const {
-    return fFit ? PictureArea::Size : QSize();
+    return fFit ? PictureArea::Size : NaturalBound();
+}
+
+QSize MediaPlayer::NaturalBound() const {
+    const QScreen *shown = fSurface ? fSurface->screen() : screen();
+    const QSize screenPixels =
+        shown != nullptr ? shown->size() * shown->devicePixelRatio() : QSize();
+    return screenPixels.expandedTo(SmallestBound);
 }
 
 void MediaPlayer::ClipReady() {

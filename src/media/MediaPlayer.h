@@ -73,10 +73,14 @@ public:
     double Rate() const { return fRate; }
     // Effects: on, the frames of a clip larger than the picture area (PictureArea::Size) come
     // scaled down whole into it by the media device, proportions kept, and stand top-left; off
-    // (the default), at their own size. It holds for the open clip, playing or paused, and the
-    // ones opened after it.
+    // (the default), at their own size up to NaturalBound(). It holds for the open clip, playing
+    // or paused, and the ones opened after it.
     void SetFit(bool paFit);
     bool IsFit() const { return fFit; }
+    // The largest frames come at, fit off: the screen's size, and never less than SmallestBound.
+    // No screen shows more of a larger frame, and an 8K one would take 132 MB a copy in the
+    // window; scaled down by the device, it never reaches the window at that size.
+    QSize NaturalBound() const;
 
     // True when the last request ended in a failure, opening or playing; Failure() says why.
     bool HasFailed() const { return fFailed; }
@@ -95,6 +99,9 @@ public:
     // How long the device's libraries may take to load; the first load of GStreamer's registry on
     // a new machine takes seconds.
     static constexpr int LoadDeadlineMs = 60000;
+    // Frames up to full HD always come at their own size: the closer look shows their own
+    // pixels, on a small screen too, and they take 8 MB a copy.
+    static constexpr QSize SmallestBound{1920, 1080};
 
     // What the loading thread shares with the player; opaque outside the implementation.
     struct Loading;
@@ -131,7 +138,7 @@ private:
     void ShowCaption();
     void UpdateOverlay();
     void UpdateFace();
-    // The bound the clip's frames are fitted within; empty while fit is off.
+    // The bound the clip's frames are fitted within: the picture area, or NaturalBound().
     QSize FitBound() const;
 
     std::shared_ptr<Loading> fLoading;            // made by Prepare, shared with the loading thread

@@ -1,6 +1,7 @@
 #include "GstClip.h"
 
 #include "AviHeaders.h"
+#include "GstDecoderThreads.h"
 #include "GstFault.h"
 #include "GstFrame.h"
 #include "GstFrameSink.h"
@@ -8,6 +9,8 @@
 #include "WorkerThreads.h"
 
 #include <QUrl>
+
+#include <malloc.h>
 
 #include <gst/app/gstappsink.h>
 
@@ -108,6 +111,9 @@ struct GstClip::Pipeline {
         gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
         gst_object_unref(bus);
         gst_object_unref(Element);
+        // The decoder's frames went back to the heaps of the threads that freed them, which keep
+        // the pages for the next allocation: an 8K clip would leave hundreds of megabytes behind.
+        malloc_trim(0);
     }
 };
 
@@ -196,6 +202,7 @@ GstClip::GstClip(const QByteArray &paFileName, ClipEvents &paEvents, WorkerThrea
     }
     fPipeline.reset(new Pipeline{GST_ELEMENT(gst_object_ref_sink(fElement))});
     CountPipeline(fElement);
+    BoundDecoderThreads(fElement);
     // Percent-encoded from the bytes themselves, so a name that is not UTF-8 stays exact.
     const QByteArray uri = "file://" + paFileName.toPercentEncoding("/");
     g_object_set(fElement, "uri", uri.constData(), nullptr);

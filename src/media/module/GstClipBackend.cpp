@@ -7,6 +7,8 @@
 
 #include <gst/gst.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <future>
@@ -14,6 +16,8 @@
 
 namespace {
 
+// glibc's own starting threshold, held there.
+constexpr int MapThresholdBytes = 128 * 1024;
 // How long the backend, going with its player, waits for pipelines still being torn down, in all.
 constexpr std::chrono::milliseconds CloseDeadline{2000};
 
@@ -51,6 +55,10 @@ private:
 // recording's clip needs, loaded ahead on the caller's thread: the first clip then opens as fast
 // as the next, well within the time a clip has to show its first frame.
 extern "C" Q_DECL_EXPORT void OrvantaLoadClipLibraries() {
+    // Blocks as large as a frame are always mapped on their own, and unmapped when freed. Left to
+    // itself, glibc raises this threshold to the largest block freed, after which frames come
+    // from the heaps, whose free pages stay with the process: it grew with every large clip.
+    mallopt(M_MMAP_THRESHOLD, MapThresholdBytes);
     if (!gst_init_check(nullptr, nullptr, nullptr))
         return;
     for (const char *name :
