@@ -4,8 +4,11 @@
 #include "MediaPlayer.h"
 #include "ModuleObjects.h"
 #include "PictureArea.h"
+#include "ProcessMemory.h"
+#include "TestCard.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -19,6 +22,16 @@ constexpr int kTimeoutMs = 10000;
 constexpr int kPlays = 8;
 constexpr qint64 kSeekMs = 100;
 
+// An 8K clip, short enough for a test. Each frame takes 50 MB as the decoder leaves it: a player
+// that kept a play's frames, or a heap that kept their pages, would grow by hundreds of megabytes
+// over the plays, while one that gives them back stays within a few.
+constexpr QSize kLargeSize(7680, 4320);
+constexpr int kLargeFrames = 8;
+constexpr int kLargePlays = 5;
+// Far above what the plays after the first leave behind in all (a few megabytes), far below what
+// keeping one 8K frame a play would.
+constexpr double kLargeGrowthBoundMb = 100;
+
 enum class Ending { WhileOpening, WhilePlaying, AfterSeeks, AfterRefits, AtItsEnd, Failure };
 
 } // namespace
@@ -31,6 +44,7 @@ private slots:
     void closedClipsLeaveNothingAlive_data();
     void closedClipsLeaveNothingAlive();
     void playerGoingTearsItsClipDown();
+    void largeClipComesScaledAndLeavesNothing();
 };
 
 void TestClipMemory::closedClipsLeaveNothingAlive_data() {
@@ -124,6 +138,55 @@ void TestClipMemory::playerGoingTearsItsClipDown() {
         // A teardown dropped would leave the pipeline for good; one that ran frees it at once.
         QTRY_COMPARE_WITH_TIMEOUT(LiveObjects().Pipelines, 0, kTimeoutMs);
     }
+}
+
+// An 8K clip comes to the window scaled down to the screen, never at its own size, and its plays
+// give back what they took: played to its end or closed while playing, the growth over the plays
+// after the first stays small.
+void TestClipMemory::largeClipComesScaledAndLeavesNothing() {
+    QTemporaryDir folder;
+    const QString clip = folder.filePath(QStringLiteral("large.avi"));
+    const QString made = TestCard::MakeH264(clip, kLargeSize, kLargeFrames, 25);
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    // Shown, so its frames are drawn and their size is seen.
+    QWidget display;
+    display.resize(PictureArea::Size);
+    display.show();
+    MediaPlayer player;
+    player.SetDisplay(&display);
+    QSignalSpy noticed(&player, &MediaPlayer::Notify);
+    player.FileName = clip;
+    double settledMb = 0;
+    for (int play = 0; play < kLargePlays; ++play) {
+        const int painted = player.Surface()->FramesPainted();
+        player.Open();
+        player.Play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.Surface()->FramesPainted() > painted, kTimeoutMs);
+        const QSize frame = player.Surface()->CurrentImage().size();
+        QVERIFY2(
+            frame.width() <= player.NaturalBound().width() &&
+                frame.height() <= player.NaturalBound().height() && !frame.isEmpty(),
+            qPrintable(
+                QStringLiteral("a frame came at %1x%2").arg(frame.width()).arg(frame.height())));
+        if (play % 2 == 0) {
+            const int notices = noticed.count();
+            QTRY_VERIFY_WITH_TIMEOUT(noticed.count() > notices, kTimeoutMs);
+            QCOMPARE(player.Mode(), TMPModes::mpStopped);
+            QVERIFY(!player.HasFailed());
+        }
+        player.Close();
+        QTRY_COMPARE_WITH_TIMEOUT(LiveObjects().Pipelines, 0, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(LiveObjects().Frames, 0, kTimeoutMs);
+        // What is made once, the decoder's tables and the surface's image among them, is made by
+        // the end of the first play.
+        if (play == 0)
+            settledMb = ProcessMemory::ResidentMb();
+    }
+    const double growthMb = ProcessMemory::ResidentMb() - settledMb;
+    QVERIFY2(growthMb <= kLargeGrowthBoundMb,
+             qPrintable(QStringLiteral("grew by %1 MB over %2 plays of an 8K clip")
+                            .arg(growthMb)
+                            .arg(kLargePlays - 1)));
 }
 
 QTEST_MAIN(TestClipMemory)
