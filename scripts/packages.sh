@@ -11,6 +11,9 @@ ORVANTA_PACKAGES=(
     # clip playback on GStreamer, and its tools that make the longer test clips
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
     gstreamer1.0-libav
+    # x264, for the 8K H.264 clips the clip-memory test and bench_clip make: OpenH264 encodes at
+    # most 4096 x 2304
+    gstreamer1.0-plugins-ugly
     # the clock the sample recordings carry on every still and clip (scripts/samples.sh)
     gstreamer1.0-x
     # JPEG stills: libjpeg-turbo's own interface, which decodes only the part that is shown

@@ -7,11 +7,11 @@
 #include "MediaPlayer.h"
 #include "Notebook.h"
 #include "PictureArea.h"
+#include "ProcessMemory.h"
 #include "TForm1.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTest>
 
 #include <cstdio>
@@ -26,17 +26,6 @@ constexpr int WarmPlays = 10;
 constexpr int EndEvery = 10;
 constexpr qint64 EscAtMs = 600;
 constexpr double GrowthGoalMb = 5;
-
-// The process's resident memory in megabytes, from /proc; 0 if unknown.
-double ResidentMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    return 0;
-}
 
 bool Idle(const TForm1 &paForm) {
     return paForm.BitBtn4->isEnabled() && !paForm.MediaPlayer1->IsOpen() &&
@@ -66,12 +55,12 @@ bool PrintClipMemory(TForm1 &paForm) {
             return false;
         }
         if (play == WarmPlays)
-            warmMb = ResidentMb();
+            warmMb = ProcessMemory::ResidentMb();
         if (play % EndEvery == 0)
             std::fprintf(stderr, "clip memory: after %d plays resident_mb=%.1f\n", play,
-                         ResidentMb());
+                         ProcessMemory::ResidentMb());
     }
-    const double growth = ResidentMb() - warmMb;
+    const double growth = ProcessMemory::ResidentMb() - warmMb;
     std::printf("clip memory plays=%d growth_mb=%.1f goal<=%.0f %s\n", Plays, growth, GrowthGoalMb,
                 growth <= GrowthGoalMb ? "met" : "NOT MET");
     std::fflush(stdout);

@@ -8,13 +8,16 @@
 // showing the window to the first frame, is printed too: a load on that thread shows there. Then
 // the same window plays the clip a hundred times more, and the growth of its memory is printed.
 // A clip larger than the picture area is then timed on a player of its own, natural and fitted.
+// Last, the memory of an 8K and a full-HD clip, each in a window of its own on an X server (the
+// one DISPLAY names, else an Xvfb of the benchmark's own); --peak-only prints only those.
 //
-//   bench_clip [--at-start] [clip.avi] [runs]
+//   bench_clip [--at-start | --peak-only] [clip.avi] [runs]
 
 #include "ActionButton.h"
 #include "ClipFitFigures.h"
 #include "ClipKeyFigures.h"
 #include "ClipMemory.h"
+#include "ClipPeakFigures.h"
 #include "MediaBackend.h"
 #include "MediaPlayer.h"
 #include "MediaSurface.h"
@@ -131,6 +134,10 @@ int main(int argc, char **argv) {
     QApplication application(argc, argv);
 
     QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.value(0) == QLatin1String("--peak-child"))
+        return RunClipPeakChild(arguments.mid(1));
+    if (arguments.value(0) == QLatin1String("--peak-only"))
+        return PrintClipPeakFigures() ? 0 : 1;
     const bool atStart = arguments.removeAll(QStringLiteral("--at-start")) > 0;
     const QString clip = !arguments.isEmpty()
                              ? arguments.at(0)
@@ -217,5 +224,5 @@ int main(int argc, char **argv) {
         return 1;
     if (!PrintClipFitFigures(QStringLiteral(ORVANTA_FIXTURES_DIR "/clips/wide.avi")))
         return 1;
-    return PrintClipKeyFigures(folder.path()) ? 0 : 1;
+    return PrintClipKeyFigures(folder.path()) && PrintClipPeakFigures() ? 0 : 1;
 }
