@@ -111,8 +111,8 @@ struct GstClip::Pipeline {
         gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
         gst_object_unref(bus);
         gst_object_unref(Element);
-        // The decoder's frames went back to the heaps of the threads that freed them, which keep
-        // the pages for the next allocation: an 8K clip would leave hundreds of megabytes behind.
+        // What the pipeline's threads freed stays with their heaps, which keep the free pages for
+        // the next allocation; given back now, a closed clip leaves the process as it found it.
         malloc_trim(0);
     }
 };
