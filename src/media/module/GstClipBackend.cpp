@@ -16,8 +16,9 @@
 
 namespace {
 
-// glibc's own starting threshold, held there.
-constexpr int MapThresholdBytes = 128 * 1024;
+// Above a 720 x 576 still's pixels, so that walking reuses the heap, and below any decoded frame
+// of 1280 x 720 or more, which is mapped on its own and unmapped when freed.
+constexpr int MapThresholdBytes = 2 * 1024 * 1024;
 // How long the backend, going with its player, waits for pipelines still being torn down, in all.
 constexpr std::chrono::milliseconds CloseDeadline{2000};
 
