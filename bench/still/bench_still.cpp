@@ -11,13 +11,15 @@
 // of its own, round and round, so each show comes to a still forgotten and evicts the oldest kept
 // one, as a walk through many sets does; before a sample of a large still, shown once a sample,
 // the window shows as many sets of tiny stills as the loader keeps, which pushes every other
-// still out. Two sets without a still lie between any two sets with one, so a show finds
-// no neighbour to read ahead. The loader's count of files read must grow by exactly the timed
-// shows, during the sample and after it has settled, or the line is reported and the run fails;
-// the overview's thumbnails, which the window reads once it rests on a set, are not read at all.
-// The "-kept" lines time showing a still that the loader still keeps. The 720 x 576 stills are
-// shown several per sample, each sample's figure divided by the number of shows, so that the
-// fraction of a millisecond that each takes stands clear of the clock's noise.
+// still out. As many sets without a still as the window reads ahead lie between any two sets
+// with one, so a show finds no neighbour to read ahead. The loader's count of files read must
+// grow by exactly the timed shows, during the sample and after it has settled, or the line is
+// reported and the run fails; the overview's thumbnails, which the window reads once it rests on
+// a set, are not read at all. Each show is a single step, as a key pressed once; a held key, which
+// does not wait for its still, is bench_walk's. The "-kept" lines time showing a still that the
+// loader still keeps. The 720 x 576 stills are shown several per sample, each sample's figure
+// divided by the number of shows, so that the fraction of a millisecond that each takes stands
+// clear of the clock's noise.
 //
 // Each line runs in a fresh process with a window of its own: memory that earlier work gave back
 // changes what a show costs (the allocator's thresholds follow the largest blocks freed so far),
@@ -755,6 +757,10 @@ int TimeLine(const Still &paStill, Line paLine, int paRuns, const QString &paRin
     const QDir folder = QFileInfo(paRingFile).absoluteDir();
     ScriptedDialogs dialogs;
     TForm1 form(&dialogs);
+    // Each show is a single step, a key pressed once: the window waits for the still as it does
+    // then. The shows follow each other faster than a held key's, which would not wait and would
+    // paint the reading note first; bench_walk times a held key.
+    form.RushInterval = std::chrono::milliseconds(0);
     form.show();
     QCoreApplication::processEvents();
     form.ListOfGroups->AddFilesToGroups(ToExactPaths(files).Paths);
@@ -815,13 +821,13 @@ int RunAll(int paRuns) {
     const std::unique_ptr<QTemporaryDir> made = BenchFolder();
     const QTemporaryDir &folder = *made;
 
-    // Two sets with no still, only a description, before every set with one and at the end: the
-    // window reads ahead the stills of the two sets after the shown one and of the one before,
-    // and so finds none. Sets are filed in the order their first file comes.
+    // Sets with no still, only a description, before every set with one and at the end, as many
+    // as the window reads ahead after the shown one: it reads ahead their stills and that of the
+    // one before, and so finds none. Sets are filed in the order their first file comes.
     QStringList files;
     int spacers = 0;
     const auto addSet = [&](const QStringList &paSet) {
-        for (int index = 0; index < 2; ++index) {
+        for (std::size_t index = 0; index < TForm1::SetsReadAhead; ++index) {
             const QString spacer =
                 folder.filePath(QStringLiteral("spacer_%1_x.xml").arg(spacers++));
             WriteWholeFile(spacer, "<recording/>");

@@ -112,6 +112,8 @@ public:
     // behind the keys.
     static constexpr std::chrono::milliseconds DefaultRushInterval{100};
     std::chrono::milliseconds RushInterval = DefaultRushInterval;
+    // How many sets after the shown one, in the direction of travel, have their stills read ahead.
+    static constexpr std::size_t SetsReadAhead = 4;
 
     // The set collection, owned by the window from FormCreate to FormDestroy.
     std::unique_ptr<GroupCollection> ListOfGroups;
@@ -271,7 +273,6 @@ private:
     // read ahead, and unless paRushing the one before it; while paRushing, RushedReadsAtOnce side
     // by side. While the window has not been shown, from the event loop.
     void ReadAheadAround(const tGroup *paGroup, bool paRushing);
-    static constexpr std::size_t SetsReadAhead = 4;
     static constexpr int RushedReadsAtOnce = 2;
     // Effects: shows the still that arrived after its command stopped waiting, when it is still
     // the shown set's; a failure is passed on.
