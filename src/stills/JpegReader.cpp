@@ -9,6 +9,7 @@
 #include <atomic>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 // After <cstdio>: the decoder's header needs FILE and size_t.
@@ -100,7 +101,8 @@ public:
     bool DecodeRows(const RowTargets &paRows) {
         if (setjmp(fTrap.Jump) != 0)
             return false;
-        jpeg_start_decompress(&fInfo);
+        if (!StartRowsFromTop(paRows.Count))
+            return false;
         if (paRows.Width < fInfo.output_width) {
             JDIMENSION offset = 0;
             JDIMENSION width = paRows.Width;
@@ -133,7 +135,8 @@ public:
                     unsigned char *paFirst, qsizetype paStride) {
         if (setjmp(fTrap.Jump) != 0)
             return false;
-        jpeg_start_decompress(&fInfo);
+        if (!StartRowsFromTop(static_cast<JDIMENSION>(paCut.y() + paCut.height())))
+            return false;
         // One column more than is cut, where the still has it, as for the top-left cut.
         JDIMENSION left = static_cast<JDIMENSION>(paCut.x());
         JDIMENSION width = std::min<JDIMENSION>(static_cast<JDIMENSION>(paCut.width()) + 1,
@@ -173,6 +176,69 @@ public:
     }
 
 private:
+    // Effects: starts the output of the rows down to paRows. Each scan of a still of several
+    // covers the whole still, and all of them come before the first row: of each Huffman-coded
+    // one, only the rows of blocks that these rows need are decoded, and the rest of its data is
+    // passed over to the marker after it. False when the reading was abandoned. Called by a step
+    // that has armed the error trap.
+    bool StartRowsFromTop(JDIMENSION paRows) {
+        if (!jpeg_has_multiple_scans(&fInfo) || fInfo.arith_code) {
+            jpeg_start_decompress(&fInfo);
+            return true;
+        }
+        fInfo.buffered_image = TRUE;
+        jpeg_start_decompress(&fInfo);
+        // Below the blocks of the rows themselves, chroma upsampling looks one row of blocks on,
+        // and where the still lacks detail, smoothing two rows of blocks beyond that.
+        constexpr JDIMENSION RowsBelow = 3;
+        const auto rowHeight =
+            static_cast<JDIMENSION>(fInfo.max_v_samp_factor * fInfo.min_DCT_scaled_size);
+        const JDIMENSION needed = (paRows + rowHeight - 1) / rowHeight + RowsBelow;
+        int passedScan = 0;
+        for (;;) {
+            if (StopsAbandoned())
+                return false;
+            const int status = jpeg_consume_input(&fInfo);
+            if (status == JPEG_REACHED_EOI)
+                break;
+            if (status == JPEG_SUSPENDED)
+                ERREXIT(&fInfo, JERR_CANT_SUSPEND);
+            // Once the decoder has met a marker, the scan's data has ended already.
+            if (status == JPEG_ROW_COMPLETED && fInfo.input_iMCU_row >= needed &&
+                fInfo.input_iMCU_row < fInfo.total_iMCU_rows &&
+                fInfo.input_scan_number != passedScan && fInfo.unread_marker == 0) {
+                PassOverScanData();
+                passedScan = fInfo.input_scan_number;
+            }
+        }
+        jpeg_start_output(&fInfo, fInfo.input_scan_number);
+        return true;
+    }
+
+    // Effects: the data goes on at the next marker other than a restart, which ends the scan: the
+    // decoder, short of data, leaves the scan's remaining blocks as they are, quickly.
+    void PassOverScanData() {
+        jpeg_source_mgr &source = *fInfo.src;
+        const JOCTET *byte = source.next_input_byte;
+        const JOCTET *const end = byte + source.bytes_in_buffer;
+        for (;;) {
+            byte = static_cast<const JOCTET *>(std::memchr(byte, 0xFF, std::size_t(end - byte)));
+            if (byte == nullptr) {
+                byte = end;
+                break;
+            }
+            if (end - byte < 2)
+                break;
+            // A stuffed zero, a fill byte before the marker, or a restart within the scan.
+            const JOCTET next = byte[1];
+            if (next != 0x00 && next != 0xFF && (next < JPEG_RST0 || next > JPEG_RST0 + 7))
+                break;
+            ++byte;
+        }
+        source.bytes_in_buffer -= std::size_t(byte - source.next_input_byte);
+        source.next_input_byte = byte;
+    }
+
     // Effects: when the reading has been abandoned, ends the decoding. Checked before each row, as
     // the decoder does its work a row of blocks at a time.
     bool StopsAbandoned() {

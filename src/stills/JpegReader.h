@@ -10,9 +10,10 @@
 #include <atomic>
 
 // JPEG stills, decoded at scale 1:1 into images of QImage::Format_RGB32; only the top-left part
-// that an area can show is decoded. The image has the still's own size cut to the area, and
-// its pixels are those a decode of the whole still has there. Colour, greyscale, CMYK and YCCK
-// stills; baseline, progressive and arithmetic-coded. An Exif orientation is not applied.
+// that an area can show is decoded, of a Huffman-coded progressive still each scan only as far
+// down as that part needs. The image has the still's own size cut to the area, and its pixels
+// are those a decode of the whole still has there. Colour, greyscale, CMYK and YCCK stills;
+// baseline, progressive and arithmetic-coded. An Exif orientation is not applied.
 // Warnings are ignored: damaged or short data is shown as far as it decodes, the decoder
 // filling the rest. A still that does not decode throws PlatformError("JPEG error #<n>: <text>"),
 // n being the decoder's message number and the text its message; one past JpegMaximumSide or

@@ -325,6 +325,9 @@ QList<NamedEncoding> Encodings() {
     restarts.RestartRows = 1;
     JpegEncoding greyProgressive = coloured(JpegColours::Grey, 1, 1);
     greyProgressive.Progressive = true;
+    JpegEncoding progressiveRestarts = sampled(2, 2);
+    progressiveRestarts.Progressive = true;
+    progressiveRestarts.RestartRows = 1;
     return {
         {"4:2:0", sampled(2, 2)},
         {"4:2:2", sampled(2, 1)},
@@ -336,6 +339,7 @@ QList<NamedEncoding> Encodings() {
         {"progressive 4:2:0", progressive},
         {"progressive 4:2:2", progressive422},
         {"progressive greyscale", greyProgressive},
+        {"progressive with restart markers", progressiveRestarts},
         {"arithmetic 4:2:2", arithmetic},
         {"progressive arithmetic", progressiveArithmetic},
         {"restart markers", restarts},
