@@ -21,6 +21,9 @@ XServer::~XServer() {
 }
 
 bool XServer::Start(const std::string &paXvfb) {
+    // A machine shared with other runs may hand this one a display of its own.
+    if (const char *given = std::getenv("ORVANTA_BENCH_DISPLAY"); given != nullptr && *given)
+        fDisplay = std::string(":") + given;
     for (int number = 90; number < 190 && fDisplay.empty(); ++number) {
         const std::string name = std::to_string(number);
         if (::access(("/tmp/.X" + name + "-lock").c_str(), F_OK) != 0 &&

@@ -53,8 +53,8 @@ public:
 
     ~XServer();
 
-    // Effects: starts paXvfb (1280x1024x24) on the first free display from :90 and connects
-    // within 15 s; false if it cannot.
+    // Effects: starts paXvfb (1280x1024x24) on display :N where ORVANTA_BENCH_DISPLAY is N, else
+    // on the first free display from :90, and connects within 15 s; false if it cannot.
     bool Start(const std::string &paXvfb);
 
     const std::string &Display() const { return fDisplay; }
