@@ -607,4 +607,20 @@ TEST_F(GroupCollectionTest, AFileNoLongerTheOneFiledStaysAndIsReported) {
     EXPECT_TRUE(fs::exists(folder.Path() + "/other/cam_1_a.avi"));
 }
 
+// What `orvanta-sets delete-incomplete` does between listing and deleting: a file written anew
+// under its name meanwhile stays and is reported; its set's other files go.
+TEST_F(GroupCollectionTest, DeletingIncompleteSetsLeavesAFileWrittenAnew) {
+    Make({"rec/cam_1_a.avi", "rec/cam_1_a.xml", "rec/cam_2_b.avi"});
+    int error = 0;
+    std::vector<FileIdentity> identities;
+    GroupCollection collection;
+    collection.AddFilesToGroups(RecordingFilesInFolder(At("rec"), error, &identities), identities);
+    const std::string written = folder.MakeFile("t");
+    fs::rename(written, folder.Path() + "/rec/cam_1_a.xml");
+
+    EXPECT_EQ(collection.DeleteIncompleteGroups(),
+              (std::vector<UndeletedFile>{{At("rec/cam_1_a.xml"), FileChanged}}));
+    EXPECT_EQ(folder.Listing(), (std::set<std::string>{"dir  rec", "file rec/cam_1_a.xml"}));
+}
+
 } // namespace
