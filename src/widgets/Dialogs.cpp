@@ -1,10 +1,13 @@
 #include "Dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 
 #include <cstdio>
 #include <vector>
@@ -27,6 +30,43 @@ int Run(QDialog &paDialog) {
 // Box texts name files, and a file name may hold anything that reads as markup.
 void ShowAsPlainText(QMessageBox &paBox) {
     paBox.setTextFormat(Qt::PlainText);
+}
+
+// Qt's own name for its file dialog's name box.
+constexpr char NameBox[] = "fileNameEdit";
+
+// Effects: the full paths that paDialog's name box names, in its order, each once; none unless
+// every one is a file on disk. Qt hands back the rows selected in its list whenever there are
+// any, and a file written again while the dialog is up leaves the list and comes back as a new
+// row, no longer selected, though the box still names it: the box is what the user confirmed.
+QStringList NamedInBox(const QFileDialog &paDialog) {
+    const auto *box = paDialog.findChild<QLineEdit *>(QLatin1String(NameBox));
+    if (box == nullptr || box->text().isEmpty())
+        return {};
+    // As Qt reads the box: "first" "second" ... or a single name without quotes.
+    const QString text = box->text();
+    QStringList names;
+    if (text.contains(u'"')) {
+        const QStringList parts = text.split(u'"');
+        for (qsizetype index = 1; index < parts.size(); index += 2)
+            names.append(parts.at(index));
+    } else {
+        names.append(text);
+    }
+    const QDir folder = paDialog.directory();
+    QStringList paths;
+    QSet<QString> named;
+    for (const QString &name : names) {
+        const QString path = QDir::cleanPath(folder.absoluteFilePath(name));
+        const QFileInfo file(path);
+        if (!file.exists() || file.isDir())
+            return {};
+        if (!named.contains(path)) {
+            named.insert(path);
+            paths.append(path);
+        }
+    }
+    return paths;
 }
 
 // A dialog stands over its window, so a window not yet on screen comes first.
@@ -54,7 +94,11 @@ bool QtDialogs::ChooseFiles(QWidget *paOwner, const QString &paFileName, QString
         dialog.selectFile(paFileName);
     if (Run(dialog) != QDialog::Accepted || Ended)
         return false;
-    paFiles = dialog.selectedFiles();
+    paFiles = NamedInBox(dialog);
+    // Names the box cannot hold as they are (a quote, bytes that are not UTF-8) come from the
+    // list.
+    if (paFiles.isEmpty())
+        paFiles = dialog.selectedFiles();
     return true;
 }
 

@@ -32,7 +32,8 @@ public:
 
     // Lets the user pick existing files, proposing paFileName (a folder: opens there), with the
     // filters of OpenFilters, recordings first. Returns false when the user cancelled; otherwise
-    // paFiles holds the full paths picked, in the dialog's order.
+    // paFiles holds the full paths picked, in the dialog's order: for Qt's dialog, those its name
+    // box names when each is a file on disk.
     virtual bool ChooseFiles(QWidget *paOwner, const QString &paFileName, QStringList &paFiles) = 0;
     // Asks paText with paIcon's icon, paDetail below it (nothing when empty), paDetailedText behind
     // the box's details button (none when empty), and the buttons Yes and No, No the default:

@@ -11,8 +11,10 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -61,6 +63,17 @@ public:
     bool ChooseFiles(QWidget *, const QString &, QStringList &paFiles) override {
         paFiles = Files;
         return true;
+    }
+};
+
+// The real open dialog; the question about incomplete sets is counted and answered No.
+class RealOpenDialog : public QtDialogs {
+public:
+    int Questions = 0;
+    int AskYesNo(QWidget *, QuestionIcon, const QString &, const QString &, const QString &,
+                 const QString &) override {
+        ++Questions;
+        return mrNo;
     }
 };
 
@@ -173,6 +186,69 @@ private slots:
                  qPrintable(error));
         QVERIFY(error.endsWith('.'));
         QCOMPARE(errorTitle, QCoreApplication::applicationName());
+    }
+
+    // Full names typed or pasted into the name box of a dialog begun in their folder (the last
+    // choice is proposed), the folder written again just before: a file the recorder writes again
+    // after the names were given leaves the dialog's list and comes back as a new entry, and is
+    // still chosen. Each round makes the dialog see that before Return is pressed.
+    void namesGivenInTheBoxAllReachTheirSets() {
+        RecordingFolder folder;
+        const QStringList stems = {"cam_1_1200", "cam_2_1201"};
+        QStringList names;
+        for (const QString &stem : stems)
+            names << folder.CompleteSet(stem, Qt::blue);
+        const QString list = '"' + names.join("\" \"") + '"';
+        const QString first = QFileInfo(names.first()).fileName();
+        RealOpenDialog dialogs;
+        TForm1 form(&dialogs);
+        form.FilePatience = TestFilePatience;
+        form.RushInterval = std::chrono::milliseconds(0);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.OpenDialog1.SetFileName(names.first());
+
+        constexpr int Rounds = 8;
+        for (int round = 0; round < Rounds; ++round) {
+            const bool typed = round % 2 == 1;
+            for (const QString &stem : stems)
+                folder.CompleteSet(stem, Qt::blue);
+            const auto answered = WhenModal([&](QWidget *modal) {
+                auto *dialog = qobject_cast<QFileDialog *>(modal);
+                QVERIFY(dialog != nullptr);
+                auto *model = dialog->findChild<QFileSystemModel *>();
+                auto *edit = dialog->findChild<QLineEdit *>("fileNameEdit");
+                QVERIFY(model != nullptr && edit != nullptr);
+                QCOMPARE(dialog->directory().absolutePath(), folder.Root());
+                // rowCount creates no entry, as looking a path up would.
+                const QModelIndex root = model->index(folder.Root());
+                QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(root), names.size(), DialogDeadlineMs);
+                // Typed into the box, which holds the focus; a box without it follows the list.
+                QVERIFY(QTest::qWaitForWindowActive(dialog));
+                edit->setFocus();
+                QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), DialogDeadlineMs);
+                edit->selectAll();
+                if (typed) {
+                    QTest::keyClicks(edit, list);
+                } else {
+                    QGuiApplication::clipboard()->setText(list);
+                    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+                }
+                QCOMPARE(edit->text(), list);
+                QFile::remove(names.first());
+                QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(root), names.size() - 1,
+                                          DialogDeadlineMs);
+                folder.Plain(first);
+                QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(root), names.size(), DialogDeadlineMs);
+                QTest::keyClick(edit, Qt::Key_Return);
+            });
+            QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
+            QVERIFY2(*answered, "the open dialog did not come up");
+            QCOMPARE(form.OpenDialog1.Files(), names);
+            QVERIFY(!form.ListOfGroups->IsSomeGroupIncomplete());
+            QCOMPARE(dialogs.Questions, 0);
+            QCOMPARE(form.ListOfGroups->GetCount(), int(stems.size()));
+        }
     }
 
     // A recording still being written is incomplete; Enter at the question keeps it, and the
