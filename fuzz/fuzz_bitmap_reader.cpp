@@ -4,14 +4,12 @@
 
 #include "BitmapLayout.h"
 #include "BitmapReader.h"
+#include "InputFile.h"
 #include "PictureArea.h"
 #include "PlatformError.h"
 
 #include <QByteArray>
 #include <QString>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -25,36 +23,12 @@ namespace {
 // pixels of larger images are left undecoded.
 constexpr std::int64_t PixelBudget = 4 * 1024 * 1024;
 
-// A file in memory that holds the current input, and its name.
-class InputFile {
-public:
-    InputFile() : fDescriptor(memfd_create("still.bmp", 0)) {
-        if (fDescriptor < 0) {
-            std::abort();
-        }
-        fPath = QStringLiteral("/proc/self/fd/%1").arg(fDescriptor);
-    }
-
-    const QString &Hold(const QByteArray &paBytes) {
-        if (ftruncate(fDescriptor, 0) != 0 ||
-            pwrite(fDescriptor, paBytes.constData(), static_cast<std::size_t>(paBytes.size()), 0) !=
-                paBytes.size()) {
-            std::abort();
-        }
-        return fPath;
-    }
-
-private:
-    int fDescriptor;
-    QString fPath;
-};
-
 // The picture area, and one so small that nearly every file's rows are read in parts.
 const QSize Areas[] = {PictureArea::Size, QSize(41, 29)};
 
 // The name of a file that holds paBytes.
 const QString &AsFile(const QByteArray &paBytes) {
-    static InputFile sFile;
+    static InputFile sFile("still.bmp");
     return sFile.Hold(paBytes);
 }
 

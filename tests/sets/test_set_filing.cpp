@@ -1,4 +1,5 @@
 #include "CutString.h"
+#include "FiledSets.h"
 #include "FolderListing.h"
 #include "FolderNames.h"
 #include "GroupCollection.h"
@@ -6,7 +7,6 @@
 #include "PathBatch.h"
 #include "SetFiling.h"
 #include "TemporaryFolder.h"
-#include "Utf16ToUtf8.h"
 #include "Utf8ToUtf16.h"
 
 #include <gtest/gtest.h>
@@ -48,53 +48,6 @@ std::string RandomName(std::mt19937 &paRandom) {
 
 std::string PathOf(const std::string &paFolder, const std::string &paName) {
     return paFolder == "/" ? "/" + paName : paFolder + "/" + paName;
-}
-
-// Effects: the batch's files as SetFiling's output shows them, and the same for the collection.
-std::vector<std::string> Describe(const SetFiling &paFiling) {
-    std::vector<std::string> lines;
-    for (const SetFiling::Set &set : paFiling.Sets()) {
-        std::string line;
-        paFiling.AppendPrefix(line, set);
-        line += set.IsComplete() ? " complete" : " incomplete";
-        for (const std::uint32_t file : set.Files) {
-            line += " | ";
-            if (file != SetFiling::NoFile) {
-                paFiling.Batch().AppendPath(line, file);
-            }
-        }
-        lines.push_back(line);
-    }
-    for (const SetFiling::PassedOver &passed : paFiling.PassedOverFiles()) {
-        std::string line = "passed over ";
-        paFiling.Batch().AppendPath(line, passed.File);
-        line += " by ";
-        paFiling.Batch().AppendPath(line, passed.Replacement);
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::vector<std::string> Describe(const GroupCollection &paCollection,
-                                  const std::vector<PassedOverFile> &paPassedOver) {
-    std::vector<std::string> lines;
-    if (const tGroup *head = paCollection.Head()) {
-        const tGroup *group = head;
-        do {
-            std::string line = Utf16ToUtf8(group->Prefix());
-            line += group->IsComplete() ? " complete" : " incomplete";
-            for (const KindInfo &kind : Kinds) {
-                line += " | " + Utf16ToUtf8(group->File(kind.Value));
-            }
-            lines.push_back(line);
-            group = GroupCollection::Succ(group);
-        } while (group != head);
-    }
-    for (const PassedOverFile &passed : paPassedOver) {
-        lines.push_back("passed over " + Utf16ToUtf8(passed.Path) + " by " +
-                        Utf16ToUtf8(passed.Replacement));
-    }
-    return lines;
 }
 
 // paBatch files into the sets the window's collection makes of paPaths, and holds those paths.
