@@ -138,7 +138,6 @@ void MediaPlayer::FinishPreparing() {
     }
     if (create != nullptr)
         fBackend.reset(create(this));
-    emit Prepared();
     if (fOpen && !fClip) {
         if (fBackend)
             OpenClip();

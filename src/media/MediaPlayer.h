@@ -107,8 +107,6 @@ public:
     struct Loading;
 
 signals:
-    // The media device is loaded (or could not be): IsPrepared() tells which.
-    void Prepared();
     // Play was pressed. Nothing plays unless the receiver opens and plays a clip.
     void Click();
     // Stop was pressed. The clip plays on unless the receiver closes it.

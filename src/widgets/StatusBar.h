@@ -14,7 +14,6 @@ class StatusBar : public QWidget {
 public:
     StatusBar(const QList<int> &paPanelWidths, QWidget *paParent = nullptr);
 
-    int PanelCount() const { return static_cast<int>(fPanels.size()); }
     QString PanelText(int paIndex) const;
     void SetPanelText(int paIndex, const QString &paText);
     // The label that shows a panel, for its geometry and accessibility.
