@@ -1,5 +1,7 @@
 #include "SetDeleter.h"
 
+#include "OwnerLink.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -7,9 +9,11 @@
 #include <mutex>
 
 struct SetDeleter::State {
+    explicit State(SetDeleter *paOwner) : Link(paOwner) {}
+
+    OwnerLink<SetDeleter> Link;
     std::mutex Mutex;
     std::condition_variable Ended;
-    SetDeleter *Owner = nullptr; // none once the deleter has gone
     quint64 LastBatch = 0;
     int Busy = 0;                                       // batches not yet handed back
     std::map<quint64, std::vector<UndeletedFile>> Left; // of batches ended and not handed back
@@ -28,14 +32,12 @@ struct SetDeleter::State {
 };
 
 SetDeleter::SetDeleter(QObject *paParent)
-    : QObject(paParent), fState(std::make_shared<State>()), fThread(1) {
-    fState->Owner = this;
+    : QObject(paParent), fState(std::make_shared<State>(this)), fThread(1) {
     fThread.SetStopDeadline(StopDeadline);
 }
 
 SetDeleter::~SetDeleter() {
-    std::lock_guard lock(fState->Mutex);
-    fState->Owner = nullptr;
+    fState->Link.Cut();
 }
 
 quint64 SetDeleter::Delete(std::vector<std::unique_ptr<tGroup>> paSets) {
@@ -59,9 +61,7 @@ quint64 SetDeleter::Delete(std::vector<std::unique_ptr<tGroup>> paSets) {
         std::lock_guard lock(state->Mutex);
         state->Left.emplace(batch, std::move(left));
         state->Ended.notify_all();
-        if (SetDeleter *owner = state->Owner)
-            QMetaObject::invokeMethod(
-                owner, [owner, batch] { owner->Deliver(batch); }, Qt::QueuedConnection);
+        state->Link.Tell([batch](SetDeleter &paOwner) { paOwner.Deliver(batch); });
     });
     emit Began();
     return batch;

@@ -1,5 +1,7 @@
 #include "StillLoader.h"
 
+#include "OwnerLink.h"
+
 #include "BitmapReader.h"
 #include "FileSignature.h"
 #include "JpegReader.h"
@@ -68,12 +70,14 @@ struct KeptStill {
 } // namespace
 
 struct StillLoader::State {
+    explicit State(StillLoader *paOwner) : Link(paOwner) {}
+
+    OwnerLink<StillLoader> Link;
     std::mutex Mutex;
     std::condition_variable Arrived;
     QSize Area;
     int Capacity = 0;
     const int Processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    StillLoader *Owner = nullptr; // none once the loader has gone
 
     std::optional<StillKey> Wanted;
     quint64 Serial = 0; // counts the wanted stills, so a late result finds whether it still is
@@ -176,17 +180,16 @@ struct StillLoader::State {
 };
 
 StillLoader::StillLoader(QSize paArea, QObject *paParent, int paCapacity)
-    : QObject(paParent), fState(std::make_shared<State>()), fThreads(MaximumThreads) {
+    : QObject(paParent), fState(std::make_shared<State>(this)), fThreads(MaximumThreads) {
     Q_ASSERT(!paArea.isEmpty() && paCapacity >= 0);
     fState->Area = paArea;
     fState->Capacity = paCapacity;
-    fState->Owner = this;
     fThreads.SetStopDeadline(StopDeadline);
 }
 
 StillLoader::~StillLoader() {
+    fState->Link.Cut();
     std::lock_guard lock(fState->Mutex);
-    fState->Owner = nullptr;
     fState->Ahead.clear();
 }
 
@@ -334,10 +337,9 @@ void StillLoader::Serve(const std::shared_ptr<State> &paState) {
             // A window still waiting in Want takes the result itself.
             if (state.WindowWaits)
                 state.Arrived.notify_all();
-            else if (StillLoader *owner = state.Owner)
-                QMetaObject::invokeMethod(
-                    owner, [owner, serial = state.Serial] { owner->Deliver(serial); },
-                    Qt::QueuedConnection);
+            else
+                state.Link.Tell(
+                    [serial = state.Serial](StillLoader &paOwner) { paOwner.Deliver(serial); });
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "ThumbnailLoader.h"
 
+#include "OwnerLink.h"
+
 #include "FileSignature.h"
 #include "Thumbnail.h"
 
@@ -28,14 +30,16 @@ QImage ReadThumbnail(const StillKey &paStill, QSize paBox) {
 } // namespace
 
 struct ThumbnailLoader::State {
+    explicit State(ThumbnailLoader *paOwner) : Link(paOwner) {}
+
+    OwnerLink<ThumbnailLoader> Link;
     mutable std::mutex Mutex;
     QSize Box;
-    ThumbnailLoader *Owner = nullptr; // none once the loader has gone
-    std::deque<StillKey> Asked;       // still to be looked at, in order
-    std::vector<StillKey> Reading;    // under way
-    int Serving = 0;                  // worker jobs posted and not yet ended
-    std::deque<KeptThumbnail> Kept;   // the most recently used first
-    quint64 Generation = 0;           // bumped by forgetting: reads begun before are not kept
+    std::deque<StillKey> Asked;     // still to be looked at, in order
+    std::vector<StillKey> Reading;  // under way
+    int Serving = 0;                // worker jobs posted and not yet ended
+    std::deque<KeptThumbnail> Kept; // the most recently used first
+    quint64 Generation = 0;         // bumped by forgetting: reads begun before are not kept
     int FileReads = 0;
 
     std::deque<KeptThumbnail>::iterator FindKept(const StillKey &paStill) {
@@ -55,16 +59,15 @@ struct ThumbnailLoader::State {
 };
 
 ThumbnailLoader::ThumbnailLoader(QSize paBox, QObject *paParent)
-    : QObject(paParent), fState(std::make_shared<State>()),
+    : QObject(paParent), fState(std::make_shared<State>(this)),
       fThreads(MaximumThreads, WorkerThreads::Priority::Background) {
     fState->Box = paBox;
-    fState->Owner = this;
     fThreads.SetStopDeadline(StopDeadline);
 }
 
 ThumbnailLoader::~ThumbnailLoader() {
+    fState->Link.Cut();
     std::lock_guard lock(fState->Mutex);
-    fState->Owner = nullptr;
     fState->Asked.clear();
 }
 
@@ -137,11 +140,9 @@ void ThumbnailLoader::Serve(const std::shared_ptr<State> &paState) {
         ++state.FileReads;
         if (!changed && generation == state.Generation)
             state.Keep(picture, file);
-        if (ThumbnailLoader *owner = state.Owner)
-            QMetaObject::invokeMethod(
-                owner,
-                [owner, picture = std::move(picture)] { emit owner->ThumbnailReady(picture); },
-                Qt::QueuedConnection);
+        state.Link.Tell([picture = std::move(picture)](ThumbnailLoader &paOwner) {
+            emit paOwner.ThumbnailReady(picture);
+        });
     }
     --state.Serving;
 }

@@ -1,12 +1,13 @@
 #include "MediaPlayer.h"
 
+#include "OwnerLink.h"
+
 #include "ClipControl.h"
 #include "ClipModule.h"
 #include "FileNameBytes.h"
 #include "PictureArea.h"
 #include "PlatformError.h"
 
-#include <QLibrary>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -50,8 +51,10 @@ constexpr int WatchIntervalMs = 100;
 } // namespace
 
 struct MediaPlayer::Loading {
+    explicit Loading(MediaPlayer *paOwner) : Link(paOwner) {}
+
+    OwnerLink<MediaPlayer> Link;
     std::mutex Mutex;
-    MediaPlayer *Owner = nullptr; // none once the player has gone
     bool Done = false;
     CreateClipBackendFunction Create = nullptr;
     QString Error; // why the module could not be loaded
@@ -76,10 +79,8 @@ MediaPlayer::MediaPlayer(QWidget *parent) : QToolButton(parent) {
 }
 
 MediaPlayer::~MediaPlayer() {
-    if (fLoading) {
-        std::lock_guard lock(fLoading->Mutex);
-        fLoading->Owner = nullptr;
-    }
+    if (fLoading)
+        fLoading->Link.Cut();
     // Signals still go out while it closes; its receivers disconnect before it goes.
     Close();
     fBackend.reset();
@@ -102,25 +103,16 @@ void MediaPlayer::SetToolTips(const QString &paPlay, const QString &paStop) {
 void MediaPlayer::Prepare() {
     if (fLoading)
         return;
-    fLoading = std::make_shared<Loading>();
-    fLoading->Owner = this;
+    fLoading = std::make_shared<Loading>(this);
     fLoader.SetStopDeadline(std::chrono::milliseconds(LoadDeadlineMs));
-    fLoader.Post([loading = fLoading, path = ClipModulePath()] {
-        // Never unloaded: the device's objects live as long as the player.
-        QLibrary module(path);
-        const auto load =
-            reinterpret_cast<LoadClipLibrariesFunction>(module.resolve(LoadClipLibrariesSymbol));
-        const auto create =
-            reinterpret_cast<CreateClipBackendFunction>(module.resolve(CreateClipBackendSymbol));
-        if (load != nullptr)
-            load();
+    fLoader.Post([loading = fLoading] {
+        const LoadedClipModule &module = ClipModule();
         std::lock_guard lock(loading->Mutex);
         loading->Done = true;
-        loading->Create = create;
-        if (create == nullptr)
-            loading->Error = module.errorString();
-        if (MediaPlayer *owner = loading->Owner)
-            QMetaObject::invokeMethod(owner, &MediaPlayer::FinishPreparing, Qt::QueuedConnection);
+        loading->Create = module.CreateBackend;
+        if (module.CreateBackend == nullptr)
+            loading->Error = module.Error;
+        loading->Link.Tell([](MediaPlayer &paOwner) { paOwner.FinishPreparing(); });
     });
 }
 

@@ -4,8 +4,6 @@
 #include "ClipModule.h"
 #include "FileNameBytes.h"
 
-#include <QLibrary>
-
 #include <algorithm>
 #include <mutex>
 #include <utility>
@@ -28,50 +26,16 @@ struct StoryboardLoader::Entry {
     QElapsedTimer SinceProgress; // since the read began, opened or told its last frame
 };
 
-struct StoryboardLoader::Link {
-    std::mutex Mutex;
-    StoryboardLoader *Owner = nullptr; // none once the loader has gone
-
-    // Effects: paCall runs with the loader on its thread, unless the loader has gone by then.
-    template <class Call> void Tell(Call paCall) {
-        std::lock_guard lock(Mutex);
-        if (Owner != nullptr)
-            QMetaObject::invokeMethod(
-                Owner, [owner = Owner, call = std::move(paCall)] { call(*owner); },
-                Qt::QueuedConnection);
-    }
-    // Returns: the module's reader, loading the module and its libraries once for the process;
-    // none when it cannot be loaded, with why beside it.
-    static const std::pair<ReadStoryboardFunction, QString> &Reader() {
-        static const std::pair<ReadStoryboardFunction, QString> loaded = [] {
-            // Never unloaded, and held from here: the player may use the module too.
-            static QLibrary *const module = new QLibrary(ClipModulePath());
-            const auto load = reinterpret_cast<LoadClipLibrariesFunction>(
-                module->resolve(LoadClipLibrariesSymbol));
-            const auto read =
-                reinterpret_cast<ReadStoryboardFunction>(module->resolve(ReadStoryboardSymbol));
-            if (load != nullptr)
-                load();
-            return std::pair{read, read == nullptr ? module->errorString() : QString()};
-        }();
-        return loaded;
-    }
-};
-
 StoryboardLoader::StoryboardLoader(int paFrames, QSize paBound, QObject *paParent)
-    : QObject(paParent), fFrames(paFrames), fBound(paBound), fLink(std::make_shared<Link>()),
+    : QObject(paParent), fFrames(paFrames), fBound(paBound), fLink(std::make_shared<Link>(this)),
       fThreads(MaximumThreads) {
-    fLink->Owner = this;
     fThreads.SetStopDeadline(StopDeadline);
     fWatch.setInterval(WatchIntervalMs);
     connect(&fWatch, &QTimer::timeout, this, &StoryboardLoader::WatchProgress);
 }
 
 StoryboardLoader::~StoryboardLoader() {
-    {
-        std::lock_guard lock(fLink->Mutex);
-        fLink->Owner = nullptr;
-    }
+    fLink->Cut();
     for (const auto &entry : fEntries)
         entry->Abandoned->store(true);
 }
@@ -188,13 +152,13 @@ std::shared_ptr<StoryboardLoader::Entry> StoryboardLoader::Start(const QString &
         if (abandoned->load())
             return;
         std::optional<ClipFailure> failure;
-        const auto &[read, loadError] = Link::Reader();
-        if (read != nullptr) {
+        const LoadedClipModule &module = ClipModule();
+        if (module.ReadStoryboard != nullptr) {
             ClipFailure reason;
-            if (!read(request, reason))
+            if (!module.ReadStoryboard(request, reason))
                 failure = reason;
         } else {
-            failure = ClipFailure{ClipFault::NoDevice, 0, loadError};
+            failure = ClipFailure{ClipFault::NoDevice, 0, module.Error};
         }
         link->Tell([weak, failure](StoryboardLoader &paLoader) {
             if (auto entry = weak.lock())

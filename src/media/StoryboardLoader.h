@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClipDevice.h"
+#include "OwnerLink.h"
 #include "WorkerThreads.h"
 
 #include <QElapsedTimer>
@@ -72,7 +73,7 @@ public:
     // One storyboard, kept or being read; opaque outside the implementation.
     struct Entry;
     // What the reading threads share with the loader; opaque outside the implementation.
-    struct Link;
+    using Link = OwnerLink<StoryboardLoader>;
 
 private:
     std::shared_ptr<Entry> Find(const QString &paClip) const;
