@@ -25,8 +25,8 @@ set(ORVANTA_PACKAGE_MAINTAINER "Orvanta maintainers <maintainers@orvanta.invalid
     CACHE STRING "Maintainer field of the Debian package")
 
 # The documents a Debian package carries: the copyright file in machine-readable form, made from
-# LICENSE; the changelog; a manual page for every program (docs/man/<name>.<section>, with
-# @PROJECT_VERSION@ filled in). Compressed as Debian's policy asks, by gzip -9n.
+# LICENSE; the changelog, compressed as Debian's policy asks, by gzip -9n. The manual pages come
+# from docs/man, which installs them.
 set(ORVANTA_PACKAGE_DOCS_DIR ${CMAKE_CURRENT_BINARY_DIR}/package-docs)
 set(ORVANTA_PACKAGE_DOCS)
 
@@ -61,16 +61,6 @@ orvanta_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog ${ORVANTA_PACKAGE_DOCS_DI
 list(APPEND ORVANTA_PACKAGE_DOCS ${ORVANTA_PACKAGE_DOCS_DIR}/changelog.gz)
 install(FILES ${ORVANTA_PACKAGE_DOCS_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-file(GLOB ORVANTA_MANUAL_PAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/*.[1-8])
-foreach(page ${ORVANTA_MANUAL_PAGES})
-    get_filename_component(name ${page} NAME)
-    string(REGEX MATCH "[1-8]$" section ${name})
-    configure_file(${page} ${ORVANTA_PACKAGE_DOCS_DIR}/${name} @ONLY)
-    orvanta_gzip(${ORVANTA_PACKAGE_DOCS_DIR}/${name} ${ORVANTA_PACKAGE_DOCS_DIR}/${name}.gz)
-    list(APPEND ORVANTA_PACKAGE_DOCS ${ORVANTA_PACKAGE_DOCS_DIR}/${name}.gz)
-    install(FILES ${ORVANTA_PACKAGE_DOCS_DIR}/${name}.gz
-            DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
-endforeach()
 add_custom_target(orvanta_package_docs ALL DEPENDS ${ORVANTA_PACKAGE_DOCS})
 
 # The validators come from desktop-file-utils and appstream (scripts/packages.sh installs both).
