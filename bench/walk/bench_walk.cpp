@@ -10,7 +10,8 @@
 //               millisecond apart), and press to settled
 //   closer      fitted 4000x3000: Z pressed to the still at its own size around the pointer, and
 //               pointer moves while Z is held to the detail following
-//   first-still spawn to window mapped, and spawn to the first set's still, over several starts
+//   first-still spawn to the first set's still, over several starts, against the least Qt Widgets
+//               program showing that JPEG in a QLabel started in turn; and spawn to window mapped
 //
 //   bench_walk [program] [walk|held|closer|first-still]   (one part alone; all by default)
 
@@ -314,9 +315,15 @@ public:
 
     // Spawns the program on paFolder; false if its window or first still did not show in time.
     bool Start(const std::filesystem::path &paFolder, Session &paSession) {
+        return Start(std::vector<std::string>{paFolder.string()}, paSession);
+    }
+
+    // Spawns the program with paArguments; false if its window or first still did not show in
+    // time.
+    bool Start(const std::vector<std::string> &paArguments, Session &paSession) {
         fServer.Drain();
         const Clock::time_point start = Clock::now();
-        paSession.program.emplace(fProgram, std::vector<std::string>{paFolder.string()}, fSetup);
+        paSession.program.emplace(fProgram, paArguments, fSetup);
         const auto mapped = fServer.WaitForMap(*paSession.program);
         if (!mapped) {
             std::fprintf(stderr, "the window did not map\n");
@@ -567,29 +574,44 @@ void Closer(Bench &paBench, const std::filesystem::path &paFolder, StillSize paS
     std::fflush(stdout);
 }
 
-// Several starts on a folder of sets: spawn to mapped, and spawn to the first set's still.
-void FirstStill(Bench &paBench, const std::filesystem::path &paFolder) {
+// Several starts on a folder of sets: spawn to mapped, and spawn to the first set's still; each
+// beside a start of the least Qt program that shows that still, timed alike.
+void FirstStill(Bench &paBench, Bench &paLeast, const std::filesystem::path &paFolder) {
+    const std::vector<std::string> leastArguments{(paFolder / "walk_00_1200.jpg").string(),
+                                                  std::to_string(kAreaLeft),
+                                                  std::to_string(kAreaTop)};
     std::vector<double> mapped;
     std::vector<double> firstStill;
+    std::vector<double> leastStill;
     int heldStill = 0;
-    // One unmeasured start first, so the program's files are in the page cache.
+    // One unmeasured start of each first, so the programs' files are in the page cache.
     for (int run = -1; run < kStartRuns; ++run) {
         Session session;
         const bool started = paBench.Start(paFolder, session);
-        std::fprintf(stderr, "first-still run %d: mapped %.1f ms, still %.1f ms\n", run,
-                     started ? session.mappedMs : kNever, started ? session.firstStillMs : kNever);
+        session.program.reset();
+        Session least;
+        const bool leastStarted = paLeast.Start(leastArguments, least);
+        least.program.reset();
+        std::fprintf(stderr,
+                     "first-still run %d: mapped %.1f ms, still %.1f ms, least Qt %.1f ms\n", run,
+                     started ? session.mappedMs : kNever, started ? session.firstStillMs : kNever,
+                     leastStarted ? least.firstStillMs : kNever);
         if (run >= 0) {
             mapped.push_back(started ? session.mappedMs : kNever);
             firstStill.push_back(started ? session.firstStillMs : kNever);
+            leastStill.push_back(leastStarted ? least.firstStillMs : kNever);
             heldStill += started && session.firstFrameHeldStill ? 1 : 0;
         }
     }
     const double mappedMs = Percentile(mapped, 0.5);
     const double firstStillMs = Percentile(firstStill, 0.5);
-    std::printf("first-still ms=%.1f window_mapped_ms=%.1f ratio=%.2f runs=%d goal_ratio=%.1f "
-                "first_frame_held_still=%d/%d\n",
-                firstStillMs, mappedMs, firstStillMs / mappedMs, kStartRuns, kGoalFirstStillRatio,
-                heldStill, kStartRuns);
+    const double leastMs = Percentile(leastStill, 0.5);
+    const double ratio = firstStillMs / leastMs;
+    std::printf("first-still ms=%.1f least_qt_ms=%.1f ratio=%.2f goal<=%.1f met=%s "
+                "window_mapped_ms=%.1f runs=%d first_frame_held_still=%d/%d\n",
+                firstStillMs, leastMs, ratio, kGoalFirstStillRatio,
+                ratio <= kGoalFirstStillRatio ? "yes" : "no", mappedMs, kStartRuns, heldStill,
+                kStartRuns);
     std::fflush(stdout);
 }
 
@@ -642,8 +664,10 @@ int Run(const std::string &paProgram, const std::string &paPart) {
         Held(bench, large, kLarge, largeDecodeMs, true);
     if (runs("closer"))
         Closer(bench, large, kLarge);
-    if (runs("first-still"))
-        FirstStill(bench, small);
+    if (runs("first-still")) {
+        Bench least(server, LEAST_STILL_PROGRAM, setup);
+        FirstStill(bench, least, small);
+    }
     std::fprintf(stderr, "probe: %ld reads of the pixel, %.0f us each on average\n",
                  server.Probes(),
                  1000 * Milliseconds(server.ProbeTime()) / std::max(1L, server.Probes()));
