@@ -1,16 +1,24 @@
 // A second baseline for start-up: the kinds of controls the real window shows, with their captions
 // and font, in plain Qt and with nothing behind them. What it costs over a bare window is what
 // any Qt window with these controls pays before it can be mapped: the font database, the
-// accessibility bridge, and building and polishing the widgets.
+// accessibility bridge, and building and polishing the widgets. Given a JPEG, it also shows it in a
+// QLabel the size of the picture area at (left, top): bench_walk's floor for the first still.
+//
+//   controls_window [still.jpg left top]
+#include "PictureArea.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSizeGrip>
 #include <QToolButton>
 #include <QWidget>
+
+#include <cstdlib>
 
 int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
@@ -51,6 +59,13 @@ int main(int argc, char *argv[]) {
     auto *grip = new QSizeGrip(status);
     grip->setGeometry(720, 0, 18, 19);
 
+    if (argc >= 4) {
+        auto *still = new QLabel(&window);
+        still->setGeometry(
+            QRect(QPoint(std::atoi(argv[2]), std::atoi(argv[3])), PictureArea::Size));
+        still->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        still->setPixmap(QPixmap(QString::fromLocal8Bit(argv[1])));
+    }
     window.show();
     return application.exec();
 }

@@ -575,14 +575,17 @@ void Closer(Bench &paBench, const std::filesystem::path &paFolder, StillSize paS
 }
 
 // Several starts on a folder of sets: spawn to mapped, and spawn to the first set's still; each
-// beside a start of the least Qt program that shows that still, timed alike.
-void FirstStill(Bench &paBench, Bench &paLeast, const std::filesystem::path &paFolder) {
+// beside a start of the least Qt program that shows that still, and where there is one, of a
+// plain Qt window with the real one's kinds of controls and that still, all timed alike.
+void FirstStill(Bench &paBench, Bench &paLeast, Bench *paControls,
+                const std::filesystem::path &paFolder) {
     const std::vector<std::string> leastArguments{(paFolder / "walk_00_1200.jpg").string(),
                                                   std::to_string(kAreaLeft),
                                                   std::to_string(kAreaTop)};
     std::vector<double> mapped;
     std::vector<double> firstStill;
     std::vector<double> leastStill;
+    std::vector<double> controlsStill;
     int heldStill = 0;
     // One unmeasured start of each first, so the programs' files are in the page cache.
     for (int run = -1; run < kStartRuns; ++run) {
@@ -592,14 +595,22 @@ void FirstStill(Bench &paBench, Bench &paLeast, const std::filesystem::path &paF
         Session least;
         const bool leastStarted = paLeast.Start(leastArguments, least);
         least.program.reset();
+        Session controls;
+        const bool controlsStarted = paControls && paControls->Start(leastArguments, controls);
+        controls.program.reset();
         std::fprintf(stderr,
-                     "first-still run %d: mapped %.1f ms, still %.1f ms, least Qt %.1f ms\n", run,
-                     started ? session.mappedMs : kNever, started ? session.firstStillMs : kNever,
-                     leastStarted ? least.firstStillMs : kNever);
+                     "first-still run %d: mapped %.1f ms, still %.1f ms, least Qt %.1f ms, Qt with "
+                     "controls %.1f ms\n",
+                     run, started ? session.mappedMs : kNever,
+                     started ? session.firstStillMs : kNever,
+                     leastStarted ? least.firstStillMs : kNever,
+                     controlsStarted ? controls.firstStillMs : kNever);
         if (run >= 0) {
             mapped.push_back(started ? session.mappedMs : kNever);
             firstStill.push_back(started ? session.firstStillMs : kNever);
             leastStill.push_back(leastStarted ? least.firstStillMs : kNever);
+            if (paControls)
+                controlsStill.push_back(controlsStarted ? controls.firstStillMs : kNever);
             heldStill += started && session.firstFrameHeldStill ? 1 : 0;
         }
     }
@@ -612,6 +623,14 @@ void FirstStill(Bench &paBench, Bench &paLeast, const std::filesystem::path &paF
                 firstStillMs, leastMs, ratio, kGoalFirstStillRatio,
                 ratio <= kGoalFirstStillRatio ? "yes" : "no", mappedMs, kStartRuns, heldStill,
                 kStartRuns);
+    // What a window with the same kinds of controls pays over the least program: fonts, styles,
+    // the accessibility bridge; the floor under the goal for any window with captions.
+    if (paControls) {
+        const double controlsMs = Percentile(controlsStill, 0.5);
+        std::printf("first-still controls_qt_ms=%.1f least_qt_ms=%.1f ratio=%.2f "
+                    "orvanta_to_controls=%.2f\n",
+                    controlsMs, leastMs, controlsMs / leastMs, firstStillMs / controlsMs);
+    }
     std::fflush(stdout);
 }
 
@@ -666,7 +685,13 @@ int Run(const std::string &paProgram, const std::string &paPart) {
         Closer(bench, large, kLarge);
     if (runs("first-still")) {
         Bench least(server, LEAST_STILL_PROGRAM, setup);
-        FirstStill(bench, least, small);
+#ifdef CONTROLS_STILL_PROGRAM
+        Bench controls(server, CONTROLS_STILL_PROGRAM, setup);
+        Bench *withControls = &controls;
+#else
+        Bench *withControls = nullptr;
+#endif
+        FirstStill(bench, least, withControls, small);
     }
     std::fprintf(stderr, "probe: %ld reads of the pixel, %.0f us each on average\n",
                  server.Probes(),
