@@ -3,12 +3,12 @@
 #include "Escaping.h"
 #include "FolderNames.h"
 #include "Kind.h"
+#include "NamedPath.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -26,27 +26,11 @@ std::string WorkingFolder() {
     return folder == nullptr ? std::string() : std::string(folder.get());
 }
 
-} // namespace
-
-std::string AbsolutePath(const std::string &paPath, const std::string &paWorkingFolder) {
-    const std::string whole =
-        !paPath.empty() && paPath[0] == '/' ? paPath : paWorkingFolder + "/" + paPath;
-    std::string cleaned;
-    std::size_t start = 0;
-    while (start <= whole.size()) {
-        std::size_t end = whole.find('/', start);
-        if (end == std::string::npos) {
-            end = whole.size();
-        }
-        const std::string_view component = std::string_view(whole).substr(start, end - start);
-        if (!component.empty() && component != ".") {
-            cleaned += '/';
-            cleaned += component;
-        }
-        start = end + 1;
-    }
-    return cleaned.empty() ? "/" : cleaned;
+bool IsRecordingName(std::string_view paName) {
+    return KindOfName(paName) != nullptr;
 }
+
+} // namespace
 
 PathBatch FilesOfArguments(const std::vector<std::string> &paPaths,
                            std::vector<std::string> &paErrors) {
@@ -54,7 +38,7 @@ PathBatch FilesOfArguments(const std::vector<std::string> &paPaths,
     std::string workingFolder;
     int workingFolderError = 0;
     for (const std::string &path : paPaths) {
-        if (path.empty() || path[0] != '/') {
+        if (!path.empty() && path[0] != '/') {
             if (workingFolder.empty() && workingFolderError == 0) {
                 workingFolder = WorkingFolder();
                 workingFolderError = workingFolder.empty() ? errno : 0;
@@ -65,27 +49,20 @@ PathBatch FilesOfArguments(const std::vector<std::string> &paPaths,
                 continue;
             }
         }
-        // The system judges the path as given; the sets get it absolute.
-        struct stat status {};
-        if (::stat(path.c_str(), &status) != 0) {
-            paErrors.push_back(ErrorLine(path, std::strerror(errno)));
-            continue;
-        }
-        const std::string absolute = AbsolutePath(path, workingFolder);
-        if (S_ISREG(status.st_mode)) {
-            files.AddFile(absolute);
-        } else if (S_ISDIR(status.st_mode)) {
+        const NamedPath named = LookUpNamedPath(path, workingFolder);
+        if (named.What == NamedPath::Type::Refused) {
+            paErrors.push_back(ErrorLine(path, named.Error == 0 ? NeitherFileNorFolder
+                                                                : std::strerror(named.Error)));
+        } else if (named.What == NamedPath::Type::File) {
+            files.AddFile(named.Path);
+        } else {
             int error = 0;
-            FolderNames inFolder = FolderNames::Read(absolute, error, [](std::string_view paName) {
-                return KindOfName(paName) != nullptr;
-            });
+            FolderNames inFolder = FolderNames::Read(named.Path, error, IsRecordingName);
             if (error != 0) {
                 paErrors.push_back(ErrorLine(path, std::strerror(error)));
                 continue;
             }
-            files.AddFolderFiles(absolute, std::move(inFolder));
-        } else {
-            paErrors.push_back(ErrorLine(path, "not a regular file or folder"));
+            files.AddFolderFiles(named.Path, std::move(inFolder));
         }
     }
     return files;

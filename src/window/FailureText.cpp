@@ -2,6 +2,7 @@
 
 #include "ClipControl.h"
 #include "FileNames.h"
+#include "NamedPath.h"
 
 #include <QCoreApplication>
 
@@ -163,7 +164,7 @@ QString RefusedPathsText(const std::vector<RefusedPath> &paRefused) {
 
 QString RefusedPathLine(const RefusedPath &paRefused) {
     return paRefused.Name + QStringLiteral(": ") +
-           (paRefused.Error == 0 ? QStringLiteral("not a regular file or folder")
+           (paRefused.Error == 0 ? QString::fromLatin1(NeitherFileNorFolder)
                                  : QString::fromLocal8Bit(std::strerror(paRefused.Error)));
 }
 

@@ -1,25 +1,14 @@
 #include "NamedPaths.h"
 
-#include "FileNames.h"
 #include "FolderListing.h"
+#include "NamedPath.h"
 
-#include <QDir>
-#include <QFile>
+#include "Utf16ToUtf8.h"
+#include "Utf8ToUtf16.h"
 
-#include <cerrno>
 #include <iterator>
-#include <sys/stat.h>
 
 namespace {
-// A name as looked up: a regular file or a folder to open, or refused with its reason.
-struct NamedEntry {
-    enum class Type { File, Folder, Refused };
-    Type What;
-    QString Name; // as named
-    QString Path; // full
-    int Error = 0;
-};
-
 // Effects: paMore's paths follow paFiles', moved rather than copied, each with its identity in
 // paIdentities or, with none, one to look up when filed.
 void Append(ExactPaths &paFiles, std::vector<std::u16string> paMore,
@@ -39,51 +28,41 @@ void Append(ExactPaths &paFiles, std::vector<std::u16string> paMore,
 
 NamedFiles ExpandNamedPaths(const QStringList &paNames, const QString &paWorkingFolder,
                             const BeforeListing &paBeforeListing) {
-    using Type = NamedEntry::Type;
-    std::vector<NamedEntry> entries;
+    using Type = NamedPath::Type;
+    const std::string workingFolder = Utf16ToUtf8(paWorkingFolder.toStdU16String());
+    std::vector<NamedPath> looked;
+    looked.reserve(static_cast<std::size_t>(paNames.size()));
     std::vector<std::u16string> folders;
     for (const QString &name : paNames) {
-        // "." and ".." leave the text, so the window shows a plain full path; symbolic links stay
-        // as named.
-        const QString path = QDir::cleanPath(QDir(paWorkingFolder).absoluteFilePath(name));
-        struct stat status {};
-        if (name.isEmpty()) {
-            // An empty name would otherwise stand for the working folder.
-            entries.push_back({Type::Refused, name, path, ENOENT});
-        } else if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
-            entries.push_back({Type::Refused, name, path, errno});
-        } else if (S_ISREG(status.st_mode)) {
-            entries.push_back({Type::File, name, path});
-        } else if (S_ISDIR(status.st_mode)) {
-            entries.push_back({Type::Folder, name, path});
-            folders.push_back(path.toStdU16String());
-        } else {
-            entries.push_back({Type::Refused, name, path, 0});
-        }
+        looked.push_back(LookUpNamedPath(Utf16ToUtf8(name.toStdU16String()), workingFolder));
+        if (looked.back().What == Type::Folder)
+            folders.push_back(Utf8ToUtf16(looked.back().Path));
     }
     if (paBeforeListing)
         paBeforeListing(folders);
 
     NamedFiles named;
-    for (const NamedEntry &entry : entries) {
+    auto folder = folders.begin();
+    for (qsizetype index = 0; index < paNames.size(); ++index) {
+        const NamedPath &entry = looked[static_cast<std::size_t>(index)];
         if (entry.What == Type::File) {
-            ExactPaths one = ToExactPaths({entry.Path});
-            Append(named.Files, std::move(one.Paths));
-            named.Files.Unresolved += one.Unresolved;
+            // Decoded from the very bytes looked up, so the path is exact.
+            Append(named.Files, {Utf8ToUtf16(entry.Path)});
         } else if (entry.What == Type::Refused) {
-            named.Refused.push_back({entry.Name, entry.Error});
+            named.Refused.push_back({paNames.at(index), entry.Error});
         } else {
             int error = 0;
-            std::u16string folder = entry.Path.toStdU16String();
             // Taken over as listed: a great folder's paths are neither copied nor converted, and
             // its files are not looked up one by one.
             std::vector<FileIdentity> identities;
-            std::vector<std::u16string> listed = RecordingFilesInFolder(folder, error, &identities);
+            std::vector<std::u16string> listed =
+                RecordingFilesInFolder(*folder, error, &identities);
             Append(named.Files, std::move(listed), identities);
             if (error != 0)
-                named.Refused.push_back({entry.Name, error});
+                named.Refused.push_back({paNames.at(index), error});
             else
-                named.Folders.push_back(std::move(folder));
+                named.Folders.push_back(std::move(*folder));
+            ++folder;
         }
     }
     return named;

@@ -12,7 +12,7 @@
 // A path named on the command line or dropped that is not opened, and why.
 struct RefusedPath {
     QString Name; // as it was named
-    int Error;    // the errno value of looking it up, or 0: neither a regular file nor a folder
+    int Error;    // the errno value of looking it up or listing it, or 0: neither file nor folder
 };
 
 struct NamedFiles {
@@ -25,9 +25,9 @@ struct NamedFiles {
 // Called with the full paths of the folders named, before any of them is listed.
 using BeforeListing = std::function<void(const std::vector<std::u16string> &paFolders)>;
 
-// Effects: makes each name absolute against paWorkingFolder; a regular file (also through a
-// symbolic link) is kept, a folder stands for the regular files directly in it that are of one of
-// the kinds (RecordingFilesInFolder), in byte order of their names, anything else is refused with
-// its reason. The order of the names is kept. paBeforeListing, when given, is called once first.
+// Effects: looks each name up against paWorkingFolder as LookUpNamedPath does: a regular file is
+// kept, a folder stands for the regular files directly in it that are of one of the kinds
+// (RecordingFilesInFolder), in byte order of their names, anything else is refused with its
+// reason. The order of the names is kept. paBeforeListing, when given, is called once first.
 NamedFiles ExpandNamedPaths(const QStringList &paNames, const QString &paWorkingFolder,
                             const BeforeListing &paBeforeListing = nullptr);

@@ -595,12 +595,12 @@ TEST_F(SetsProgramTest, RelativePathsAreMadeAbsolute) {
     }
 }
 
-TEST_F(SetsProgramTest, DotDotStaysInThePath) {
-    // A symbolic link may stand before "..", so dropping both would name another file.
+TEST_F(SetsProgramTest, DotDotLeavesAPlainPath) {
+    // The path listed is full and plain; NamedPathCases has the links before "..".
     MakeRecordings();
     const Result result = RunSets({"list", "site_a_2024/deeper/../notes.txt"}, folder.Path());
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "incomplete\t" + Recordings() + "/deeper/../notes.txt\t\n");
+    EXPECT_EQ(result.out, "incomplete\t" + Recordings() + "/notes.txt\t\n");
 }
 
 TEST_F(SetsProgramTest, AnEmptyFolderListsNoSet) {
