@@ -1,8 +1,5 @@
 #include "ClipControl.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace {
 QString Speed(double paRate) {
     if (paRate == 0.25)
@@ -12,12 +9,11 @@ QString Speed(double paRate) {
     return QString::number(paRate);
 }
 
-// The frame within its second: a frame's time is rounded to milliseconds, which rounding to the
-// nearest frame undoes at any rate below five hundred frames a second.
-int FrameInSecond(qint64 paMilliseconds, double paFrameRate) {
-    const auto frame =
-        static_cast<int>(std::lround(double(paMilliseconds % 1000) * paFrameRate / 1000));
-    return std::clamp(frame, 0, static_cast<int>(std::ceil(paFrameRate)) - 1);
+// Effects: ".48", the part of paMilliseconds' second in paDigits (2 or 3) digits, cut down as the
+// seconds are, so that the caption never runs ahead of the frame shown.
+QString FractionText(qint64 paMilliseconds, int paDigits) {
+    const qint64 part = paMilliseconds % 1000 / (paDigits == 2 ? 10 : 1);
+    return QStringLiteral(".%1").arg(part, paDigits, 10, QLatin1Char('0'));
 }
 } // namespace
 
@@ -27,11 +23,10 @@ QString ClipControl::ClockText(qint64 paMilliseconds) {
 }
 
 QString ClipControl::CaptionText(qint64 paPositionMs, qint64 paDurationMs, double paRate,
-                                 double paFrameRate) {
+                                 bool paPaused, double paFrameRate) {
     QString position = ClockText(paPositionMs);
-    if (paFrameRate > 0)
-        position += QStringLiteral(".%1").arg(FrameInSecond(paPositionMs, paFrameRate), 2, 10,
-                                              QLatin1Char('0'));
+    if (paPaused)
+        position += FractionText(paPositionMs, paFrameRate > HundredthsUpToFrameRate ? 3 : 2);
     return QStringLiteral("%1 / %2 \u00b7 %3\u00d7")
         .arg(position, ClockText(paDurationMs), Speed(paRate));
 }

@@ -31,9 +31,12 @@ inline constexpr int CaptionBoxAlpha = 200;
 // Returns: paMilliseconds as minutes and whole seconds, "1:05".
 QString ClockText(qint64 paMilliseconds);
 // Returns: the caption over the video, as "0:07 / 0:20 · 2×": position and length in minutes and
-// seconds, and the speed, quarters and halves as fractions. With a paFrameRate above 0 the
-// position goes to the frame, "0:07.12", the frame counted from 0 within its second.
-QString CaptionText(qint64 paPositionMs, qint64 paDurationMs, double paRate,
+// seconds, and the speed, quarters and halves as fractions. With paPaused the position shows
+// hundredths of a second too, "0:07.48", as players show it, so that a frame step changes it;
+// thousandths where frames come more than HundredthsUpToFrameRate a second (paFrameRate).
+QString CaptionText(qint64 paPositionMs, qint64 paDurationMs, double paRate, bool paPaused = false,
                     double paFrameRate = 0);
+// Frames no more than this many a second stand at least a hundredth of a second apart.
+inline constexpr double HundredthsUpToFrameRate = 100;
 
 } // namespace ClipControl

@@ -384,10 +384,11 @@ void MediaPlayer::UpdateOverlay() {
     const qint64 duration = Duration();
     fSurface->SetProgress(position, duration);
     const bool shown = fCaption.isActive() || mode == TMPModes::mpPaused;
-    // Paused, the position goes to the frame, so each step shows.
-    const double frameRate = mode == TMPModes::mpPaused ? FrameRate() : 0;
-    fSurface->SetCaption(shown ? ClipControl::CaptionText(position, duration, fRate, frameRate)
-                               : QString());
+    // Paused, the position shows the fraction of its second, so each step shows.
+    const bool paused = mode == TMPModes::mpPaused;
+    fSurface->SetCaption(
+        shown ? ClipControl::CaptionText(position, duration, fRate, paused, FrameRate())
+              : QString());
 }
 
 void MediaPlayer::UpdateFace() {

@@ -94,6 +94,7 @@ private slots:
     void buttonIsStopWhileAClipIsOpen();
     void captionText_data();
     void captionText();
+    void pausedCaptionStepsWithEveryFrame();
 };
 
 void TestMediaPlayer::playsEachClipOnceToItsEnd_data() {
@@ -547,41 +548,68 @@ void TestMediaPlayer::captionText_data() {
     QTest::addColumn<qint64>("position");
     QTest::addColumn<qint64>("duration");
     QTest::addColumn<double>("rate");
-    QTest::addColumn<double>("frameRate"); // 0: playing, to the second
+    QTest::addColumn<bool>("paused"); // playing: to the second
+    QTest::addColumn<double>("frameRate");
     QTest::addColumn<QString>("text");
-    QTest::newRow("seconds, doubled") << qint64(7000) << qint64(20000) << 2.0 << 0.0
+    QTest::newRow("seconds, doubled") << qint64(7000) << qint64(20000) << 2.0 << false << 25.0
                                       << QStringLiteral("0:07 / 0:20 \u00b7 2\u00d7");
-    QTest::newRow("a quarter, minutes") << qint64(0) << qint64(65000) << 0.25 << 0.0
+    QTest::newRow("a quarter, minutes") << qint64(0) << qint64(65000) << 0.25 << false << 0.0
                                         << QStringLiteral("0:00 / 1:05 \u00b7 \u00bc\u00d7");
-    QTest::newRow("a half, cut down") << qint64(59999) << qint64(600000) << 0.5 << 0.0
+    QTest::newRow("a half, cut down") << qint64(59999) << qint64(600000) << 0.5 << false << 0.0
                                       << QStringLiteral("0:59 / 10:00 \u00b7 \u00bd\u00d7");
-    QTest::newRow("sixteen") << qint64(61000) << qint64(62000) << 16.0 << 0.0
+    QTest::newRow("sixteen") << qint64(61000) << qint64(62000) << 16.0 << false << 0.0
                              << QStringLiteral("1:01 / 1:02 \u00b7 16\u00d7");
     QTest::newRow("paused, first frame of a second")
-        << qint64(7000) << qint64(20000) << 1.0 << 25.0
+        << qint64(7000) << qint64(20000) << 1.0 << true << 25.0
         << QStringLiteral("0:07.00 / 0:20 \u00b7 1\u00d7");
-    QTest::newRow("paused, 25 a second") << qint64(7480) << qint64(20000) << 2.0 << 25.0
-                                         << QStringLiteral("0:07.12 / 0:20 \u00b7 2\u00d7");
+    // Frame 12 of its second at 25 a second: 48 hundredths, not the frame's number.
+    QTest::newRow("paused, 25 a second") << qint64(7480) << qint64(20000) << 2.0 << true << 25.0
+                                         << QStringLiteral("0:07.48 / 0:20 \u00b7 2\u00d7");
     QTest::newRow("paused, last frame of a second")
-        << qint64(67960) << qint64(70000) << 1.0 << 25.0
-        << QStringLiteral("1:07.24 / 1:10 \u00b7 1\u00d7");
+        << qint64(67960) << qint64(70000) << 1.0 << true << 25.0
+        << QStringLiteral("1:07.96 / 1:10 \u00b7 1\u00d7");
+    QTest::newRow("paused, frame rate unknown")
+        << qint64(7489) << qint64(20000) << 1.0 << true << 0.0
+        << QStringLiteral("0:07.48 / 0:20 \u00b7 1\u00d7");
     // 30000/1001 frames a second: frame 59 starts at 1968.6 ms, frame 60 at 2001.99 ms, and the
     // player gives them in whole milliseconds.
     QTest::newRow("paused, NTSC, end of a second")
-        << qint64(1968) << qint64(10000) << 1.0 << 30000.0 / 1001
-        << QStringLiteral("0:01.29 / 0:10 \u00b7 1\u00d7");
+        << qint64(1968) << qint64(10000) << 1.0 << true << 30000.0 / 1001
+        << QStringLiteral("0:01.96 / 0:10 \u00b7 1\u00d7");
     QTest::newRow("paused, NTSC, next second")
-        << qint64(2001) << qint64(10000) << 1.0 << 30000.0 / 1001
+        << qint64(2001) << qint64(10000) << 1.0 << true << 30000.0 / 1001
         << QStringLiteral("0:02.00 / 0:10 \u00b7 1\u00d7");
+    // At 120 a second two frames may share a hundredth.
+    QTest::newRow("paused, 120 a second") << qint64(7491) << qint64(20000) << 1.0 << true << 120.0
+                                          << QStringLiteral("0:07.491 / 0:20 \u00b7 1\u00d7");
 }
 
 void TestMediaPlayer::captionText() {
     QFETCH(qint64, position);
     QFETCH(qint64, duration);
     QFETCH(double, rate);
+    QFETCH(bool, paused);
     QFETCH(double, frameRate);
     QFETCH(QString, text);
-    QCOMPARE(ClipControl::CaptionText(position, duration, rate, frameRate), text);
+    QCOMPARE(ClipControl::CaptionText(position, duration, rate, paused, frameRate), text);
+}
+
+// Paused, every step of a frame on changes the caption, and never backwards, at the rates
+// recorders use and beyond a hundred a second. Frame times come in whole milliseconds, cut down.
+void TestMediaPlayer::pausedCaptionStepsWithEveryFrame() {
+    for (const double frameRate : {24.0, 25.0, 30000.0 / 1001, 50.0, 60.0, 100.0, 120.0, 240.0}) {
+        QString previous;
+        for (int frame = 0; frame <= static_cast<int>(3 * frameRate); ++frame) {
+            const auto at = static_cast<qint64>(frame * 1000 / frameRate);
+            const QString text = ClipControl::CaptionText(at, 10000, 1, true, frameRate);
+            QVERIFY2(text > previous,
+                     qPrintable(QStringLiteral("%1 a second, frame %2: %3 after %4")
+                                    .arg(frameRate)
+                                    .arg(frame)
+                                    .arg(text, previous)));
+            previous = text;
+        }
+    }
 }
 
 QTEST_MAIN(TestMediaPlayer)

@@ -197,7 +197,7 @@ private slots:
             QCOMPARE(Player()->Mode(), TMPModes::mpPaused);
             QCOMPARE(Player()->Position(), move.Expected);
             QCOMPARE(Surface()->Caption(),
-                     ClipControl::CaptionText(move.Expected, ClipMs, 1, FramesPerSecond));
+                     ClipControl::CaptionText(move.Expected, ClipMs, 1, true, FramesPerSecond));
             if (played.contains(move.Expected)) {
                 QCOMPARE(Surface()->CurrentImage(), played.value(move.Expected));
                 ++compared;
@@ -217,7 +217,8 @@ private slots:
         QVERIFY(Surface()->Caption().isEmpty());
         PauseAndSettle();
         const qint64 at = Player()->Position();
-        QCOMPARE(Surface()->Caption(), ClipControl::CaptionText(at, ClipMs, 1, FramesPerSecond));
+        QCOMPARE(Surface()->Caption(),
+                 ClipControl::CaptionText(at, ClipMs, 1, true, FramesPerSecond));
         QVERIFY(!QTest::qWaitFor([&] { return Player()->Position() != at; }, 300));
         Press(ClipKeys::Pause);
         QCOMPARE(Player()->Mode(), TMPModes::mpPlaying);
@@ -233,7 +234,7 @@ private slots:
     }
 
     // Paused, the caption leaves the corner where cameras burn in their clock to the frame, and it
-    // shows the position to the frame, so that , and . visibly step it.
+    // shows the position to the hundredth of a second, so that , and . visibly step it.
     void pausedCaptionLeavesTheCameraCornerAlone() {
         OpenWithClip(ClipBytes("long_mjpeg.avi"));
         PlayUntilShown();
@@ -244,7 +245,8 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         const qint64 start = Player()->Position();
-        QCOMPARE(Surface()->Caption(), ClipControl::CaptionText(start, ClipMs, 1, FramesPerSecond));
+        QCOMPARE(Surface()->Caption(),
+                 ClipControl::CaptionText(start, ClipMs, 1, true, FramesPerSecond));
         const struct {
             QKeyCombination Key;
             qint64 Expected;
@@ -256,7 +258,7 @@ private slots:
             Press(step.Key);
             QTRY_COMPARE_WITH_TIMEOUT(Surface()->CurrentTime(), step.Expected, PlaybackTimeout);
             QCOMPARE(Surface()->Caption(),
-                     ClipControl::CaptionText(step.Expected, ClipMs, 1, FramesPerSecond));
+                     ClipControl::CaptionText(step.Expected, ClipMs, 1, true, FramesPerSecond));
             QVERIFY(Surface()->Caption() != previous);
             QImage after;
             CheckCaptionOverFrame(after);
