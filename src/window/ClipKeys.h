@@ -1,26 +1,29 @@
 #pragma once
 
-#include <QKeyCombination>
+#include "KeyTable.h"
+
 #include <QtGlobal>
 
-// The keys that run a clip, window-wide, and how far they move it.
+// The keys that run a clip, by name, as the key table has them, and how far they move it.
 namespace ClipKeys {
 
+using KeyTable::Command;
+using KeyTable::KeyOf;
 // Plays the shown set's clip, as the Play button does, while nothing plays.
-inline constexpr QKeyCombination Play{Qt::Key_Return};
-inline constexpr QKeyCombination PlayOnKeypad{Qt::Key_Enter};
+inline constexpr QKeyCombination Play = KeyOf(Command::Play);
+inline constexpr QKeyCombination PlayOnKeypad = KeyOf(Command::Play, 1);
 // The rest work while a clip plays or is paused; Stop also while it opens.
-inline constexpr QKeyCombination Pause{Qt::Key_Space};
-inline constexpr QKeyCombination Back{Qt::Key_Left};
-inline constexpr QKeyCombination On{Qt::Key_Right};
-inline constexpr QKeyCombination ShortBack{Qt::ShiftModifier, Qt::Key_Left};
-inline constexpr QKeyCombination ShortOn{Qt::ShiftModifier, Qt::Key_Right};
-inline constexpr QKeyCombination FrameBack{Qt::Key_Comma};
-inline constexpr QKeyCombination FrameOn{Qt::Key_Period};
-inline constexpr QKeyCombination Slower{Qt::Key_BracketLeft};
-inline constexpr QKeyCombination Faster{Qt::Key_BracketRight};
-inline constexpr QKeyCombination NormalSpeed{Qt::Key_Backspace};
-inline constexpr QKeyCombination Stop{Qt::Key_Escape};
+inline constexpr QKeyCombination Pause = KeyOf(Command::Pause);
+inline constexpr QKeyCombination Back = KeyOf(Command::Back);
+inline constexpr QKeyCombination On = KeyOf(Command::On);
+inline constexpr QKeyCombination ShortBack = KeyOf(Command::ShortBack);
+inline constexpr QKeyCombination ShortOn = KeyOf(Command::ShortOn);
+inline constexpr QKeyCombination FrameBack = KeyOf(Command::FrameBack);
+inline constexpr QKeyCombination FrameOn = KeyOf(Command::FrameOn);
+inline constexpr QKeyCombination Slower = KeyOf(Command::Slower);
+inline constexpr QKeyCombination Faster = KeyOf(Command::Faster);
+inline constexpr QKeyCombination NormalSpeed = KeyOf(Command::NormalSpeed);
+inline constexpr QKeyCombination Stop = KeyOf(Command::Stop);
 
 // How far Back and On move the clip, and their short forms.
 inline constexpr qint64 SkipMs = 5000;

@@ -76,33 +76,28 @@ void TForm1::LeaveLockOut() {
 }
 
 void TForm1::CreateClipActions() {
-    auto add = [this](std::initializer_list<QKeyCombination> paKeys, auto paHandler) {
+    auto add = [this](KeyTable::Command paCommand, auto paHandler) {
         auto *action = new QAction(this);
-        QList<QKeySequence> keys;
-        for (QKeyCombination key : paKeys)
-            keys.append(QKeySequence(key));
-        action->setShortcuts(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
+        KeyTable::GiveKeys(*action, paCommand);
         connect(action, &QAction::triggered, this, paHandler);
         addAction(action);
         return action;
     };
     MediaPlayer *player = MediaPlayer1;
-    PlayClip = add({ClipKeys::Play, ClipKeys::PlayOnKeypad}, [player] { player->click(); });
-    StopClip = add({ClipKeys::Stop}, [this] { StopClipExecute(); });
+    using KeyTable::Command;
+    PlayClip = add(Command::Play, [player] { player->click(); });
+    StopClip = add(Command::Stop, [this] { StopClipExecute(); });
     ClipControls = {
-        add({ClipKeys::Pause}, [player] { player->TogglePause(); }),
-        add({ClipKeys::Back}, [player] { player->Skip(-ClipKeys::SkipMs); }),
-        add({ClipKeys::On}, [player] { player->Skip(ClipKeys::SkipMs); }),
-        add({ClipKeys::ShortBack}, [player] { player->Skip(-ClipKeys::ShortSkipMs); }),
-        add({ClipKeys::ShortOn}, [player] { player->Skip(ClipKeys::ShortSkipMs); }),
-        add({ClipKeys::FrameBack}, [player] { player->StepFrames(-1); }),
-        add({ClipKeys::FrameOn}, [player] { player->StepFrames(1); }),
-        add({ClipKeys::Slower},
-            [player] { player->SetRate(player->Rate() / ClipKeys::RateFactor); }),
-        add({ClipKeys::Faster},
-            [player] { player->SetRate(player->Rate() * ClipKeys::RateFactor); }),
-        add({ClipKeys::NormalSpeed}, [player] { player->SetRate(ClipControl::NormalRate); }),
+        add(Command::Pause, [player] { player->TogglePause(); }),
+        add(Command::Back, [player] { player->Skip(-ClipKeys::SkipMs); }),
+        add(Command::On, [player] { player->Skip(ClipKeys::SkipMs); }),
+        add(Command::ShortBack, [player] { player->Skip(-ClipKeys::ShortSkipMs); }),
+        add(Command::ShortOn, [player] { player->Skip(ClipKeys::ShortSkipMs); }),
+        add(Command::FrameBack, [player] { player->StepFrames(-1); }),
+        add(Command::FrameOn, [player] { player->StepFrames(1); }),
+        add(Command::Slower, [player] { player->SetRate(player->Rate() / ClipKeys::RateFactor); }),
+        add(Command::Faster, [player] { player->SetRate(player->Rate() * ClipKeys::RateFactor); }),
+        add(Command::NormalSpeed, [player] { player->SetRate(ClipControl::NormalRate); }),
     };
     MediaPlayer1->SetToolTips(tr("Play (%1)").arg(KeyName(ClipKeys::Play)),
                               tr("Stop (%1); %2 pause, %3 %4 skip, %5 %6 step, %7 %8 %9 speed")

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "KeyTable.h"
+
 #include <QCommandLineParser>
 #include <QFileInfo>
 
@@ -8,20 +10,6 @@ const char *const Description =
     "Review recordings: sets of up to four files sharing a path prefix (an .avi clip, an .xml\n"
     "description, .bmp and .jpg stills). The named files are opened as if chosen in the Open\n"
     "files dialog.";
-// The keys in short, after the options of --help.
-const char *const KeysHelp =
-    "\nKeys:\n"
-    "  Page Down, Page Up, Home, End  next, previous, first, last set\n"
-    "  Del                            delete the shown set with its files (in the overview, the\n"
-    "                                 marked sets); its files stay 10 s\n"
-    "  Ctrl+Z                         bring back the latest delete still waiting\n"
-    "  G                              overview of sixteen sets: arrows move, Space marks,\n"
-    "                                 Ctrl+A marks all, Return shows the set\n"
-    "  Return                         play the shown set's clip\n"
-    "  Space, Esc                     pause or resume the clip; stop it\n"
-    "  Left, Right                    5 s back or on (with Shift, 1 s)\n"
-    "  comma, period                  a frame back or on\n"
-    "  [, ], Backspace                half or double speed; back to 1x\n";
 const char *const FileDescription =
     "A file of a recording, or a folder standing for the regular files directly in it (not "
     "those in folders below), in name order. Relative paths are taken from the working folder. "
@@ -54,7 +42,8 @@ StartRequest ReadCommandLine(const QStringList &paArguments) {
         request.Output = program + QStringLiteral(": ") + parser.errorText() + u'\n' + usage;
     } else if (parser.isSet(help)) {
         request.Exit = true;
-        request.Output = usage + QString::fromUtf8(KeysHelp);
+        // The keys in short, after the options.
+        request.Output = usage + QStringLiteral("\nKeys:\n") + KeyTable::HelpText();
     } else if (parser.isSet(version)) {
         request.Exit = true;
         request.Output = QStringLiteral("orvanta " ORVANTA_VERSION "\n");

@@ -4,6 +4,7 @@
 
 #include "ChosenStill.h"
 #include "Image.h"
+#include "KeyTable.h"
 #include "MediaPlayer.h"
 #include "OverviewGrid.h"
 #include "PictureKeys.h"
@@ -20,8 +21,7 @@ using Command = std::function<void(UndeletedFiles &)>;
 void TForm1::CreateFit() {
     FitPicture = new QAction(QString::fromUtf8(PictureKeys::FitMenuText), this);
     FitPicture->setCheckable(true);
-    FitPicture->setShortcut(PictureKeys::Fit);
-    FitPicture->setShortcutContext(Qt::WindowShortcut);
+    KeyTable::GiveKeys(*FitPicture, KeyTable::Command::Fit);
     connect(FitPicture, &QAction::triggered, this, [this] {
         const Command command = [this](UndeletedFiles &) { FitPictureExecute(this); };
         RunCommand(command);

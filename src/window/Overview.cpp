@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "FailureText.h"
 #include "Image.h"
+#include "KeyTable.h"
 #include "Notebook.h"
 #include "OverviewGrid.h"
 #include "OverviewState.h"
@@ -51,8 +52,7 @@ void TForm1::CreateOverview() {
     Grid1->hide();
 
     ToggleOverview = new QAction(QString::fromUtf8(OverviewText::MenuText), this);
-    ToggleOverview->setShortcut(QKeySequence(Qt::Key_G));
-    ToggleOverview->setShortcutContext(Qt::WindowShortcut);
+    KeyTable::GiveKeys(*ToggleOverview, KeyTable::Command::ToggleOverview);
     connect(ToggleOverview, &QAction::triggered, this, [this] {
         const Command command = [this](UndeletedFiles &) { ToggleOverviewExecute(this); };
         RunCommand(command);
@@ -65,25 +65,24 @@ void TForm1::CreateOverview() {
     }
 
     // The arrows stay with the overview whatever has the focus: the still choice takes clicks.
-    AddViewKey(OverviewKeys, Qt::Key_Left, [this] { MoveCursor(-1); });
-    AddViewKey(OverviewKeys, Qt::Key_Right, [this] { MoveCursor(1); });
-    AddViewKey(OverviewKeys, Qt::Key_Up, [this] { MoveCursor(-OverviewColumns); });
-    AddViewKey(OverviewKeys, Qt::Key_Down, [this] { MoveCursor(OverviewColumns); });
-    const auto markCursor = [this] {
+    using Key = KeyTable::Command;
+    AddViewKey(OverviewKeys, Key::CursorLeft, [this] { MoveCursor(-1); });
+    AddViewKey(OverviewKeys, Key::CursorRight, [this] { MoveCursor(1); });
+    AddViewKey(OverviewKeys, Key::CursorUp, [this] { MoveCursor(-OverviewColumns); });
+    AddViewKey(OverviewKeys, Key::CursorDown, [this] { MoveCursor(OverviewColumns); });
+    AddViewKey(OverviewKeys, Key::Mark, [this] {
         fOverview->Toggle(*ActiveGroup);
         ShowActiveGroup();
-    };
-    AddViewKey(OverviewKeys, Qt::Key_Space, markCursor);
-    AddViewKey(OverviewKeys, QKeySequence::SelectAll, [this] {
+    });
+    AddViewKey(OverviewKeys, Key::MarkAll, [this] {
         fOverview->MarkAll();
         ShowActiveGroup();
     });
-    AddViewKey(OverviewKeys, Qt::CTRL | Qt::SHIFT | Qt::Key_A, [this] {
+    AddViewKey(OverviewKeys, Key::MarkNone, [this] {
         fOverview->MarkNone();
         ShowActiveGroup();
     });
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
-        AddViewKey(OverviewKeys, key, [this] { ToggleOverviewExecute(this); });
+    AddViewKey(OverviewKeys, Key::ShowCursorSet, [this] { ToggleOverviewExecute(this); });
 
     connect(Grid1, &OverviewGrid::CellClicked, this,
             [this](int paCell, Qt::KeyboardModifiers paModifiers) {

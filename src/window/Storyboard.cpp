@@ -3,15 +3,14 @@
 #include "TForm1.h"
 
 #include "ClipControl.h"
-#include "ClipKeys.h"
 #include "FailureText.h"
 #include "FileNames.h"
 #include "Image.h"
+#include "KeyTable.h"
 #include "MediaPlayer.h"
 #include "OverviewGrid.h"
 #include "OverviewState.h"
 #include "PictureArea.h"
-#include "PictureKeys.h"
 #include "StillLoader.h"
 #include "StoryboardLoader.h"
 #include "StoryboardText.h"
@@ -68,8 +67,7 @@ void TForm1::CreateStoryboard() {
     Grid2->hide();
 
     ToggleStoryboard = new QAction(QString::fromUtf8(StoryboardText::MenuText), this);
-    ToggleStoryboard->setShortcut(PictureKeys::Storyboard);
-    ToggleStoryboard->setShortcutContext(Qt::WindowShortcut);
+    KeyTable::GiveKeys(*ToggleStoryboard, KeyTable::Command::ToggleStoryboard);
     connect(ToggleStoryboard, &QAction::triggered, this, [this] {
         const Command command = [this](UndeletedFiles &) { ToggleStoryboardExecute(this); };
         RunCommand(command);
@@ -81,16 +79,16 @@ void TForm1::CreateStoryboard() {
         area->addAction(ToggleStoryboard);
     }
 
-    const auto addKey = [this](QKeyCombination paKey, std::function<void()> paHandler) {
-        AddViewKey(StoryboardKeys, paKey, std::move(paHandler));
+    using Key = KeyTable::Command;
+    const auto addKey = [this](Key paCommand, std::function<void()> paHandler) {
+        AddViewKey(StoryboardKeys, paCommand, std::move(paHandler));
     };
-    addKey(QKeyCombination(Qt::Key_Left), [this] { MoveStoryboardCursor(-1); });
-    addKey(QKeyCombination(Qt::Key_Right), [this] { MoveStoryboardCursor(1); });
-    addKey(QKeyCombination(Qt::Key_Up), [this] { MoveStoryboardCursor(-OverviewColumns); });
-    addKey(QKeyCombination(Qt::Key_Down), [this] { MoveStoryboardCursor(OverviewColumns); });
-    for (const QKeyCombination key : {ClipKeys::Play, ClipKeys::PlayOnKeypad})
-        addKey(key, [this] { PlayFromStoryboard(fStoryboardCursor); });
-    addKey(ClipKeys::Stop, [this] { ToggleStoryboardExecute(this); });
+    addKey(Key::FrameCursorLeft, [this] { MoveStoryboardCursor(-1); });
+    addKey(Key::FrameCursorRight, [this] { MoveStoryboardCursor(1); });
+    addKey(Key::FrameCursorUp, [this] { MoveStoryboardCursor(-OverviewColumns); });
+    addKey(Key::FrameCursorDown, [this] { MoveStoryboardCursor(OverviewColumns); });
+    addKey(Key::PlayFromCursor, [this] { PlayFromStoryboard(fStoryboardCursor); });
+    addKey(Key::CloseStoryboard, [this] { ToggleStoryboardExecute(this); });
 
     connect(Grid2, &OverviewGrid::CellClicked, this, [this](int paCell, Qt::KeyboardModifiers) {
         const Command command = [&](UndeletedFiles &) { PlaceStoryboardCursor(paCell); };

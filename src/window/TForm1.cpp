@@ -6,6 +6,7 @@
 #include "FailureText.h"
 #include "FolderWatcher.h"
 #include "Image.h"
+#include "KeyTable.h"
 #include "MediaPlayer.h"
 #include "NamedPaths.h"
 #include "Notebook.h"
@@ -36,13 +37,13 @@ const int StatusBarHeight = 19;
 // Closing waits this long for deletions before it says that it waits.
 constexpr int ClosingNoteDelayMs = 300;
 
-// The key runs the action without modifiers, wherever the focus is in the window, and only while
-// the action is enabled; the button's tooltip names it.
-void GiveShortcut(QAction *paAction, const QKeySequence &paKey) {
-    paAction->setShortcut(paKey);
-    paAction->setShortcutContext(Qt::WindowShortcut);
-    paAction->setToolTip(QStringLiteral("%1 (%2)").arg(paAction->text().trimmed(),
-                                                       paKey.toString(QKeySequence::NativeText)));
+// The command's key runs the action wherever the focus is in the window, and only while the
+// action is enabled; the button's tooltip names it.
+void GiveShortcut(QAction *paAction, KeyTable::Command paCommand) {
+    KeyTable::GiveKeys(*paAction, paCommand);
+    paAction->setToolTip(QStringLiteral("%1 (%2)").arg(
+        paAction->text().trimmed(),
+        QKeySequence(KeyTable::KeyOf(paCommand)).toString(QKeySequence::NativeText)));
 }
 } // namespace
 
@@ -195,21 +196,18 @@ void TForm1::CreateActions() {
                           [this](UndeletedFiles &) { NextGroupExecute(NextGroup); });
     LastGroup = AddAction(QStringLiteral("Last      "), 9,
                           [this](UndeletedFiles &) { LastGroupExecute(LastGroup); });
-    GiveShortcut(FirstGroup, QKeySequence(Qt::Key_Home));
-    GiveShortcut(PrevGroup, QKeySequence(Qt::Key_PageUp));
-    GiveShortcut(DelGroup, QKeySequence(Qt::Key_Delete));
-    // A held Del deletes once, in every view: the key's repeats are no presses. The walking keys
-    // repeat.
-    DelGroup->setAutoRepeat(false);
-    GiveShortcut(NextGroup, QKeySequence(Qt::Key_PageDown));
-    GiveShortcut(LastGroup, QKeySequence(Qt::Key_End));
+    using KeyTable::Command;
+    GiveShortcut(FirstGroup, Command::First);
+    GiveShortcut(PrevGroup, Command::Previous);
+    GiveShortcut(DelGroup, Command::Delete);
+    GiveShortcut(NextGroup, Command::Next);
+    GiveShortcut(LastGroup, Command::Last);
 }
 
-QAction *TForm1::AddViewKey(QList<QAction *> &paKeys, const QKeySequence &paKey,
+QAction *TForm1::AddViewKey(QList<QAction *> &paKeys, KeyTable::Command paCommand,
                             std::function<void()> paHandler) {
     auto *action = new QAction(this);
-    action->setShortcut(paKey);
-    action->setShortcutContext(Qt::WindowShortcut);
+    KeyTable::GiveKeys(*action, paCommand);
     action->setEnabled(false);
     connect(action, &QAction::triggered, this, [this, paHandler = std::move(paHandler)] {
         RunCommand([&paHandler](UndeletedFiles &) { paHandler(); });

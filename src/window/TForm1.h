@@ -43,6 +43,9 @@ struct StillKey;
 struct StillResult;
 struct Thumbnail;
 enum class TMPModes;
+namespace KeyTable {
+enum class Command;
+}
 
 // The files a command's deletions left on disk, handed back to whoever runs the command.
 using UndeletedFiles = std::vector<UndeletedFile>;
@@ -243,9 +246,9 @@ private:
     // while closing waits, else the path last set; the progress timer runs only while deleting.
     void FillPathPanel();
     void EnableClipCommands();
-    // Effects: a key of one view, disabled until that view enables it, added to paKeys; it runs
-    // paHandler as a command.
-    QAction *AddViewKey(QList<QAction *> &paKeys, const QKeySequence &paKey,
+    // Effects: the action of paCommand's keys in one view, disabled until that view enables it,
+    // added to paKeys; it runs paHandler as a command.
+    QAction *AddViewKey(QList<QAction *> &paKeys, KeyTable::Command paCommand,
                         std::function<void()> paHandler);
     QAction *AddAction(const QString &paCaption, int paImageIndex,
                        std::function<void(UndeletedFiles &)> paHandler);

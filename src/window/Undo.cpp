@@ -4,6 +4,7 @@
 
 #include "ChosenStill.h"
 #include "Image.h"
+#include "KeyTable.h"
 #include "MediaPlayer.h"
 #include "OverviewGrid.h"
 #include "OverviewState.h"
@@ -25,8 +26,7 @@ using Command = std::function<void(UndeletedFiles &)>;
 void TForm1::CreateUndo() {
     Pending = new PendingDeletes(*Deleter, this);
     UndoDelete = new QAction(QString::fromUtf8(WindowText::UndoMenuText), this);
-    UndoDelete->setShortcut(QKeySequence::Undo);
-    UndoDelete->setShortcutContext(Qt::WindowShortcut);
+    KeyTable::GiveKeys(*UndoDelete, KeyTable::Command::Undo);
     UndoDelete->setEnabled(false);
     connect(UndoDelete, &QAction::triggered, this, [this] {
         const Command command = [this](UndeletedFiles &) { UndoDeleteExecute(this); };

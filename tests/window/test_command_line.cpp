@@ -2,6 +2,7 @@
 // named files opened in the real window as if chosen in the open dialog.
 #include "CommandLine.h"
 #include "Image.h"
+#include "KeyTable.h"
 #include "StatusBar.h"
 #include "StillLoader.h"
 #include "TForm1.h"
@@ -14,6 +15,17 @@
 
 namespace {
 const char *const Usage = "Usage: orvanta [options] [FILE]...";
+
+// True when a line of paHelp names paKey among its keys, with paWords after them.
+bool HelpLists(const QString &paHelp, const QString &paKey, const char *paWords) {
+    for (const QString &line : paHelp.split(u'\n')) {
+        const QString keys = line.trimmed().section(QStringLiteral("  "), 0, 0);
+        if (keys.split(QStringLiteral(", ")).contains(paKey) &&
+            line.trimmed().endsWith(QLatin1String(paWords)))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -78,13 +90,13 @@ private slots:
             for (const char *part : {"-h, --help", "-v, --version", "FILE", "folder"})
                 QVERIFY2(request.Output.contains(part), part);
         }
-        // The help lists the keys in short; a wrong option's usage does not.
+        // The help lists every key of the table in short; a wrong option's usage does not.
         const bool listsKeys = exitCode == 0 && request.Output.contains("Usage:");
         QCOMPARE(request.Output.contains("\nKeys:\n"), listsKeys);
         if (listsKeys)
-            for (const char *key : {"Page Down", "Del ", "G ", "Return", "Space", "Esc", "Left",
-                                    "comma", "Backspace"})
-                QVERIFY2(request.Output.contains(key), key);
+            for (const KeyTable::Row &row : KeyTable::Rows)
+                QVERIFY2(HelpLists(request.Output, KeyTable::KeyName(row.Key), row.Help),
+                         qPrintable(KeyTable::KeyName(row.Key)));
     }
 
     // The executable answers --help, --version and a wrong option without any display, and
