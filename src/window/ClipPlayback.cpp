@@ -28,8 +28,9 @@ void TForm1::MediaPlayer1Click(QObject *) {
 void TForm1::PlayShownClip(qint64 paFromMs) {
     if (ActiveGroup == nullptr || !ActiveGroup->HasFile(Kind::Avi))
         return;
-    EnableComponents(false);
+    // Locked first, so that Ctrl+Z turns disabled with the rest.
     BitBtn4->setEnabled(false);
+    EnableComponents(false);
     // The player stays usable, as Stop.
     MediaPlayer1->setEnabled(true);
     Notebook1->SetActivePage(QLatin1String(PictureArea::VideoPage));
