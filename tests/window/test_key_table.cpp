@@ -353,6 +353,9 @@ private slots:
             QCOMPARE(action->autoRepeat(), id != KeyTable::Command::Delete);
         }
         QCOMPARE(actions.count(static_cast<int>(KeyTable::Command::LookCloser)), std::size_t(0));
+        // No action of a command the table has no key for.
+        for (const auto &[command, action] : actions)
+            QVERIFY2(CommandViews().count(command), qPrintable(QString::number(command)));
     }
 
     // In each view, the actions enabled are those of the table's rows for that view: the walk has
