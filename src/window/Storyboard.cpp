@@ -44,7 +44,8 @@ GridCell StoryboardCell(const Storyboard &paBoard, int paFrame) {
     case Storyboard::Frame::Read:
         cell.Shows = GridCell::Content::Picture;
         cell.Picture = paBoard.Pictures[index];
-        cell.Label = ClipControl::ClockText(paBoard.TimesMs[index]);
+        cell.Label =
+            StoryboardText::CellLabel(paBoard.TimesMs[index], paBoard.DurationMs, OverviewPageSize);
         break;
     case Storyboard::Frame::Unreadable:
         cell.Shows = GridCell::Content::Placeholder;

@@ -1,5 +1,6 @@
 // Storyboards read through the media module: each cell's frame is the one its moment asks for,
-// exactly for clips of key frames alone and at the nearest key frame for others; clips that
+// exactly for clips of key frames alone or whose key frames lie further apart than the cells, and
+// at the nearest key frame for others; clips that
 // cannot be read say why, a stalled one never holds the others up, and nothing read stays alive.
 #include "ClipDevice.h"
 #include "ColourClip.h"
@@ -30,6 +31,11 @@ constexpr int kTimeoutMs = 30000;
 const ColourClip::Shape kMjpeg{ColourClip::Codec::Mjpeg, 90, 8, 1, QSize(64, 48)};
 const ColourClip::Shape kH264{ColourClip::Codec::H264, 120, 4, 4, QSize(64, 48)};
 const ColourClip::Shape kWide{ColourClip::Codec::Mjpeg, 20, 4, 1, QSize(360, 180)};
+// H.264 whose key frames lie further apart than the cells: 4 s, a key frame every 2 s, each cell
+// a frame of its own; and 22 s, a key frame every 5 s, where a cell may lie well past a key frame
+// or read on from the cell before.
+const ColourClip::Shape kShortSparse{ColourClip::Codec::H264, 32, 8, 16, QSize(64, 48)};
+const ColourClip::Shape kLongSparse{ColourClip::Codec::H264, 176, 8, 40, QSize(64, 48)};
 
 } // namespace
 
@@ -63,8 +69,10 @@ private slots:
 
 void TestStoryboardLoader::initTestCase() {
     QVERIFY(fFolder.isValid());
-    for (const auto &[name, shape] : {std::pair{"mjpeg.avi", kMjpeg}, std::pair{"h264.avi", kH264},
-                                      std::pair{"wide.avi", kWide}}) {
+    for (const auto &[name, shape] :
+         {std::pair{"mjpeg.avi", kMjpeg}, std::pair{"h264.avi", kH264},
+          std::pair{"wide.avi", kWide}, std::pair{"short-sparse.avi", kShortSparse},
+          std::pair{"long-sparse.avi", kLongSparse}}) {
         const QString failure = ColourClip::Make(Clip(QString::fromLatin1(name)), shape);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
@@ -77,6 +85,10 @@ void TestStoryboardLoader::cellsShowTheFramesAtTheirMoments_data() {
     QTest::newRow("mjpeg, the exact frame") << "mjpeg.avi" << kMjpeg << QSize(64, 48);
     QTest::newRow("h.264, the nearest key frame") << "h264.avi" << kH264 << QSize(64, 48);
     QTest::newRow("wider than a cell, scaled whole") << "wide.avi" << kWide << QSize(180, 90);
+    QTest::newRow("h.264, 4 s, key frames 2 s apart: the exact frame")
+        << "short-sparse.avi" << kShortSparse << QSize(64, 48);
+    QTest::newRow("h.264, 22 s, key frames 5 s apart: the exact frame")
+        << "long-sparse.avi" << kLongSparse << QSize(64, 48);
 }
 
 void TestStoryboardLoader::cellsShowTheFramesAtTheirMoments() {
@@ -93,6 +105,7 @@ void TestStoryboardLoader::cellsShowTheFramesAtTheirMoments() {
     QVERIFY(!keys.empty());
     if (shape.KeyInterval > 1)
         QVERIFY(static_cast<int>(keys.size()) < shape.Frames / 2);
+    std::vector<int> shownFrames;
     for (int cell = 0; cell < kCells; ++cell) {
         const auto index = static_cast<std::size_t>(cell);
         QCOMPARE(board.States[index], Storyboard::Frame::Read);
@@ -106,7 +119,12 @@ void TestStoryboardLoader::cellsShowTheFramesAtTheirMoments() {
                                                    .arg(shown)
                                                    .arg(expected)));
         QCOMPARE(board.TimesMs[index], qint64(expected) * 1000 / shape.Rate);
+        shownFrames.push_back(shown);
     }
+    // Every clip here has a frame for each cell: sixteen moments, none twice.
+    std::sort(shownFrames.begin(), shownFrames.end());
+    QCOMPARE(std::unique(shownFrames.begin(), shownFrames.end()) - shownFrames.begin(),
+             std::ptrdiff_t(kCells));
 }
 
 void TestStoryboardLoader::aClipWithSoundGivesEveryFrame() {
@@ -236,8 +254,9 @@ void TestStoryboardLoader::readsLeaveNothingAlive() {
         StoryboardLoader loader(kCells, kCell);
         // More than the loader keeps, each read whole or passed over half way.
         for (int round = 0; round < StoryboardLoader::Capacity + 4; ++round) {
-            const QString clip =
-                Clip(round % 2 == 0 ? QStringLiteral("mjpeg.avi") : QStringLiteral("h264.avi"));
+            const QString names[] = {QStringLiteral("mjpeg.avi"), QStringLiteral("h264.avi"),
+                                     QStringLiteral("short-sparse.avi")};
+            const QString clip = Clip(names[round % 3]);
             QVERIFY(ReadWhole(loader, clip));
             loader.ForgetAll();
         }

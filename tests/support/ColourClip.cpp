@@ -67,12 +67,18 @@ std::vector<int> KeyFrames(const QString &paPath) {
 }
 
 int StoryboardFrame(const Shape &paShape, const std::vector<int> &paKeys, int paCell, int paCells) {
-    const double at = paShape.Frames * (2.0 * paCell + 1) / (2.0 * paCells);
-    if (paKeys.empty() || static_cast<int>(paKeys.size()) >= paShape.Frames)
-        return static_cast<int>(std::floor(at));
-    return *std::min_element(paKeys.begin(), paKeys.end(), [at](int paLeft, int paRight) {
-        return std::abs(paLeft - at) < std::abs(paRight - at);
-    });
+    const auto nearestKey = [&](int paOf) {
+        const double at = paShape.Frames * (2.0 * paOf + 1) / (2.0 * paCells);
+        return *std::min_element(paKeys.begin(), paKeys.end(), [at](int paLeft, int paRight) {
+            return std::abs(paLeft - at) < std::abs(paRight - at);
+        });
+    };
+    bool keysApart = !paKeys.empty() && static_cast<int>(paKeys.size()) < paShape.Frames;
+    for (int cell = 1; cell < paCells && keysApart; ++cell)
+        keysApart = nearestKey(cell) != nearestKey(cell - 1);
+    if (!keysApart)
+        return static_cast<int>(std::floor(paShape.Frames * (2.0 * paCell + 1) / (2.0 * paCells)));
+    return nearestKey(paCell);
 }
 
 QString Make(const QString &paPath, const Shape &paShape) {
@@ -81,10 +87,11 @@ QString Make(const QString &paPath, const Shape &paShape) {
                             .arg(paShape.Size.width())
                             .arg(paShape.Size.height())
                             .arg(paShape.Rate);
-    const QString encoder =
-        paShape.Kind == Codec::Mjpeg
-            ? QStringLiteral("jpegenc ! ")
-            : QStringLiteral("openh264enc gop-size=%1 ! h264parse ! ").arg(paShape.KeyInterval);
+    const QString encoder = paShape.Kind == Codec::Mjpeg
+                                ? QStringLiteral("jpegenc ! ")
+                                : QStringLiteral("x264enc speed-preset=ultrafast key-int-max=%1 "
+                                                 "option-string=scenecut=0 ! h264parse ! ")
+                                      .arg(paShape.KeyInterval);
     const QString pipeline =
         raw + encoder + QStringLiteral("avimux ! filesink location=\"%1\"").arg(paPath);
     QProcess launch;

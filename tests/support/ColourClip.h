@@ -13,7 +13,7 @@ namespace ColourClip {
 
 enum class Codec {
     Mjpeg, // every frame a key frame
-    H264,  // a key frame every KeyInterval frames
+    H264, // a key frame every KeyInterval frames and nowhere else (x264: gstreamer1.0-plugins-ugly)
 };
 
 struct Shape {
@@ -31,9 +31,9 @@ int FrameOf(QRgb paPixel, int paFrames);
 // The numbers of the clip's video frames its AVI index marks as key frames, in order; empty when
 // the file has no index.
 std::vector<int> KeyFrames(const QString &paPath);
-// The frame cell paCell of paCells in a storyboard of the clip shows: the one the cell's moment
-// falls in when every frame is a key frame (or paKeys is empty), else the key frame of paKeys
-// nearest it.
+// The frame cell paCell of paCells in a storyboard of the clip shows: the key frame of paKeys
+// nearest the cell's moment when each cell has a nearest key frame of its own, else (every frame a
+// key frame, paKeys empty, or key frames further apart than the cells) the one the moment falls in.
 int StoryboardFrame(const Shape &paShape, const std::vector<int> &paKeys, int paCell, int paCells);
 // Effects: writes the clip paShape describes to paPath. Returns an empty text, or why it failed.
 QString Make(const QString &paPath, const Shape &paShape);

@@ -25,8 +25,8 @@ constexpr int kTimeoutMs = 30000;
 constexpr int kCells = PictureArea::OverviewPageSize;
 // A clip of a flat colour a frame, every frame a key frame: 90 frames at 8 a second.
 const ColourClip::Shape kLong{ColourClip::Codec::Mjpeg, 90, 8, 1, QSize(64, 48)};
-// Two seconds of H.264, a key frame every second, wider than a cell: played from its last cell
-// it ends at once.
+// Two seconds of H.264, a key frame every second, wider than a cell: its cells are its sixteen
+// frames, decoded forward from their key frames; played from its last cell it ends at once.
 const ColourClip::Shape kShort{ColourClip::Codec::H264, 16, 8, 8, QSize(360, 180)};
 // The status bar's path panel.
 constexpr int kPathPanel = 1;
@@ -104,8 +104,12 @@ private slots:
             const int frame = LongFrame(cell);
             QCOMPARE(FrameOnScreen(kLong, cell), frame);
             QCOMPARE(fForm->Grid2->Cell(cell).Label,
-                     ClipControl::ClockText(qint64(frame) * 1000 / kLong.Rate));
+                     StoryboardText::CellLabel(qint64(frame) * 1000 / kLong.Rate,
+                                               kLong.Frames * 1000 / kLong.Rate, kCells));
         }
+        // 11.25 s: to the tenth.
+        QCOMPARE(fForm->Grid2->Cell(0).Label, QStringLiteral("0:00.2"));
+        QCOMPARE(fForm->Grid2->Cell(kCells - 1).Label, QStringLiteral("0:10.8"));
         QCOMPARE(PathPanel(), StoryboardText::PathAndLength(
                                   DisplayPath(fLongClip.toStdU16String()),
                                   ClipControl::ClockText(kLong.Frames * 1000 / kLong.Rate)));
@@ -116,6 +120,24 @@ private slots:
         QCOMPARE(PathPanel(), DisplayPath(fFolder->Path("cam_1_1200.jpg").toStdU16String()));
     }
 
+    void cellLabelsTellCellsApart_data() {
+        QTest::addColumn<qint64>("timeMs");
+        QTest::addColumn<qint64>("durationMs");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("16 s: seconds") << qint64(8750) << qint64(16000) << "0:08";
+        QTest::newRow("an hour: seconds") << qint64(3599999) << qint64(3600000) << "59:59";
+        QTest::newRow("just under 16 s: tenths") << qint64(8799) << qint64(15999) << "0:08.7";
+        QTest::newRow("4 s: tenths") << qint64(3875) << qint64(4000) << "0:03.8";
+        QTest::newRow("1.6 s: tenths") << qint64(50) << qint64(1600) << "0:00.0";
+        QTest::newRow("1.5 s: hundredths") << qint64(1406) << qint64(1500) << "0:01.40";
+    }
+    void cellLabelsTellCellsApart() {
+        QFETCH(qint64, timeMs);
+        QFETCH(qint64, durationMs);
+        QFETCH(QString, label);
+        QCOMPARE(StoryboardText::CellLabel(timeMs, durationMs, kCells), label);
+    }
+
     void walkingShowsEachSetsStoryboard() {
         OpenSets();
         Press(PictureKeys::Storyboard);
@@ -123,8 +145,14 @@ private slots:
         QCOMPARE(Controls(*fForm), QStringLiteral("0011111"));
         Press(QKeyCombination(Qt::Key_PageDown));
         QTRY_VERIFY_WITH_TIMEOUT(AllCellsRead(), kTimeoutMs);
-        QCOMPARE(FrameOnScreen(kShort, 5), ShortFrame(5));
-        QCOMPARE(FrameOnScreen(kShort, 15), ShortFrame(15));
+        // Sixteen frames, one a cell, each labelled to the tenth: none reads the same.
+        const QStringList labels{"0:00.0", "0:00.1", "0:00.2", "0:00.3", "0:00.5", "0:00.6",
+                                 "0:00.7", "0:00.8", "0:01.0", "0:01.1", "0:01.2", "0:01.3",
+                                 "0:01.5", "0:01.6", "0:01.7", "0:01.8"};
+        for (int cell = 0; cell < kCells; ++cell) {
+            QCOMPARE(FrameOnScreen(kShort, cell), cell);
+            QCOMPARE(fForm->Grid2->Cell(cell).Label, labels[cell]);
+        }
         // A set without a clip: the placeholder, and why.
         Press(QKeyCombination(Qt::Key_PageDown));
         QVERIFY(ShowsPlaceholder());

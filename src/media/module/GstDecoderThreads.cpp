@@ -39,7 +39,7 @@ GstPadProbeReturn OnDecoderCaps(GstPad *, GstPadProbeInfo *paInfo, gpointer paDe
     return GST_PAD_PROBE_OK;
 }
 
-void OnElementSetup(GstElement *, GstElement *paElement, gpointer) {
+void BoundDecoder(GstElement *paElement) {
     GstElementFactory *factory = gst_element_get_factory(paElement);
     const gchar *name = factory != nullptr ? GST_OBJECT_NAME(factory) : nullptr;
     if (name == nullptr || std::strncmp(name, "avdec_", 6) != 0 ||
@@ -53,8 +53,21 @@ void OnElementSetup(GstElement *, GstElement *paElement, gpointer) {
     gst_object_unref(sink);
 }
 
+void OnElementSetup(GstElement *, GstElement *paElement, gpointer) {
+    BoundDecoder(paElement);
+}
+
+void OnDeepElementAdded(GstBin *, GstBin *, GstElement *paElement, gpointer) {
+    BoundDecoder(paElement);
+}
+
 } // namespace
 
 void BoundDecoderThreads(GstElement *paPlaybin) {
     g_signal_connect(paPlaybin, "element-setup", G_CALLBACK(OnElementSetup), nullptr);
+}
+
+void BoundDecoderThreadsWithin(GstElement *paBin) {
+    // Added before its state changes, so before any caps reach it.
+    g_signal_connect(paBin, "deep-element-added", G_CALLBACK(OnDeepElementAdded), nullptr);
 }

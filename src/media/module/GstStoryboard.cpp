@@ -1,9 +1,11 @@
 #include "GstStoryboard.h"
 
 #include "AviHeaders.h"
+#include "GstDecoderThreads.h"
 #include "GstFault.h"
 #include "GstFrame.h"
 #include "GstFrameSink.h"
+#include "GstStoryboardWalk.h"
 #include "LiveClipObjects.h"
 
 #include <gst/app/gstappsink.h>
@@ -86,6 +88,101 @@ bool Abandoned(const StoryboardRequest &paRequest) {
     return paRequest.Abandoned != nullptr && paRequest.Abandoned->load();
 }
 
+// Effects: tells cell paCell paFrame's picture, or an unreadable cell for none.
+void Tell(const StoryboardRequest &paRequest, int paCell, const QImage &paPicture,
+          qint64 paTimeMs) {
+    if (paRequest.FrameRead)
+        paRequest.FrameRead(paCell, paPicture, paTimeMs);
+}
+
+// A seek to each cell's frame in turn, the frame prerolled: with every frame a key frame, the
+// frame the cell's moment falls in; with frames between, the key frame nearest it, the seek
+// asking for its middle.
+void ReadBySeeks(GstElement *paPipeline, GstAppSink *paSink, const StoryboardRequest &paRequest,
+                 gint64 paDuration, const AviKeyFrames &paKeys) {
+    const bool nearestKey =
+        !paKeys.Keys.empty() && static_cast<int>(paKeys.Keys.size()) < paKeys.Frames;
+    const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT |
+                                                 GST_SEEK_FLAG_SNAP_BEFORE);
+    for (int index = 0; index < paRequest.Frames; ++index) {
+        if (Abandoned(paRequest))
+            return;
+        gint64 at = paDuration * (2 * index + 1) / (2 * paRequest.Frames);
+        if (nearestKey) {
+            const double frame = double(paKeys.Frames) * (2 * index + 1) / (2 * paRequest.Frames);
+            const int key = *std::min_element(
+                paKeys.Keys.begin(), paKeys.Keys.end(), [frame](int paLeft, int paRight) {
+                    return std::abs(paLeft - frame) < std::abs(paRight - frame);
+                });
+            at = static_cast<gint64>((key + 0.5) * double(paDuration) / paKeys.Frames);
+        }
+        GstSample *sample = nullptr;
+        // The flushing seek has dropped the frame before by the time it returns.
+        if (gst_element_seek_simple(paPipeline, GST_FORMAT_TIME, flags, at))
+            sample = gst_app_sink_try_pull_preroll(paSink, StepLimitNs);
+        if (sample == nullptr) {
+            Tell(paRequest, index, QImage(), at / static_cast<gint64>(GST_MSECOND));
+            continue;
+        }
+        const GstFrame frame(sample);
+        // A copy of the few pixels, so the sample goes back to the pipeline at once.
+        Tell(paRequest, index, frame.ToImage().copy(), frame.Time());
+    }
+}
+
+// The clip played through without a clock from a seek to the first cell's moment, the frames
+// of the cells alone reaching the sink, with a seek wherever one passes over enough frames: each
+// cell shows the frame its moment falls in, decoded forward from the key frame before.
+void ReadByWalk(GstElement *paPipeline, GstElement *paSinkBin, GstAppSink *paSink,
+                const StoryboardRequest &paRequest, gint64 paDuration, const AviKeyFrames &paKeys) {
+    const int cells = paRequest.Frames;
+    std::vector<GstClockTime> moments;
+    for (int cell = 0; cell < cells; ++cell)
+        moments.push_back(static_cast<GstClockTime>(paDuration * (2 * cell + 1) / (2 * cells)));
+    const auto walk = std::make_shared<StoryboardWalk>(
+        moments, WalkSeeks(paKeys.Frames, paKeys.Keys, cells),
+        static_cast<GstClockTime>(std::max<gint64>(1, paDuration / paKeys.Frames)));
+    GstPad *pad = gst_element_get_static_pad(paSinkBin, "sink");
+    StoryboardWalk::Watch(walk, pad);
+    gst_object_unref(pad);
+    const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+    bool playing = false;
+    bool seek = true;
+    int sought = -1; // the cell the last seek was for
+    int cell = 0;
+    while (cell < cells) {
+        if (Abandoned(paRequest))
+            return;
+        GstSample *sample = nullptr;
+        if ((seek || walk->Seeks(cell)) && sought != cell) {
+            sought = cell;
+            walk->AwaitSeek(cell);
+            seek = !gst_element_seek_simple(paPipeline, GST_FORMAT_TIME, flags,
+                                            static_cast<gint64>(moments[cell]));
+        }
+        if (!seek && !playing)
+            playing =
+                gst_element_set_state(paPipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+        if (!seek && playing)
+            sample = gst_app_sink_try_pull_sample(paSink, StepLimitNs);
+        if (sample == nullptr) {
+            // The stream ended or stuck: the cells up to the next seek are not to be had.
+            const int next = walk->NextSeek(cell);
+            for (; cell < next; ++cell)
+                Tell(paRequest, cell, QImage(), static_cast<qint64>(moments[cell] / GST_MSECOND));
+            seek = true;
+            continue;
+        }
+        const GstFrame frame(sample);
+        const int until = walk->ServedUntil(cell, gst_sample_get_buffer(sample));
+        if (until == cell)
+            continue;
+        const QImage picture = frame.ToImage().copy();
+        for (; cell < until; ++cell)
+            Tell(paRequest, cell, picture, frame.Time());
+    }
+}
+
 } // namespace
 
 bool ReadStoryboard(const StoryboardRequest &paRequest, ClipFailure &paFailure) {
@@ -119,6 +216,7 @@ bool ReadStoryboard(const StoryboardRequest &paRequest, ClipFailure &paFailure) 
     g_object_set(source, "location", paRequest.FileName.constData(), nullptr);
     gst_bin_add_many(GST_BIN(element), source, decoder, sinkBin, nullptr);
     gst_element_link(source, decoder);
+    BoundDecoderThreadsWithin(element);
     g_signal_connect(decoder, "autoplug-continue", G_CALLBACK(DecodeVideoAlone), nullptr);
     g_signal_connect(decoder, "pad-added", G_CALLBACK(LinkVideo), sinkBin);
     GstElement *frames = gst_bin_get_by_name(GST_BIN(sinkBin), FrameSinkName);
@@ -147,39 +245,10 @@ bool ReadStoryboard(const StoryboardRequest &paRequest, ClipFailure &paFailure) 
     if (paRequest.Opened)
         paRequest.Opened(duration / static_cast<gint64>(GST_MSECOND), extent.CutShort());
 
-    // Seeks land on the key frame at or before the time asked for: with every frame a key frame,
-    // on the frame the time falls in. With frames between key frames, the index says which key
-    // frame is nearest, and the seek asks for the middle of that one.
     const AviKeyFrames keys = ReadAviKeyFrames(paRequest.FileName);
-    const bool nearestKey = !keys.Keys.empty() && static_cast<int>(keys.Keys.size()) < keys.Frames;
-    const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT |
-                                                 GST_SEEK_FLAG_SNAP_BEFORE);
-    for (int index = 0; index < paRequest.Frames; ++index) {
-        if (Abandoned(paRequest))
-            return true;
-        gint64 at = duration * (2 * index + 1) / (2 * paRequest.Frames);
-        if (nearestKey) {
-            const double frame = double(keys.Frames) * (2 * index + 1) / (2 * paRequest.Frames);
-            const int key = *std::min_element(
-                keys.Keys.begin(), keys.Keys.end(), [frame](int paLeft, int paRight) {
-                    return std::abs(paLeft - frame) < std::abs(paRight - frame);
-                });
-            at = static_cast<gint64>((key + 0.5) * double(duration) / keys.Frames);
-        }
-        GstSample *sample = nullptr;
-        // The flushing seek has dropped the frame before by the time it returns.
-        if (gst_element_seek_simple(element, GST_FORMAT_TIME, flags, at))
-            sample = gst_app_sink_try_pull_preroll(sink, StepLimitNs);
-        if (sample == nullptr) {
-            if (paRequest.FrameRead)
-                paRequest.FrameRead(index, QImage(), at / static_cast<gint64>(GST_MSECOND));
-            continue;
-        }
-        const GstFrame frame(sample);
-        // A copy of the few pixels, so the sample goes back to the pipeline at once.
-        const QImage picture = frame.ToImage().copy();
-        if (paRequest.FrameRead)
-            paRequest.FrameRead(index, picture, frame.Time());
-    }
+    if (KeysSparserThanCells(keys.Frames, keys.Keys, paRequest.Frames))
+        ReadByWalk(element, sinkBin, sink, paRequest, duration, keys);
+    else
+        ReadBySeeks(element, sink, paRequest, duration, keys);
     return true;
 }
