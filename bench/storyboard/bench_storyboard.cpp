@@ -8,9 +8,12 @@
 //
 //   show   from S, the set's still settled in the single view, to all sixteen cells, on a set
 //          never shown as a storyboard before (S again goes back), median of five; beside it, the
-//          same sixteen frames read in this process by a plain GStreamer pipeline of seeks, from
-//          its creation to the sixteenth frame, each run right after one of the program's, so
-//          both meet the same load on a shared machine
+//          same sixteen frames read in this process by a plain GStreamer pipeline of seeks (for
+//          the short H.264 clip, whose key frames lie further apart than the cells, one reading it
+//          through from the start), from its creation to the sixteenth frame, each run right after
+//          one of the program's, so both meet the same load on a shared machine; for MJPEG and
+//          H.264 of 60 s, and for 4 s of full HD H.264 with a key frame every 2 s, where each
+//          cell's segment lies between key frames
 //   next   Page Down onto a storyboard read ahead, 1.5 s after the last one was whole
 //   memory the program's resident memory after that walk through 40 sets, beside a separate run
 //          of it walking the same 40 sets in the single view
@@ -85,10 +88,10 @@ struct ClipKind {
     bool fullRange;
     const char *colorimetry;
     const char *encoder; // gst-launch-1.0 elements from raw I420 to what avimux takes
-    GstSeekFlags snap;   // the baseline's seek: where a frame is sought
+    int seconds;
+    GstSeekFlags snap; // the baseline's seek: where a frame is sought; none reads it through
     double goalShowMs;
 };
-constexpr int kClipSeconds = 60;
 const ClipKind kMjpeg{"mjpeg-720x576-60s",
                       720,
                       576,
@@ -98,6 +101,7 @@ const ClipKind kMjpeg{"mjpeg-720x576-60s",
                       true,
                       "1:4:0:0",
                       "jpegenc quality=85",
+                      60,
                       GST_SEEK_FLAG_SNAP_BEFORE, // every frame is a key frame
                       250};
 const ClipKind kH264{"h264-1280x720-60s",
@@ -109,8 +113,24 @@ const ClipKind kH264{"h264-1280x720-60s",
                      false,
                      "bt709",
                      "openh264enc gop-size=50 bitrate=2000000 ! h264parse", // a key frame every 2 s
+                     60,
                      GST_SEEK_FLAG_SNAP_NEAREST,
                      600};
+// Its cells a quarter of a second apart, its key frames 2 s: a seek to the nearest key frame would
+// show two frames in sixteen cells.
+const ClipKind kH264Short{
+    "h264-1920x1080-4s",
+    1920,
+    1080,
+    25,
+    0.2126,
+    0.0722,
+    false,
+    "bt709",
+    "x264enc key-int-max=50 option-string=scenecut=0 bitrate=8000 ! h264parse",
+    4,
+    GstSeekFlags(0),
+    600};
 constexpr int kNoiseLevels = 8;
 
 constexpr int kSets = 42;
@@ -213,7 +233,7 @@ public:
               std::filesystem::path paClip)
         : fFrames(paFrames), fClip(std::move(paClip)) {
         std::filesystem::create_directory(fFrames);
-        const int frames = kClipSeconds * paKind.framesPerSecond;
+        const int frames = paKind.seconds * paKind.framesPerSecond;
         for (int cell = 0; cell < kCells; ++cell) {
             CheckInterrupted();
             const std::vector<unsigned char> frame =
@@ -348,7 +368,8 @@ bool ShowsColour(GstSample *paSample, const Rgb &paColour) {
 }
 
 // The sixteen frames of paClip read as the storyboard shows them, by a pipeline of flushing seeks
-// to each cell's place, timed from its creation to the sixteenth frame.
+// to each cell's place or, for a kind without a seek, by reading it through and taking the frames
+// the cells' places fall in; timed from its creation to the sixteenth frame.
 BaselineRun BaselineStoryboard(const ClipKind &paKind, int paOrder,
                                const std::filesystem::path &paClip) {
     const auto [width, height] = FittedSize(paKind);
@@ -378,7 +399,24 @@ BaselineRun BaselineStoryboard(const ClipKind &paKind, int paOrder,
         gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) && duration > 0) {
         const auto flags =
             static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT | paKind.snap);
-        for (int cell = 0; cell < kCells; ++cell) {
+        const bool through = paKind.snap == GstSeekFlags(0);
+        if (through &&
+            gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+            frames = -1;
+        for (int cell = 0; through && frames >= 0 && cell < kCells;) {
+            GstSample *sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), kBaselineDeadline);
+            if (!sample)
+                break;
+            const GstBuffer *buffer = gst_sample_get_buffer(sample);
+            const gint64 end =
+                static_cast<gint64>(GST_BUFFER_PTS(buffer) + GST_BUFFER_DURATION(buffer));
+            for (; cell < kCells && duration * (2 * cell + 1) / (2 * kCells) < end; ++cell) {
+                ++frames;
+                run.rightFrames += ShowsColour(sample, SegmentColour(paOrder, cell)) ? 1 : 0;
+            }
+            gst_sample_unref(sample);
+        }
+        for (int cell = 0; !through && cell < kCells; ++cell) {
             const gint64 place = duration * (2 * cell + 1) / (2 * kCells);
             if (!gst_element_seek_simple(pipeline, GST_FORMAT_TIME, flags, place))
                 break;
@@ -610,6 +648,7 @@ int Run(const std::string &paProgram) {
     }
     std::vector<std::filesystem::path> mjpegClips;
     std::vector<std::filesystem::path> h264Clips;
+    std::vector<std::filesystem::path> shortClips;
     {
         // Each encoder works on a processor of its own while there is one.
         std::vector<std::unique_ptr<ClipMaker>> makers;
@@ -621,18 +660,27 @@ int Run(const std::string &paProgram) {
             h264Clips.push_back(made / ("h264_" + std::to_string(order) + ".avi"));
             makers.push_back(std::make_unique<ClipMaker>(
                 kH264, order, made / ("h264_frames_" + std::to_string(order)), h264Clips.back()));
+            shortClips.push_back(made / ("short_" + std::to_string(order) + ".avi"));
+            makers.push_back(std::make_unique<ClipMaker>(
+                kH264Short, order, made / ("short_frames_" + std::to_string(order)),
+                shortClips.back()));
         }
         for (const std::unique_ptr<ClipMaker> &maker : makers)
             maker->Finish();
     }
-    std::fprintf(stderr, "made in %.1f s: clips of %.1f MB (MJPEG) and %.1f MB (H.264)\n",
+    std::fprintf(stderr,
+                 "made in %.1f s: clips of %.1f MB (MJPEG), %.1f MB (H.264) and %.1f MB (short "
+                 "H.264)\n",
                  Milliseconds(Clock::now() - making) / 1000,
                  std::filesystem::file_size(mjpegClips.front()) / 1e6,
-                 std::filesystem::file_size(h264Clips.front()) / 1e6);
+                 std::filesystem::file_size(h264Clips.front()) / 1e6,
+                 std::filesystem::file_size(shortClips.front()) / 1e6);
     const std::filesystem::path mjpegSets = root / "mjpeg";
     const std::filesystem::path h264Sets = root / "h264";
     WriteSets(mjpegSets, mjpegClips, stills);
     WriteSets(h264Sets, h264Clips, stills);
+    const std::filesystem::path shortSets = root / "short";
+    WriteSets(shortSets, shortClips, stills);
 
     KeyedScreen screen;
     if (!screen.Start(*xvfb, {XK_Next, XK_Home, XK_s})) {
@@ -648,6 +696,7 @@ int Run(const std::string &paProgram) {
     gst_init(nullptr, nullptr);
     PrintShow(kMjpeg, Show(paProgram, setup, screen, mjpegSets, kMjpeg, mjpegClips));
     PrintShow(kH264, Show(paProgram, setup, screen, h264Sets, kH264, h264Clips));
+    PrintShow(kH264Short, Show(paProgram, setup, screen, shortSets, kH264Short, shortClips));
     const WalkFigures walk = StoryboardWalk(paProgram, setup, screen, mjpegSets);
     const double singleMb = SingleViewWalk(paProgram, setup, screen, mjpegSets);
 

@@ -11,5 +11,6 @@
 // frames allow, set anew whenever its stream's size changes.
 void BoundDecoderThreads(GstElement *paPlaybin);
 // Effects: as BoundDecoderThreads, for the libav video decoders added to paBin from now on at
-// any depth, a decoder bin's among them.
+// any depth, a decoder bin's among them, which read clips through as fast as they decode: up to
+// twice the threads where the frames allow.
 void BoundDecoderThreadsWithin(GstElement *paBin);

@@ -130,9 +130,9 @@ void ReadBySeeks(GstElement *paPipeline, GstAppSink *paSink, const StoryboardReq
     }
 }
 
-// The clip played through without a clock from a seek to the first cell's moment, the frames
-// of the cells alone reaching the sink, with a seek wherever one passes over enough frames: each
-// cell shows the frame its moment falls in, decoded forward from the key frame before.
+// The clip played through without a clock from where opening left it, the frames of the cells
+// alone reaching the sink, with a seek to a cell's moment wherever one passes over enough frames:
+// each cell shows the frame its moment falls in, decoded forward from the key frame before.
 void ReadByWalk(GstElement *paPipeline, GstElement *paSinkBin, GstAppSink *paSink,
                 const StoryboardRequest &paRequest, gint64 paDuration, const AviKeyFrames &paKeys) {
     const int cells = paRequest.Frames;
@@ -147,30 +147,28 @@ void ReadByWalk(GstElement *paPipeline, GstElement *paSinkBin, GstAppSink *paSin
     gst_object_unref(pad);
     const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
     bool playing = false;
-    bool seek = true;
-    int sought = -1; // the cell the last seek was for
+    bool failed = false; // the last seek failed: nothing comes until the next
+    int sought = -1;     // the cell the last seek was for
     int cell = 0;
     while (cell < cells) {
         if (Abandoned(paRequest))
             return;
-        GstSample *sample = nullptr;
-        if ((seek || walk->Seeks(cell)) && sought != cell) {
+        if (walk->Seeks(cell) && sought != cell) {
             sought = cell;
             walk->AwaitSeek(cell);
-            seek = !gst_element_seek_simple(paPipeline, GST_FORMAT_TIME, flags,
-                                            static_cast<gint64>(moments[cell]));
+            failed = !gst_element_seek_simple(paPipeline, GST_FORMAT_TIME, flags,
+                                              static_cast<gint64>(moments[cell]));
         }
-        if (!seek && !playing)
+        if (!failed && !playing)
             playing =
                 gst_element_set_state(paPipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
-        if (!seek && playing)
-            sample = gst_app_sink_try_pull_sample(paSink, StepLimitNs);
+        GstSample *sample =
+            !failed && playing ? gst_app_sink_try_pull_sample(paSink, StepLimitNs) : nullptr;
         if (sample == nullptr) {
             // The stream ended or stuck: the cells up to the next seek are not to be had.
             const int next = walk->NextSeek(cell);
             for (; cell < next; ++cell)
                 Tell(paRequest, cell, QImage(), static_cast<qint64>(moments[cell] / GST_MSECOND));
-            seek = true;
             continue;
         }
         const GstFrame frame(sample);

@@ -37,10 +37,9 @@ bool KeysSparserThanCells(int paFrames, const std::vector<int> &paKeys, int paCe
 
 std::vector<bool> WalkSeeks(int paFrames, const std::vector<int> &paKeys, int paCells) {
     std::vector<bool> seeks(static_cast<std::size_t>(paCells), false);
-    if (paCells > 0)
-        seeks.front() = true;
-    for (int cell = 1; cell < paCells; ++cell) {
-        const int before = CellFrame(paFrames, cell - 1, paCells);
+    for (int cell = 0; cell < paCells; ++cell) {
+        // Where the decode stands: at the cell before's frame, or at the first once opened.
+        const int before = cell > 0 ? CellFrame(paFrames, cell - 1, paCells) : 0;
         const int frame = CellFrame(paFrames, cell, paCells);
         // The key frame a seek to the cell's moment decodes from.
         const auto after = std::upper_bound(paKeys.begin(), paKeys.end(), frame);

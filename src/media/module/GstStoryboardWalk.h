@@ -14,8 +14,8 @@
 // Returns: whether cells spread evenly over a clip of paFrames frames, paKeys its key frames'
 // numbers in order, would share key frames: some two cells' nearest key frames are the same.
 bool KeysSparserThanCells(int paFrames, const std::vector<int> &paKeys, int paCells);
-// Returns: for a walk through the clip, which cells a seek reaches, the first among them; the
-// others read on from the cell before.
+// Returns: for a walk through the clip, which cells a seek reaches; the others read on from the
+// cell before, the first from the clip's first frame, where opening it left the decode.
 std::vector<bool> WalkSeeks(int paFrames, const std::vector<int> &paKeys, int paCells);
 
 // The frames a walk lets through to the sink: each cell's, in order, and nothing while a seek is
@@ -47,7 +47,7 @@ private:
     const std::vector<GstClockTime> fMoments;
     const std::vector<bool> fSeeks;
     const GstClockTime fFrameNs;
-    std::mutex fMutex; // guards the two below, between the reader and the streaming thread
-    int fNext = 0;     // the first cell no buffer has served yet
-    bool fHeld = true; // a seek is on its way: what comes before its flush is dropped
+    std::mutex fMutex;  // guards the two below, between the reader and the streaming thread
+    int fNext = 0;      // the first cell no buffer has served yet
+    bool fHeld = false; // a seek is on its way: what comes before its flush is dropped
 };
