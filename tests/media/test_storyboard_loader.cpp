@@ -5,8 +5,10 @@
 #include "ClipDevice.h"
 #include "ColourClip.h"
 #include "ModuleObjects.h"
+#include "ProcessMemory.h"
 #include "StallingShare.h"
 #include "StoryboardLoader.h"
+#include "TestCard.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +39,15 @@ const ColourClip::Shape kWide{ColourClip::Codec::Mjpeg, 20, 4, 1, QSize(360, 180
 const ColourClip::Shape kShortSparse{ColourClip::Codec::H264, 32, 8, 16, QSize(64, 48)};
 const ColourClip::Shape kLongSparse{ColourClip::Codec::H264, 176, 8, 40, QSize(64, 48)};
 
+// An 8K clip of eight frames, one key frame among them: read through, its frames 50 MB each as the
+// decoder leaves them. A decoder taking a thread for each processor would keep some five frames a
+// thread, gigabytes on a machine of many; one bounded by the frames' size keeps a few.
+constexpr QSize kLargeSize(7680, 4320);
+constexpr int kLargeFrames = 8;
+// Above what a decoder of one thread keeps (under 300 MB, some 600 with the sanitizer's quarantine
+// of freed blocks), below what one of fifteen does (over 1100 MB).
+constexpr double kLargePeakBoundMb = 800;
+
 } // namespace
 
 Q_DECLARE_METATYPE(ColourClip::Shape)
@@ -65,6 +76,7 @@ private slots:
     void keptStoryboardsAreNotReadAgain();
     void aStalledClipEndsAsStalledAndHoldsNothingUp();
     void readsLeaveNothingAlive();
+    void aLargeClipIsReadWithinBoundedMemory();
 };
 
 void TestStoryboardLoader::initTestCase() {
@@ -263,6 +275,26 @@ void TestStoryboardLoader::readsLeaveNothingAlive() {
     }
     QTRY_COMPARE_WITH_TIMEOUT(LiveObjects().Pipelines, 0, kTimeoutMs);
     QCOMPARE(LiveObjects().Frames, 0);
+}
+
+void TestStoryboardLoader::aLargeClipIsReadWithinBoundedMemory() {
+    const QString clip = Clip(QStringLiteral("large.avi"));
+    const QString made = TestCard::MakeH264(clip, kLargeSize, kLargeFrames, 25);
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    const double beforeMb = ProcessMemory::ResidentMb();
+    ProcessMemory::ResetPeak();
+    {
+        StoryboardLoader loader(kCells, kCell);
+        QVERIFY(ReadWhole(loader, clip));
+        QVERIFY(!loader.Wanted().Failure);
+        for (const Storyboard::Frame state : loader.Wanted().States)
+            QCOMPARE(state, Storyboard::Frame::Read);
+    }
+    const double peakMb = ProcessMemory::PeakMb() - beforeMb;
+    qInfo("an 8K storyboard's read peaked %.0f MB above where it began", peakMb);
+    QVERIFY2(peakMb <= kLargePeakBoundMb,
+             qPrintable(QStringLiteral("an 8K storyboard's read peaked %1 MB above where it began")
+                            .arg(peakMb)));
 }
 
 QTEST_MAIN(TestStoryboardLoader)
