@@ -212,7 +212,9 @@ private slots:
         else if (between == "kind")
             QTest::mouseClick(fForm->RadioGroup1->Button(PictureArea::BitmapKind), Qt::LeftButton);
         QVERIFY(!fForm->IsStillPending());
-        // Nothing kept and nothing under way: the next still is read only once the step asks.
+        // Nothing kept, nothing under way and nothing left to read ahead: the next still is read
+        // only once the step asks.
+        fForm->Stills->ReadAhead({});
         QTRY_COMPARE_WITH_TIMEOUT(fForm->Stills->ReadsUnderWay(), 0, ArrivalDeadlineMs);
         fForm->Stills->ForgetAll();
 
