@@ -30,6 +30,8 @@ run_suite() {
     (cd "$dir" && ctest --output-on-failure -j "$jobs")
 }
 
+# The plain suite builds the benchmarks and so runs the bench label too: each benchmark once at
+# its smallest size. The sanitized one leaves them out.
 run_suite plain -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_suite sanitized -DCMAKE_BUILD_TYPE=Debug -DORVANTA_SANITIZE=ON -DORVANTA_BUILD_BENCH=OFF
 

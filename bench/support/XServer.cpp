@@ -20,18 +20,39 @@ XServer::~XServer() {
         xcb_disconnect(fConnection);
 }
 
+namespace {
+
+// Whether display :paNumber looks free: no lock file and no socket.
+bool LooksFree(int paNumber) {
+    const std::string name = std::to_string(paNumber);
+    return ::access(("/tmp/.X" + name + "-lock").c_str(), F_OK) != 0 &&
+           ::access(("/tmp/.X11-unix/X" + name).c_str(), F_OK) != 0;
+}
+
+// The free displays tried before giving up: one that looked free may be taken by another run
+// before this Xvfb locks it, and then the next is tried.
+constexpr int kDisplayTries = 3;
+
+} // namespace
+
 bool XServer::Start(const std::string &paXvfb) {
     // A machine shared with other runs may hand this one a display of its own.
     if (const char *given = std::getenv("ORVANTA_BENCH_DISPLAY"); given != nullptr && *given)
-        fDisplay = std::string(":") + given;
-    for (int number = 90; number < 190 && fDisplay.empty(); ++number) {
-        const std::string name = std::to_string(number);
-        if (::access(("/tmp/.X" + name + "-lock").c_str(), F_OK) != 0 &&
-            ::access(("/tmp/.X11-unix/X" + name).c_str(), F_OK) != 0)
-            fDisplay = ":" + name;
+        return StartOn(paXvfb, std::string(":") + given);
+    int tries = 0;
+    for (int number = 90; number < 190 && tries < kDisplayTries; ++number) {
+        if (!LooksFree(number))
+            continue;
+        ++tries;
+        if (StartOn(paXvfb, ":" + std::to_string(number)))
+            return true;
     }
-    if (fDisplay.empty())
-        return false;
+    return false;
+}
+
+bool XServer::StartOn(const std::string &paXvfb, const std::string &paDisplay) {
+    fServer.reset();
+    fDisplay = paDisplay;
     ChildSetup setup;
     setup.endWithBenchmark = true;
     fServer.emplace(
@@ -41,7 +62,8 @@ bool XServer::Start(const std::string &paXvfb) {
     const TimePoint deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (std::chrono::steady_clock::now() < deadline) {
         xcb_connection_t *connection = xcb_connect(fDisplay.c_str(), nullptr);
-        if (!xcb_connection_has_error(connection)) {
+        // A server there while this Xvfb has ended is another run's.
+        if (!xcb_connection_has_error(connection) && fServer->Alive()) {
             fConnection = connection;
             break;
         }

@@ -54,7 +54,8 @@ public:
     ~XServer();
 
     // Effects: starts paXvfb (1280x1024x24) on display :N where ORVANTA_BENCH_DISPLAY is N, else
-    // on the first free display from :90, and connects within 15 s; false if it cannot.
+    // on the first free display from :90 (the next when another run takes it first), and connects
+    // within 15 s; false if it cannot.
     bool Start(const std::string &paXvfb);
 
     const std::string &Display() const { return fDisplay; }
@@ -92,6 +93,9 @@ public:
     void Focus(xcb_window_t paWindow, std::optional<WindowPoint> paPointer = std::nullopt);
 
 private:
+    // Effects: starts paXvfb on paDisplay and connects within 15 s; false if it cannot.
+    bool StartOn(const std::string &paXvfb, const std::string &paDisplay);
+
     std::optional<Child> fServer; // owned: the Xvfb, stopped after the connection closes
     std::string fDisplay;
     xcb_connection_t *fConnection = nullptr; // owned
