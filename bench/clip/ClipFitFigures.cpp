@@ -1,5 +1,8 @@
 #include "ClipFitFigures.h"
 
+#include "Figures.h"
+#include "Smoke.h"
+
 #include "EventLoopWait.h"
 
 #include "MediaPlayer.h"
@@ -18,7 +21,7 @@
 namespace {
 
 // Plays of each mode after one that loads what is made once; each draws its first frames only.
-constexpr int Plays = 7;
+const int Plays = SmokeOr(2, 7);
 constexpr int FramesAPlay = 8;
 
 // Times each paint of the surface that draws a new frame, from its start to FramePainted.
@@ -71,8 +74,7 @@ bool Measure(MediaPlayer &paPlayer, bool paFit, Figures &paFigures) {
         paFigures.frameSize = surface->CurrentImage().size();
         paPlayer.Close();
     }
-    std::sort(firstFrames.begin(), firstFrames.end());
-    paFigures.firstFrameMs = firstFrames[firstFrames.size() / 2];
+    paFigures.firstFrameMs = Percentile(firstFrames, 0.5);
     qint64 total = 0;
     for (qint64 ns : paints.PaintNs)
         total += ns;

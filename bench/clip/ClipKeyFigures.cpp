@@ -1,5 +1,8 @@
 #include "ClipKeyFigures.h"
 
+#include "Figures.h"
+#include "Smoke.h"
+
 #include "EventLoopWait.h"
 
 #include "ActionButton.h"
@@ -37,11 +40,6 @@ constexpr double StuckToIdleGoalMs = 3500;
 constexpr int FastSpeed = 8;
 // How many frames of the clip are drawn before its share stops answering.
 constexpr int StalledClipFrames = 20;
-
-double Median(std::vector<double> paValues) {
-    std::sort(paValues.begin(), paValues.end());
-    return paValues.empty() ? -1 : paValues[paValues.size() / 2];
-}
 
 const char *Met(bool paMet) {
     return paMet ? "met" : "NOT MET";
@@ -111,7 +109,7 @@ bool MakeClip(const QString &paClip) {
 bool EscToStill(const QString &paClip) {
     Stage stage(paClip);
     std::vector<double> runs;
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < SmokeOr(1, 5); ++run) {
         stage.Press(ClipKeys::Play);
         if (!WaitFor([&] { return stage.PlayingFrom(400); }))
             return false;
@@ -122,7 +120,7 @@ bool EscToStill(const QString &paClip) {
             return false;
         runs.push_back(watch.PaintedAt / 1e6);
     }
-    const double median = Median(runs);
+    const double median = Percentile(runs, 0.5);
     std::printf("clip-keys esc_to_still_ms=%.1f goal<=%.0f %s\n", median, EscToStillGoalMs,
                 Met(median <= EscToStillGoalMs));
     return true;
@@ -135,7 +133,7 @@ bool SeekToFrame(const QString &paClip) {
     stage.Press(ClipKeys::Play);
     if (!WaitFor([&] { return stage.PlayingFrom(1000); }))
         return false;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < SmokeOr(1, 3); ++run) {
         const qint64 from = surface->CurrentTime();
         QElapsedTimer clock;
         clock.start();
@@ -148,7 +146,7 @@ bool SeekToFrame(const QString &paClip) {
             return false;
     }
     stage.Press(ClipKeys::Stop);
-    const double median = Median(runs);
+    const double median = Percentile(runs, 0.5);
     std::printf("clip-keys seek_to_frame_ms=%.1f goal<=%.0f %s (runs", median, SeekToFrameGoalMs,
                 Met(median <= SeekToFrameGoalMs));
     for (double value : runs)

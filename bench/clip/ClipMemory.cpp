@@ -8,6 +8,7 @@
 #include "Notebook.h"
 #include "PictureArea.h"
 #include "ProcessMemory.h"
+#include "Smoke.h"
 #include "TForm1.h"
 
 #include <QCoreApplication>
@@ -19,11 +20,11 @@
 
 namespace {
 
-constexpr int Plays = 100;
+const int Plays = SmokeOr(4, 100);
 // The plays before the first reading: whatever is made once (plugins, caches, the surface's
 // image) is made by then.
-constexpr int WarmPlays = 10;
-constexpr int EndEvery = 10;
+const int WarmPlays = SmokeOr(2, 10);
+const int EndEvery = SmokeOr(2, 10);
 constexpr qint64 EscAtMs = 600;
 constexpr double GrowthGoalMb = 5;
 

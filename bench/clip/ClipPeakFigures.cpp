@@ -12,6 +12,7 @@
 #include "PictureArea.h"
 #include "ProcessMemory.h"
 #include "ScriptedDialogs.h"
+#include "Smoke.h"
 #include "TForm1.h"
 #include "TestCard.h"
 #include "XServer.h"
@@ -35,16 +36,16 @@
 namespace {
 
 constexpr QSize LargeSize(7680, 4320);
-constexpr int LargeFrames = 50; // 2 s
-constexpr int LargePlays = 10;
-constexpr qint64 LargeEscAtMs = 1000;
+const int LargeFrames = SmokeOr(13, 50); // 2 s
+const int LargePlays = SmokeOr(2, 10);
+const qint64 LargeEscAtMs = SmokeOr(200, 1000);
 // Growth is read from after this play, once whatever is made once has been made.
 constexpr int LargeSettledPlay = 2;
 constexpr double LargeGrowthGoalMb = 20;
 constexpr double LargePeakGoalMb = 600;
 
 constexpr QSize EverydaySize(1920, 1080);
-constexpr int EverydayFrames = 225; // 9 s
+const int EverydayFrames = SmokeOr(25, 225); // 9 s
 constexpr double EverydayClosedGoalMb = 20;
 
 constexpr int Rate = 25;
@@ -106,11 +107,10 @@ ChildRun RunChild(const std::string &paProgram, const std::vector<std::string> &
         ChildSetup setup = OnXServer(paDisplay);
         setup.output = output;
         Child child(paProgram, paArguments, setup);
-        const QString pid = QString::number(child.Pid());
         QElapsedTimer clock;
         clock.start();
         while (child.Alive() && clock.elapsed() < ChildDeadlineMs) {
-            if (const auto peak = ProcessMemory::StatusMb(pid, "VmHWM"))
+            if (const auto peak = ProcessMemory::StatusMb(child.Pid(), "VmHWM"))
                 run.PeakMb = std::max(run.PeakMb, *peak);
             ::usleep(PeakPollMs * 1000);
         }

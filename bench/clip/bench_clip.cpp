@@ -18,12 +18,15 @@
 #include "ClipKeyFigures.h"
 #include "ClipMemory.h"
 #include "ClipPeakFigures.h"
+#include "Figures.h"
+#include "FindInPath.h"
 #include "MediaBackend.h"
 #include "MediaPlayer.h"
 #include "MediaSurface.h"
 #include "Notebook.h"
 #include "PictureArea.h"
 #include "ScriptedDialogs.h"
+#include "Smoke.h"
 #include "TForm1.h"
 
 #include <QAbstractButton>
@@ -50,12 +53,6 @@ struct Run {
     double backToIdleMs = 0;
     int frames = 0;
 };
-
-double Median(std::vector<double> paValues) {
-    std::sort(paValues.begin(), paValues.end());
-    const size_t middle = paValues.size() / 2;
-    return paValues.size() % 2 ? paValues[middle] : (paValues[middle - 1] + paValues[middle]) / 2;
-}
 
 double Milliseconds(qint64 paNanoseconds) {
     return paNanoseconds / 1e6;
@@ -136,13 +133,19 @@ int main(int argc, char **argv) {
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.value(0) == QLatin1String("--peak-child"))
         return RunClipPeakChild(arguments.mid(1));
+    // The clips are made with GStreamer's tools, and the peaks taken on an X server.
+    if (!FindInPath("gst-launch-1.0") ||
+        (qEnvironmentVariableIsEmpty("DISPLAY") && !FindInPath("Xvfb"))) {
+        std::fprintf(stderr, "bench_clip: needs gst-launch-1.0, and Xvfb where DISPLAY is unset\n");
+        return kSkippedStatus;
+    }
     if (arguments.value(0) == QLatin1String("--peak-only"))
         return PrintClipPeakFigures() ? 0 : 1;
     const bool atStart = arguments.removeAll(QStringLiteral("--at-start")) > 0;
     const QString clip = !arguments.isEmpty()
                              ? arguments.at(0)
                              : QStringLiteral(ORVANTA_FIXTURES_DIR "/clips/surface.avi");
-    const int runs = arguments.size() > 1 ? std::max(1, arguments.at(1).toInt()) : 10;
+    const int runs = arguments.size() > 1 ? std::max(1, arguments.at(1).toInt()) : SmokeOr(1, 10);
     if (!QFileInfo::exists(clip)) {
         std::fprintf(stderr, "no clip at %s\n", qPrintable(clip));
         return 1;
@@ -218,7 +221,7 @@ int main(int argc, char **argv) {
                 qPrintable(name), atStart ? "first_play_at_start" : "first_play_after_start",
                 firstPlayMs, stalls.LongestMs());
     std::printf("clip file=%s first_frame_ms=%.1f back_to_idle_ms=%.1f\n", qPrintable(name),
-                Median(firstFrame), Median(backToIdle));
+                Percentile(firstFrame, 0.5), Percentile(backToIdle, 0.5));
     std::fflush(stdout);
     if (!PrintClipMemory(form) || !dialogs.Errors.isEmpty())
         return 1;

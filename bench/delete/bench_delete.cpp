@@ -15,7 +15,9 @@
 //   bench_delete [files] [rounds]
 
 #include "Dialogs.h"
+#include "Figures.h"
 #include "SetDeleter.h"
+#include "Smoke.h"
 #include "StatusBar.h"
 #include "TForm1.h"
 #include "TemporaryFolder.h"
@@ -138,11 +140,6 @@ Figures ThroughTheWindow(const std::string &paFolder, const std::vector<std::str
     return {wall, updates / wall, longest / 1e6};
 }
 
-double Median(std::vector<double> paValues) {
-    std::sort(paValues.begin(), paValues.end());
-    return paValues[paValues.size() / 2];
-}
-
 double RemoveCopy(const std::string &paFolder) {
     QElapsedTimer clock;
     clock.start();
@@ -160,8 +157,8 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    const int files = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    const int files = argc > 1 ? std::atoi(argv[1]) : SmokeOr(1000, 100000);
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : SmokeOr(1, 3);
     const std::vector<std::string> names = Names(files);
 
     std::vector<double> walls, rms, ratios, updates, stalls;
@@ -201,8 +198,8 @@ int main(int argc, char **argv) {
     // The stall is the worst of the rounds, the rest their medians.
     std::printf("delete files=%d wall_s=%.3f rm_s=%.3f ratio=%.2f progress_updates_per_s=%.1f "
                 "longest_stall_ms=%.1f\n",
-                files, Median(walls), Median(rms), Median(ratios), Median(updates),
-                *std::max_element(stalls.begin(), stalls.end()));
+                files, Percentile(walls, 0.5), Percentile(rms, 0.5), Percentile(ratios, 0.5),
+                Percentile(updates, 0.5), *std::max_element(stalls.begin(), stalls.end()));
     std::printf("goals: ratio<=1.2 progress_updates_per_s>=5 longest_stall_ms<=50\n");
     return 0;
 }

@@ -8,6 +8,8 @@
 #include "Kind.h"
 #include "ZretazenyZoznam.h"
 
+#include "Smoke.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -135,12 +137,13 @@ int main() {
                          "insertion, so these figures are not the release ones\n");
 #endif
     bool allSame = true;
-    for (const int count : {1000, 10000, 100000}) {
+    const std::vector<int> counts = SmokeOr<std::vector<int>>({1000}, {1000, 10000, 100000});
+    for (const int count : counts) {
         const std::vector<std::u16string> paths = RecordingPaths(count);
 
         // The fastest of a few runs, each into a fresh collection; the walk runs once.
         double indexedMs = 0;
-        for (int run = 0; run < 5; ++run) {
+        for (int run = 0; run < SmokeOr(1, 5); ++run) {
             GroupCollection indexed;
             const double ms = Milliseconds([&] { indexed.AddFilesToGroups(paths); });
             indexedMs = run == 0 ? ms : std::min(indexedMs, ms);

@@ -12,9 +12,11 @@
 //
 //   bench_live [rounds] [latency runs]
 
+#include "Figures.h"
 #include "FolderWatcher.h"
 #include "PictureArea.h"
 #include "ScriptedDialogs.h"
+#include "Smoke.h"
 #include "StatusBar.h"
 #include "StillBytes.h"
 #include "TForm1.h"
@@ -38,7 +40,7 @@
 
 namespace {
 
-constexpr int Recordings = 2500;
+const int Recordings = SmokeOr(100, 2500);
 const char *const Kinds[] = {".avi", ".xml", ".bmp", ".jpg"};
 
 std::string Name(int paIndex, const char *paKind) {
@@ -109,15 +111,6 @@ BurstFigures Burst(bool paWatched) {
     const double until = clock.nsecsElapsed() / 1e6;
     writer.join();
     return {longest, until};
-}
-
-double Median(std::vector<double> paValues) {
-    std::sort(paValues.begin(), paValues.end());
-    return paValues[paValues.size() / 2];
-}
-
-double Max(const std::vector<double> &paValues) {
-    return *std::max_element(paValues.begin(), paValues.end());
 }
 
 void Write(const std::string &paPath, const QByteArray &paBytes) {
@@ -191,12 +184,14 @@ void Latency(int paRuns) {
         WaitMs(clock, [&] { return form.StatusBar1->PanelText(1) != stillText; });
     }
     std::printf("latency, %d runs           median ms   max ms\n", paRuns);
-    std::printf("  set complete in ring     %9.2f %8.2f\n", Median(inRing), Max(inRing));
-    std::printf("  bare watcher report      %9.2f %8.2f   (baseline)\n", Median(bareReport),
-                Max(bareReport));
-    std::printf("  still shown              %9.2f %8.2f\n", Median(stillShown), Max(stillShown));
-    std::printf("  bare decode of the still %9.2f %8.2f   (baseline)\n", Median(bareDecode),
-                Max(bareDecode));
+    std::printf("  set complete in ring     %9.2f %8.2f\n", Percentile(inRing, 0.5),
+                Percentile(inRing, 1.0));
+    std::printf("  bare watcher report      %9.2f %8.2f   (baseline)\n",
+                Percentile(bareReport, 0.5), Percentile(bareReport, 1.0));
+    std::printf("  still shown              %9.2f %8.2f\n", Percentile(stillShown, 0.5),
+                Percentile(stillShown, 1.0));
+    std::printf("  bare decode of the still %9.2f %8.2f   (baseline)\n",
+                Percentile(bareDecode, 0.5), Percentile(bareDecode, 1.0));
 }
 
 } // namespace
@@ -205,8 +200,8 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
-    const int runs = argc > 2 ? std::atoi(argv[2]) : 20;
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : SmokeOr(1, 3);
+    const int runs = argc > 2 ? std::atoi(argv[2]) : SmokeOr(2, 20);
 
     std::printf("burst of %d files, %d rounds   longest turn ms   until done ms\n", Recordings * 4,
                 rounds);

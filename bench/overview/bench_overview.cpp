@@ -12,9 +12,12 @@
 #include "Figures.h"
 #include "FindInPath.h"
 #include "Interruption.h"
+#include "JpegWriter.h"
 #include "KeyedScreen.h"
 #include "PictureArea.h"
+#include "ProcessMemory.h"
 #include "SessionBus.h"
+#include "Smoke.h"
 #include "TemporaryFolder.h"
 #include "XServer.h"
 
@@ -62,13 +65,12 @@ struct StillSize {
 };
 constexpr StillSize kSmall{PictureArea::Width, PictureArea::Height};
 constexpr StillSize kLarge{4000, 3000};
-constexpr int kJpegQuality = 90;
 
-constexpr int kSets = 400;
-constexpr int kPages = kSets / OverviewPageSize;
+const int kSets = SmokeOr(4, 25) * OverviewPageSize;
+const int kPages = kSets / OverviewPageSize;
 // A long ring, paged from its end: a page must cost the same there as near the head.
-constexpr int kLongRingSets = 1563 * OverviewPageSize;
-constexpr int kLongRingSteps = kPages - 1;
+const int kLongRingSets = SmokeOr(8, 1563) * OverviewPageSize;
+const int kLongRingSteps = kPages - 1;
 constexpr auto kPageInterval = 250ms;
 // Between two looks at the cells: a poll without rest keeps a processor busy, between this
 // program and the X server, that the program measured would otherwise have for its decodes.
@@ -148,23 +150,15 @@ void WriteFile(const std::filesystem::path &paPath, const void *paData, std::siz
 std::size_t WriteSets(const std::filesystem::path &paFolder, StillSize paSize, int paSets = kSets,
                       bool paLinked = false) {
     std::filesystem::create_directory(paFolder);
-    tjhandle encoder = tjInitCompress();
     std::vector<std::vector<unsigned char>> stills;
     for (int variant = 0; variant < kVariants; ++variant) {
         CheckInterrupted();
         const std::vector<unsigned char> pixels =
             StillPixels(paSize, kColours[variant], static_cast<std::uint32_t>(variant + 1));
-        unsigned char *jpeg = nullptr;
-        unsigned long jpegSize = 0;
-        if (tjCompress2(encoder, pixels.data(), paSize.width, 0, paSize.height, TJPF_RGB, &jpeg,
-                        &jpegSize, TJSAMP_420, kJpegQuality, 0) != 0) {
-            tjDestroy(encoder);
-            throw std::runtime_error(std::string("cannot encode a still: ") + tjGetErrorStr());
-        }
-        stills.emplace_back(jpeg, jpeg + jpegSize);
-        tjFree(jpeg);
+        stills.push_back(JpegBytes(pixels.data(), paSize.width, paSize.height,
+                                   std::size_t{3} * static_cast<std::size_t>(paSize.width),
+                                   JpegPixels::Rgb));
     }
-    tjDestroy(encoder);
     for (int set = 0; set < paSets; ++set) {
         CheckInterrupted();
         char prefix[32];
@@ -285,12 +279,7 @@ public:
     // The program's resident memory in megabytes at rest.
     double RestingMegabytes() {
         std::this_thread::sleep_for(kRestBeforeMemory);
-        std::ifstream status("/proc/" + std::to_string(fProgram->Pid()) + "/status");
-        std::string line;
-        while (std::getline(status, line))
-            if (line.rfind("VmRSS:", 0) == 0)
-                return std::atof(line.c_str() + 6) / 1024;
-        return 0;
+        return ProcessMemory::ResidentMb(fProgram->Pid());
     }
 
     KeyedScreen &Server() { return fScreen; }
@@ -357,6 +346,7 @@ OverviewFigures Overview(const std::string &paProgram, const ChildSetup &paSetup
                 atOnceMs, Percentile(steps, 0.5), p90, paGoalPageMs, Met(p90 <= paGoalPageMs),
                 Percentile(steps, 1.0), kPages - 1, missed, cellDecodeMs,
                 OverviewPageSize * cellDecodeMs);
+    CountMissed(missed);
     std::fflush(stdout);
     return {p90, session.RestingMegabytes()};
 }
@@ -366,7 +356,7 @@ OverviewFigures Overview(const std::string &paProgram, const ChildSetup &paSetup
 void LongRing(const std::string &paProgram, const ChildSetup &paSetup, KeyedScreen &paScreen,
               const std::filesystem::path &paFolder, double paShortP90Ms) {
     Session session(paScreen, paProgram, paSetup, paFolder);
-    constexpr int last = kLongRingSets / OverviewPageSize - 1;
+    const int last = kLongRingSets / OverviewPageSize - 1;
     const Clock::time_point entered = paScreen.Press(XK_g);
     if (!session.WaitForPage(0, entered + kStartDeadline) ||
         !session.WaitForPage(last, paScreen.Press(XK_End) + kStartDeadline))
@@ -400,7 +390,7 @@ int Run(const std::string &paProgram) {
     const std::optional<std::string> xvfb = FindInPath("Xvfb");
     if (!xvfb) {
         std::printf("bench_overview: no Xvfb here (package xvfb); nothing measured\n");
-        return 0;
+        return kSkippedStatus;
     }
     const TemporaryFolder folder;
     const std::filesystem::path small = std::filesystem::path(folder.Path()) / "small";
@@ -435,7 +425,7 @@ int Run(const std::string &paProgram) {
                 SizeText(kLarge).c_str());
     std::fflush(stdout);
     LongRing(paProgram, setup, screen, longRing, smallFigures.pageP90Ms);
-    return 0;
+    return EndStatus();
 }
 
 } // namespace

@@ -12,11 +12,12 @@
 #include "Figures.h"
 #include "FindInPath.h"
 #include "Interruption.h"
+#include "JpegWriter.h"
 #include "PictureArea.h"
+#include "ProcessMemory.h"
 #include "SessionBus.h"
+#include "Smoke.h"
 #include "XServer.h"
-
-#include <turbojpeg.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -48,15 +49,14 @@ constexpr WindowPoint kProbe{kAreaLeft + PictureArea::Width / 2,
 // The first still's flat colour: no grey, so the window's placeholder never passes for it.
 constexpr Rgb kStillColour{200, 40, 120};
 constexpr int kColourTolerance = 20;
-constexpr int kJpegQuality = 90;
 
 constexpr int kSmallSets = 10;
-constexpr int kSizes[] = {100000, 1000000};
+const std::vector<int> kSizes = SmokeOr<std::vector<int>>({400, 800}, {100000, 1000000});
 // Fewer starts where each costs seconds.
-constexpr int kRunsBelowMillion = 5;
+const int kRunsBelowMillion = SmokeOr(1, 5);
 constexpr int kRunsAtMillion = 3;
-constexpr int kSmallRuns = 5;
-constexpr int kFindRuns = 5;
+const int kSmallRuns = SmokeOr(1, 5);
+const int kFindRuns = SmokeOr(1, 5);
 constexpr auto kDeadline = 60s;
 
 constexpr double kGoalRatio = 1.0;
@@ -71,18 +71,8 @@ std::vector<unsigned char> FlatStill() {
         pixels[index + 1] = static_cast<unsigned char>(kStillColour.green);
         pixels[index + 2] = static_cast<unsigned char>(kStillColour.blue);
     }
-    tjhandle encoder = tjInitCompress();
-    unsigned char *jpeg = nullptr;
-    unsigned long jpegSize = 0;
-    const int failed =
-        tjCompress2(encoder, pixels.data(), PictureArea::Width, 0, PictureArea::Height, TJPF_RGB,
-                    &jpeg, &jpegSize, TJSAMP_420, kJpegQuality, 0);
-    tjDestroy(encoder);
-    if (failed != 0)
-        throw std::runtime_error(std::string("cannot encode the still: ") + tjGetErrorStr());
-    std::vector<unsigned char> bytes(jpeg, jpeg + jpegSize);
-    tjFree(jpeg);
-    return bytes;
+    return JpegBytes(pixels.data(), PictureArea::Width, PictureArea::Height,
+                     std::size_t{3} * PictureArea::Width, JpegPixels::Rgb);
 }
 
 // A folder of paFiles / 4 complete sets; only the first set's still has content. The prefix runs
@@ -131,16 +121,6 @@ private:
     std::filesystem::path fPath;
 };
 
-// VmRSS of paPid in megabytes; 0 if unknown.
-double ResidentMegabytes(pid_t paPid) {
-    std::ifstream status("/proc/" + std::to_string(paPid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024;
-    return 0;
-}
-
 // One start of the window: spawn to the first still, and its resident memory then.
 struct Start {
     double firstStillMs = kNever;
@@ -172,7 +152,7 @@ public:
                 last = colours->front();
             if (colours && Near(colours->front(), kStillColour, kColourTolerance)) {
                 const Clock::time_point shown = Clock::now();
-                return Start{Milliseconds(shown - start), ResidentMegabytes(program.Pid())};
+                return Start{Milliseconds(shown - start), ProcessMemory::ResidentMb(program.Pid())};
             }
         }
         std::fprintf(stderr,
@@ -242,7 +222,7 @@ int Run(const std::string &paProgram) {
     const std::optional<std::string> xvfb = FindInPath("Xvfb");
     if (!xvfb) {
         std::printf("bench_scale: no Xvfb here (package xvfb); nothing measured\n");
-        return 0;
+        return kSkippedStatus;
     }
     XServer server;
     if (!server.Start(*xvfb)) {

@@ -8,6 +8,9 @@
 // N files make N/4 complete sets; each --files replaces the default sizes. The folders are made
 // under FOLDER (default the temporary folder) and removed afterwards.
 
+#include "Figures.h"
+#include "Smoke.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -130,13 +133,6 @@ constexpr double ratioGoal = 0.75;
 constexpr double bytesPerFileGoal = 100;
 constexpr double growthOverFiles = 1.1;
 
-double Median(std::vector<double> paValues) {
-    std::sort(paValues.begin(), paValues.end());
-    const std::size_t middle = paValues.size() / 2;
-    return paValues.size() % 2 == 1 ? paValues[middle]
-                                    : (paValues[middle - 1] + paValues[middle]) / 2;
-}
-
 // The medians of one folder size.
 struct Scale {
     int files = 0;
@@ -191,12 +187,13 @@ bool Measure(const std::string &paUnder, int paFiles, int paRuns, Scale &paScale
         }
     }
     if (ok) {
-        paScale = {paFiles, Median(setsMs), Median(baselineMs), peakKilobytes};
+        paScale = {paFiles, Percentile(setsMs, 0.5), Percentile(baselineMs, 0.5), peakKilobytes};
         std::printf("sets-list files=%d ms=%.1f baseline_ms=%.1f ratio=%.2f\n", paFiles,
                     paScale.setsMs, paScale.baselineMs, paScale.setsMs / paScale.baselineMs);
         // Processor time says the same with less noise on a machine that others share.
         std::printf("sets-list files=%d cpu_ms=%.1f baseline_cpu_ms=%.1f peak_rss_mb=%.1f\n",
-                    paFiles, Median(setsCpuMs), Median(baselineCpuMs), peakKilobytes / 1024.0);
+                    paFiles, Percentile(setsCpuMs, 0.5), Percentile(baselineCpuMs, 0.5),
+                    peakKilobytes / 1024.0);
         std::printf(
             "scale files=%d sets_list_s=%.3f find_sort_s=%.3f ratio=%.2f sets_peak_mb=%.1f\n",
             paFiles, paScale.setsMs / 1e3, paScale.baselineMs / 1e3,
@@ -239,7 +236,7 @@ void PrintGoals(const std::vector<Scale> &paScales) {
 
 int main(int argc, char **argv) {
     std::vector<int> sizes;
-    int runs = 11;
+    int runs = SmokeOr(1, 11);
     std::string under = std::filesystem::temp_directory_path().string();
     for (int index = 1; index + 1 < argc; index += 2) {
         const std::string option = argv[index];
@@ -255,7 +252,7 @@ int main(int argc, char **argv) {
         }
     }
     if (sizes.empty()) {
-        sizes = {100000, 1000000};
+        sizes = SmokeOr<std::vector<int>>({1000, 2000}, {100000, 1000000});
     }
     std::sort(sizes.begin(), sizes.end());
     if (sizes.front() < 4 || runs < 1) {

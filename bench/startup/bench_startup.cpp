@@ -7,8 +7,10 @@
 //
 //   bench_startup [runs [program baseline controls]]   (runs of each, at least 9; default 11)
 
+#include "Figures.h"
 #include "FindInPath.h"
 #include "SessionBus.h"
+#include "Smoke.h"
 #include "XServer.h"
 
 #include <algorithm>
@@ -25,16 +27,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kRunDeadline = std::chrono::seconds(30);
-
-double Milliseconds(Clock::duration paDuration) {
-    return std::chrono::duration<double, std::milli>(paDuration).count();
-}
-
-double Median(std::vector<double> paValues) {
-    std::sort(paValues.begin(), paValues.end());
-    const std::size_t middle = paValues.size() / 2;
-    return paValues.size() % 2 ? paValues[middle] : (paValues[middle - 1] + paValues[middle]) / 2;
-}
 
 // On the offscreen platform: waits until the program's main thread first sleeps in poll, which it
 // does once it has shown its window and waits for events.
@@ -66,7 +58,7 @@ struct Program {
 } // namespace
 
 int main(int argc, char **argv) {
-    const int runs = argc > 1 ? std::max(9, std::atoi(argv[1])) : 11;
+    const int runs = argc > 1 ? std::max(9, std::atoi(argv[1])) : SmokeOr(1, 11);
     const bool named = argc > 4;
     Program programs[] = {{"orvanta", named ? argv[2] : ORVANTA_PROGRAM, {}},
                           {"baseline", named ? argv[3] : BARE_WINDOW_PROGRAM, {}},
@@ -113,9 +105,9 @@ int main(int argc, char **argv) {
         }
     }
 
-    const double orvanta = Median(programs[0].times);
-    const double baseline = Median(programs[1].times);
-    const double controls = Median(programs[2].times);
+    const double orvanta = Percentile(programs[0].times, 0.5);
+    const double baseline = Percentile(programs[1].times, 0.5);
+    const double controls = Percentile(programs[2].times, 0.5);
     std::printf("startup orvanta_ms=%.1f baseline_ms=%.1f ratio=%.2f\n", orvanta, baseline,
                 orvanta / baseline);
     // What the window's kinds of controls alone cost, and the program against them.

@@ -26,7 +26,9 @@
 #include "Interruption.h"
 #include "KeyedScreen.h"
 #include "PictureArea.h"
+#include "ProcessMemory.h"
 #include "SessionBus.h"
+#include "Smoke.h"
 #include "TemporaryFolder.h"
 #include "XServer.h"
 
@@ -134,12 +136,14 @@ const ClipKind kH264Short{
 constexpr int kNoiseLevels = 8;
 
 constexpr int kSets = 42;
-constexpr int kWalkSteps = 40;
-static_assert(kWalkSteps < kSets, "every Page Down must lead to a set");
+constexpr int kFullWalkSteps = 40;
+static_assert(kFullWalkSteps < kSets, "every Page Down must lead to a set");
+const int kWalkSteps = SmokeOr(3, kFullWalkSteps);
 // Show runs go to every third set: the one after a storyboard may have been read ahead.
-constexpr int kShowRuns = 5;
+constexpr int kFullShowRuns = 5;
 constexpr int kShowSpacing = 3;
-static_assert(kShowRuns * kShowSpacing < kSets, "every show run needs a set of its own");
+static_assert(kFullShowRuns * kShowSpacing < kSets, "every show run needs a set of its own");
+const int kShowRuns = SmokeOr(1, kFullShowRuns);
 constexpr auto kSettleBeforeShow = 500ms;
 // Long enough for the program to have read the next storyboard ahead.
 constexpr auto kRestBeforeNext = 1500ms;
@@ -503,12 +507,7 @@ public:
     // The program's resident memory in megabytes at rest.
     double RestingMegabytes() {
         std::this_thread::sleep_for(kRestBeforeMemory);
-        std::ifstream status("/proc/" + std::to_string(fProgram->Pid()) + "/status");
-        std::string line;
-        while (std::getline(status, line))
-            if (line.rfind("VmRSS:", 0) == 0)
-                return std::atof(line.c_str() + 6) / 1024;
-        return 0;
+        return ProcessMemory::ResidentMb(fProgram->Pid());
     }
 
 private:
@@ -622,18 +621,19 @@ void PrintShow(const ClipKind &paKind, const ShowFigures &paShow) {
                 paShow.missed, Percentile(paShow.runs, 1.0), Percentile(baselineMs, 1.0),
                 rightFrames, kShowRuns * kCells);
     std::fflush(stdout);
+    CountMissed(paShow.missed);
 }
 
 int Run(const std::string &paProgram) {
     const std::optional<std::string> xvfb = FindInPath("Xvfb");
     if (!xvfb) {
         std::printf("bench_storyboard: no Xvfb here (package xvfb); nothing measured\n");
-        return 0;
+        return kSkippedStatus;
     }
     if (!FindInPath("gst-launch-1.0")) {
         std::printf("bench_storyboard: no gst-launch-1.0 here (package gstreamer1.0-tools); "
                     "nothing measured\n");
-        return 0;
+        return kSkippedStatus;
     }
     const TemporaryFolder folder;
     const std::filesystem::path root(folder.Path());
@@ -711,7 +711,8 @@ int Run(const std::string &paProgram) {
                 walk.restingMb, singleMb, walk.restingMb - singleMb, kGoalExtraMb,
                 Met(walk.restingMb - singleMb <= kGoalExtraMb), kWalkSteps, kMjpeg.name);
     std::fflush(stdout);
-    return 0;
+    CountMissed(walk.missed);
+    return EndStatus();
 }
 
 } // namespace

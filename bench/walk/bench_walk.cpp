@@ -19,8 +19,11 @@
 #include "Figures.h"
 #include "FindInPath.h"
 #include "Interruption.h"
+#include "JpegWriter.h"
 #include "PictureArea.h"
+#include "ProcessMemory.h"
 #include "SessionBus.h"
+#include "Smoke.h"
 #include "TemporaryFolder.h"
 #include "XServer.h"
 
@@ -84,22 +87,23 @@ constexpr WindowPoint kFitProbe{kAreaLeft + PictureArea::Width / 2,
 constexpr WindowPoint kAreaMiddle{kAreaLeft + PictureArea::Width / 2,
                                   kAreaTop + PictureArea::Height / 2};
 constexpr WindowPoint kOffBlock{kAreaLeft + 400, kAreaTop + 300};
-constexpr int kCloserRuns = 5;
-constexpr int kCloserMoves = 20;
+const int kCloserRuns = SmokeOr(1, 5);
+const int kCloserMoves = SmokeOr(3, 20);
 constexpr double kGoalCloserMs = 150;
-constexpr int kJpegQuality = 90;
 
 constexpr int kSets = 40;
-constexpr int kWalkSteps = 30;
+constexpr int kFullWalkSteps = 30;
+const int kWalkSteps = SmokeOr(3, kFullWalkSteps);
 constexpr auto kWalkInterval = 250ms;
-constexpr int kHeldKeys = 38;
+constexpr int kFullHeldKeys = 38;
+const int kHeldKeys = SmokeOr(5, kFullHeldKeys);
 constexpr int kHeldHz = 30;
 // A held key's sets are looked for a millisecond apart, not in a tight poll: each is meant to
 // show for a whole key's interval, and a poll that kept the X server busy without a break would
 // take one of a small machine's processors from the program it watches.
 constexpr auto kHeldPollInterval = 1ms;
-constexpr int kStartRuns = 9;
-static_assert(kWalkSteps < kSets && kHeldKeys < kSets, "every key must lead to a set");
+const int kStartRuns = SmokeOr(1, 9);
+static_assert(kFullWalkSteps < kSets && kFullHeldKeys < kSets, "every key must lead to a set");
 
 constexpr auto kStartDeadline = 30s;
 constexpr auto kStepDeadline = 3s;
@@ -177,7 +181,6 @@ void WriteFile(const std::filesystem::path &paPath, const void *paData, std::siz
 // Writes kSets complete sets into paFolder; the names sort in set order.
 void WriteSets(const std::filesystem::path &paFolder, StillSize paSize) {
     std::filesystem::create_directory(paFolder);
-    tjhandle encoder = tjInitCompress();
     for (int set = 0; set < kSets; ++set) {
         CheckInterrupted();
         char prefix[32];
@@ -185,20 +188,14 @@ void WriteSets(const std::filesystem::path &paFolder, StillSize paSize) {
         const std::filesystem::path base = paFolder / prefix;
         const std::vector<unsigned char> pixels =
             StillPixels(paSize, kSetColours[set], static_cast<std::uint32_t>(set + 1));
-        unsigned char *jpeg = nullptr;
-        unsigned long jpegSize = 0;
-        if (tjCompress2(encoder, pixels.data(), paSize.width, 0, paSize.height, TJPF_RGB, &jpeg,
-                        &jpegSize, TJSAMP_420, kJpegQuality, 0) != 0) {
-            tjDestroy(encoder);
-            throw std::runtime_error(std::string("cannot encode a still: ") + tjGetErrorStr());
-        }
-        WriteFile(base.string() + ".jpg", jpeg, jpegSize);
-        tjFree(jpeg);
+        const std::vector<unsigned char> jpeg =
+            JpegBytes(pixels.data(), paSize.width, paSize.height,
+                      std::size_t{3} * static_cast<std::size_t>(paSize.width), JpegPixels::Rgb);
+        WriteFile(base.string() + ".jpg", jpeg.data(), jpeg.size());
         // The window shows the JPEG; the other three only make the set complete.
         for (const char *suffix : {".avi", ".xml", ".bmp"})
             WriteFile(base.string() + suffix, "-", 1);
     }
-    tjDestroy(encoder);
 }
 
 // Median time TurboJPEG takes to decode the first set's still whole, into four bytes a pixel.
@@ -443,22 +440,13 @@ void Walk(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSiz
     } else {
         missed = kWalkSteps;
     }
+    CountMissed(missed);
     std::printf("walk%s size=%s steps=%d median_ms=%.1f p90_ms=%.1f max_ms=%.1f missed=%d "
                 "baseline_decode_ms=%.1f goal_p90_ms=%.1f goal_max_ms=%.0f\n",
                 paFit ? " fit" : "", SizeText(paSize).c_str(), kWalkSteps, Percentile(steps, 0.5),
                 Percentile(steps, 0.9), Percentile(steps, 1.0), missed, paBaselineMs, kGoalP90Ms,
                 kGoalMaxMs);
     std::fflush(stdout);
-}
-
-// A field of the program's /proc status in megabytes: VmRSS now, VmHWM its peak; 0 if unknown.
-double StatusMegabytes(pid_t paPid, const std::string &paField) {
-    std::ifstream status("/proc/" + std::to_string(paPid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(paField + ":", 0) == 0)
-            return std::atof(line.c_str() + paField.size() + 1) / 1024;
-    return 0;
 }
 
 // Page Down held from the first set: kHeldKeys presses at kHeldHz, the probe polled throughout.
@@ -472,7 +460,7 @@ void Held(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSiz
     double peakMegabytes = 0;
     if (paBench.Start(paFolder, session) && paBench.Prepare(session) &&
         (!paFit || paBench.Fit(session))) {
-        startMegabytes = StatusMegabytes(session.program->Pid(), "VmRSS");
+        startMegabytes = ProcessMemory::ResidentMb(session.program->Pid());
         std::vector<bool> seen(kSets, false);
         const Clock::time_point first = Clock::now();
         Clock::time_point pressed = first;
@@ -491,6 +479,8 @@ void Held(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSiz
             paBench.WaitForSet(session, kHeldKeys, pressed + kSettleDeadline, &seen);
         if (settled)
             settleMs = Milliseconds(*settled - pressed);
+        else
+            CountMissed(1);
         shown = static_cast<int>(std::count(seen.begin() + 1, seen.begin() + kHeldKeys + 1, true));
         std::fprintf(stderr, "held%s: sets never seen:", paFit ? " fit" : "");
         for (int set = 1; set <= kHeldKeys; ++set)
@@ -499,8 +489,10 @@ void Held(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSiz
         std::fprintf(stderr, "\n");
         // At rest: reads ahead have ended and what they freed has gone back.
         std::this_thread::sleep_for(kRestBeforeMemory);
-        restMegabytes = StatusMegabytes(session.program->Pid(), "VmRSS");
-        peakMegabytes = StatusMegabytes(session.program->Pid(), "VmHWM");
+        restMegabytes = ProcessMemory::ResidentMb(session.program->Pid());
+        peakMegabytes = ProcessMemory::StatusMb(session.program->Pid(), "VmHWM").value_or(0);
+    } else {
+        CountMissed(1);
     }
     std::printf("held%s size=%s keys=%d hz=%d shown=%d settle_ms=%.1f baseline_decode_ms=%.1f "
                 "goal_shown=%d goal_settle_ms=%.0f\n",
@@ -565,6 +557,7 @@ void Closer(Bench &paBench, const std::filesystem::path &paFolder, StillSize paS
     } else {
         missed = kCloserRuns;
     }
+    CountMissed(missed);
     std::printf("closer size=%s look_closer_ms=%.1f look_closer_max_ms=%.1f runs=%d "
                 "move_p90_ms=%.1f move_max_ms=%.1f moves=%zu missed=%d goal_look_closer_ms=%.0f "
                 "goal_move_p90_ms=%.1f\n",
@@ -612,6 +605,8 @@ void FirstStill(Bench &paBench, Bench &paLeast, Bench *paControls,
             if (paControls)
                 controlsStill.push_back(controlsStarted ? controls.firstStillMs : kNever);
             heldStill += started && session.firstFrameHeldStill ? 1 : 0;
+            CountMissed((started ? 0 : 1) + (leastStarted ? 0 : 1) +
+                        (paControls && !controlsStarted ? 1 : 0));
         }
     }
     const double mappedMs = Percentile(mapped, 0.5);
@@ -643,7 +638,7 @@ int Run(const std::string &paProgram, const std::string &paPart) {
     const std::optional<std::string> xvfb = FindInPath("Xvfb");
     if (!xvfb) {
         std::printf("bench_walk: no Xvfb here (package xvfb); nothing measured\n");
-        return 0;
+        return kSkippedStatus;
     }
 
     const TemporaryFolder folder;
@@ -696,7 +691,7 @@ int Run(const std::string &paProgram, const std::string &paPart) {
     std::fprintf(stderr, "probe: %ld reads of the pixel, %.0f us each on average\n",
                  server.Probes(),
                  1000 * Milliseconds(server.ProbeTime()) / std::max(1L, server.Probes()));
-    return 0;
+    return EndStatus();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-#include "JpegEncoder.h"
 #include "JpegReader.h"
 #include "PictureArea.h"
 #include "PlatformError.h"
+#include "StillBytes.h"
 #include "StillFailure.h"
 
 #include <QColor>
@@ -193,7 +193,7 @@ void TestJpegReader::inksComeOutInTheirColours() {
     const QString path = folder.filePath("inks.jpg");
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(EncodeJpeg(picture, encoding));
+    file.write(EncodedJpeg(picture, encoding));
     file.close();
 
     const QImage image = Read(path);
@@ -364,7 +364,10 @@ void TestJpegReader::decodesAStillOfMoreThanAHundredMegapixels() {
         large.fill(background);
         // A mark in the last rows shows the decoder got to the very end of the scan.
         QPainter(&large).fillRect(QRect(size.width() - 64, size.height() - 64, 64, 64), corner);
-        QVERIFY(large.save(path, "JPEG", 90));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray encoded = EncodedJpeg(large);
+        QCOMPARE(file.write(encoded), encoded.size());
     }
 
     const QImage shown = Read(path);

@@ -1,9 +1,9 @@
 // The scaled decode of whole JPEG stills for the overview's cells, held against a full-size decode
 // scaled down by Qt's smooth (area-averaging) scaling, and the bitmap thumbnails against the same.
-#include "JpegEncoder.h"
 #include "JpegReader.h"
 #include "PictureArea.h"
 #include "PlatformError.h"
+#include "StillBytes.h"
 #include "Thumbnail.h"
 
 #include <QPainter>
@@ -108,7 +108,7 @@ private slots:
         QFETCH(QSize, expected);
         JpegEncoding encoding;
         encoding.Colours = static_cast<JpegColours>(colours);
-        const QByteArray data = EncodeJpeg(Scene(size), encoding);
+        const QByteArray data = EncodedJpeg(Scene(size), encoding);
 
         const QImage thumbnail = DecodeJpegToFit(data, PictureArea::CellSize);
         QCOMPARE(thumbnail.size(), expected);

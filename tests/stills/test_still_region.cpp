@@ -5,11 +5,11 @@
 
 #include "BitmapLayout.h"
 #include "BitmapReader.h"
-#include "JpegEncoder.h"
 #include "JpegReader.h"
 #include "LittleEndian.h"
 #include "PictureArea.h"
 #include "PlatformError.h"
+#include "StillBytes.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -389,7 +389,7 @@ private slots:
         unsigned seed = 1;
         for (const NamedEncoding &named : Encodings()) {
             for (const QSize size : Sizes) {
-                const QByteArray data = EncodeJpeg(Picture(size, seed++), named.Encoding);
+                const QByteArray data = EncodedJpeg(Picture(size, seed++), named.Encoding);
                 QTest::addRow("%s, %d x %d", named.Name, size.width(), size.height())
                     << data << false;
                 if (size != Sizes.first())
@@ -404,7 +404,7 @@ private slots:
             JpegEncoding encoding;
             encoding.Progressive = progressive;
             QTest::addRow("%s 4000 x 3000", progressive ? "progressive" : "baseline")
-                << EncodeJpeg(Picture(QSize(4000, 3000), seed++), encoding) << false;
+                << EncodedJpeg(Picture(QSize(4000, 3000), seed++), encoding) << false;
         }
     }
 
@@ -534,7 +534,7 @@ private slots:
 
     // A JPEG still comes from one read of the whole file, however little of it is decoded.
     void jpegFileIsReadOnceWhole() {
-        const QByteArray data = EncodeJpeg(Picture(QSize(2000, 1500), 3), JpegEncoding());
+        const QByteArray data = EncodedJpeg(Picture(QSize(2000, 1500), 3), JpegEncoding());
         const QString path = Write(data, "jpg");
         const qint64 before = BytesRead();
         QVERIFY(before >= 0);

@@ -1,33 +1,40 @@
 #include "ProcessMemory.h"
 
-#include <QFile>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 namespace ProcessMemory {
 
-std::optional<double> StatusMb(const QString &paPid, const char *paField) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(paPid));
-    if (!status.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray field = QByteArray(paField) + ':';
+std::optional<double> StatusMb(pid_t paPid, const char *paField) {
+    std::ifstream status("/proc/" + std::to_string(paPid) + "/status");
+    const std::string field = std::string(paField) + ':';
     // The figures are in kilobytes.
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
-        if (line.startsWith(field))
-            return line.mid(field.size()).trimmed().split(' ').first().toDouble() / 1024;
+    for (std::string line; std::getline(status, line);)
+        if (line.compare(0, field.size(), field) == 0)
+            return std::atof(line.c_str() + field.size()) / 1024;
     return std::nullopt;
 }
 
+double ResidentMb(pid_t paPid) {
+    return StatusMb(paPid, "VmRSS").value_or(0);
+}
+
 double ResidentMb() {
-    return StatusMb(QStringLiteral("self"), "VmRSS").value_or(0);
+    return ResidentMb(::getpid());
 }
 
 double PeakMb() {
-    return StatusMb(QStringLiteral("self"), "VmHWM").value_or(0);
+    return StatusMb(::getpid(), "VmHWM").value_or(0);
 }
 
-void ResetPeak() {
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
+bool ResetPeak() {
+    std::ofstream refs("/proc/self/clear_refs");
+    refs << '5';
+    refs.flush();
+    return static_cast<bool>(refs);
 }
 
 } // namespace ProcessMemory

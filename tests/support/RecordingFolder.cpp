@@ -1,5 +1,7 @@
 #include "RecordingFolder.h"
 
+#include "StillBytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -21,11 +23,10 @@ QString RecordingFolder::Still(const QString &paName, const QColor &paColour, QS
 }
 
 QString RecordingFolder::Picture(const QString &paName, const QImage &paImage) {
-    const QString path = Path(paName);
-    const char *format = paName.endsWith(QLatin1String("jpg")) ? "JPEG" : "BMP";
-    if (!paImage.save(path, format, 95))
-        throw std::runtime_error("cannot write " + path.toStdString());
-    return path;
+    const bool jpeg = paName.endsWith(QLatin1String("jpg"));
+    JpegEncoding encoding;
+    encoding.Quality = JpegQuality;
+    return Plain(paName, jpeg ? EncodedJpeg(paImage, encoding) : EncodedImage(paImage, "BMP"));
 }
 
 QString RecordingFolder::Plain(const QString &paName, const QByteArray &paContent) {

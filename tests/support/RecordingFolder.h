@@ -18,6 +18,9 @@ public:
 
     // Writes a still of one colour; the kind, "jpg" or "bmp", comes from the name.
     QString Still(const QString &paName, const QColor &paColour, QSize paSize = PictureArea::Size);
+    // The quality of the JPEG stills written here: near the original, as a camera's are.
+    static constexpr int JpegQuality = 95;
+
     // Writes paImage; the kind, "jpg" or "bmp", comes from the name.
     QString Picture(const QString &paName, const QImage &paImage);
     // Writes a file with arbitrary content.

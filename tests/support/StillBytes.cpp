@@ -2,10 +2,22 @@
 
 #include <QBuffer>
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
+QByteArray EncodedJpeg(const QImage &paImage, const JpegEncoding &paEncoding) {
+    const QImage source = paImage.convertToFormat(QImage::Format_RGB32);
+    const std::vector<unsigned char> bytes =
+        JpegBytes(source.constBits(), source.width(), source.height(),
+                  static_cast<std::size_t>(source.bytesPerLine()), JpegPixels::Xrgb32, paEncoding);
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()),
+                      static_cast<qsizetype>(bytes.size()));
+}
+
 QByteArray EncodedImage(const QImage &paImage, const char *paFormat) {
+    if (std::strcmp(paFormat, "JPEG") == 0)
+        return EncodedJpeg(paImage);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly) || !paImage.save(&buffer, paFormat, 90))

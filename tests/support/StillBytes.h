@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JpegWriter.h"
 #include "PictureArea.h"
 
 #include <QByteArray>
@@ -8,8 +9,12 @@
 
 #include <array>
 
-// Effects: paImage encoded as paFormat ("JPEG" at quality 90, "BMP"); throws std::runtime_error
-// when it cannot be encoded.
+// Effects: paImage encoded as a JPEG file by paEncoding, through the one JPEG writer; throws
+// std::runtime_error when it cannot be encoded.
+QByteArray EncodedJpeg(const QImage &paImage, const JpegEncoding &paEncoding = {});
+
+// Effects: paImage encoded as paFormat ("JPEG" as EncodedJpeg's default, "BMP"); throws
+// std::runtime_error when it cannot be encoded.
 QByteArray EncodedImage(const QImage &paImage, const char *paFormat);
 
 // Effects: a still of paSize in the one colour paColour, encoded as paFormat.

@@ -194,8 +194,7 @@ private slots:
             QPainter(&image).fillRect(720, 0, 720, 1152, Qt::blue);
             return image;
         }();
-        QVERIFY(halves.save(fFolder->Path("big_1_1.jpg"), "JPEG", 95));
-        fFiles << fFolder->Path("big_1_1.jpg")
+        fFiles << fFolder->Picture("big_1_1.jpg", halves)
                << fFolder->Still("wide_1_1.jpg", Qt::green, {2000, 500})
                << fFolder->Plain("clip_1_1.avi");
         fDialogs.OpenAnswers = {fFiles};
