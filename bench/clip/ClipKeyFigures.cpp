@@ -3,6 +3,7 @@
 #include "Figures.h"
 #include "Smoke.h"
 
+#include "ClipStage.h"
 #include "EventLoopWait.h"
 
 #include "ActionButton.h"
@@ -67,34 +68,6 @@ public:
     }
 };
 
-// A window showing one set whose clip is paClip, its media device loaded after its first paint
-// as the program loads it, before a reviewer presses a key.
-struct Stage {
-    explicit Stage(const QString &paClip) {
-        dialogs.OpenAnswers = {QStringList{paClip}};
-        dialogs.QuestionAnswers = {mrNo};
-        form.OpenFiles->trigger();
-        PrepareMediaAfterFirstPaint(form);
-        form.show();
-        Exposed = QTest::qWaitForWindowExposed(&form) &&
-                  WaitFor([this] { return form.MediaPlayer1->IsPrepared(); });
-    }
-    void Press(QKeyCombination paKey) {
-        QTest::keyClick(&form, paKey.key(), paKey.keyboardModifiers());
-    }
-    bool Idle() const {
-        return form.BitBtn4->isEnabled() && !form.MediaPlayer1->IsOpen() &&
-               form.Notebook1->ActivePage() == QLatin1String(PictureArea::ImagePage);
-    }
-    bool PlayingFrom(qint64 paMs) const {
-        return form.MediaPlayer1->Mode() == TMPModes::mpPlaying &&
-               form.MediaPlayer1->Surface()->CurrentTime() >= paMs;
-    }
-    ScriptedDialogs dialogs;
-    TForm1 form{&dialogs};
-    bool Exposed = false;
-};
-
 bool MakeClip(const QString &paClip) {
     QProcess encoder;
     encoder.start(QStringLiteral("gst-launch-1.0"),
@@ -107,7 +80,7 @@ bool MakeClip(const QString &paClip) {
 }
 
 bool EscToStill(const QString &paClip) {
-    Stage stage(paClip);
+    ClipStage stage(paClip);
     std::vector<double> runs;
     for (int run = 0; run < SmokeOr(1, 5); ++run) {
         stage.Press(ClipKeys::Play);
@@ -127,7 +100,7 @@ bool EscToStill(const QString &paClip) {
 }
 
 bool SeekToFrame(const QString &paClip) {
-    Stage stage(paClip);
+    ClipStage stage(paClip);
     MediaSurface *surface = stage.form.MediaPlayer1->Surface();
     std::vector<double> runs;
     stage.Press(ClipKeys::Play);
@@ -156,7 +129,7 @@ bool SeekToFrame(const QString &paClip) {
 }
 
 bool Fast(const QString &paClip) {
-    Stage stage(paClip);
+    ClipStage stage(paClip);
     int frames = 0;
     QObject::connect(stage.form.MediaPlayer1->Surface(), &MediaSurface::FramePainted, &stage.form,
                      [&frames] { ++frames; });
@@ -183,7 +156,7 @@ bool Fast(const QString &paClip) {
 // box. paPainted, where given, learns how many frames have been drawn after each.
 bool ToIdle(const QString &paClip, const char *paName,
             const std::function<void(int)> &paPainted = {}) {
-    Stage stage(paClip);
+    ClipStage stage(paClip);
     QElapsedTimer clock;
     int painted = 0;
     QObject::connect(stage.form.MediaPlayer1->Surface(), &MediaSurface::FramePainted, &stage.form,

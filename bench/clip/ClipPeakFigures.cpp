@@ -1,5 +1,6 @@
 #include "ClipPeakFigures.h"
 
+#include "ClipStage.h"
 #include "EventLoopWait.h"
 
 #include "ActionButton.h"
@@ -57,28 +58,6 @@ constexpr int PeakPollMs = 10;
 const char *Met(bool paMet) {
     return paMet ? "met=yes" : "met=no";
 }
-
-// The window showing one set whose clip is paClip, its media device loaded, as in a session.
-struct Stage {
-    explicit Stage(const QString &paClip) {
-        dialogs.OpenAnswers = {QStringList{paClip}};
-        dialogs.QuestionAnswers = {mrNo};
-        form.OpenFiles->trigger();
-        PrepareMediaAfterFirstPaint(form);
-        form.show();
-        // The keys go where a reviewer's would: to the active window.
-        form.activateWindow();
-        Ready = QTest::qWaitForWindowActive(&form) &&
-                WaitFor([this] { return form.MediaPlayer1->IsPrepared(); });
-    }
-    bool Idle() const {
-        return form.BitBtn4->isEnabled() && !form.MediaPlayer1->IsOpen() &&
-               form.Notebook1->ActivePage() == QLatin1String(PictureArea::ImagePage);
-    }
-    ScriptedDialogs dialogs;
-    TForm1 form{&dialogs};
-    bool Ready = false;
-};
 
 // Effects: turns the event loop for paMs, so what the window posts to itself is done.
 void Settle(int paMs) {
@@ -253,7 +232,7 @@ int RunClipPeakChild(const QStringList &paArguments) {
         return 2;
     const int plays = paArguments.at(1).toInt();
     const qint64 escAtMs = paArguments.at(2).toLongLong();
-    Stage stage(paArguments.at(0));
+    ClipStage stage(paArguments.at(0), true);
     if (!stage.Ready) {
         std::printf("the window did not come up with its media device\n");
         return 1;

@@ -1,5 +1,7 @@
 #include "ColourClip.h"
 
+#include "GstLaunch.h"
+
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -95,11 +97,8 @@ QString Make(const QString &paPath, const Shape &paShape) {
     const QString pipeline =
         raw + encoder + QStringLiteral("avimux ! filesink location=\"%1\"").arg(paPath);
     QProcess launch;
-    launch.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    launch.start(QStringLiteral("gst-launch-1.0"),
-                 QStringList{QStringLiteral("-q")} + QProcess::splitCommand(pipeline));
-    if (!launch.waitForStarted(MakeDeadlineMs))
-        return QStringLiteral("gst-launch-1.0 did not start: %1").arg(launch.errorString());
+    if (const QString failure = StartGstLaunch(launch, pipeline); !failure.isEmpty())
+        return failure;
     QImage frame(paShape.Size, QImage::Format_RGB32);
     for (int index = 0; index < paShape.Frames; ++index) {
         frame.fill(FrameColour(index));

@@ -1,5 +1,7 @@
 #include "TestCard.h"
 
+#include "GstLaunch.h"
+
 #include <QFile>
 #include <QProcess>
 
@@ -61,11 +63,8 @@ QString MakeH264(const QString &paPath, QSize paSize, int paFrames, int paRate) 
             .arg(muxed.height())
             .arg(paPath);
     QProcess launch;
-    launch.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    launch.start(QStringLiteral("gst-launch-1.0"),
-                 QStringList{QStringLiteral("-q")} + QProcess::splitCommand(pipeline));
-    if (!launch.waitForStarted(MakeDeadlineMs))
-        return QStringLiteral("gst-launch-1.0 did not start: %1").arg(launch.errorString());
+    if (const QString failure = StartGstLaunch(launch, pipeline); !failure.isEmpty())
+        return failure;
     if (!launch.waitForFinished(MakeDeadlineMs) || launch.exitCode() != 0)
         return QStringLiteral("gst-launch-1.0 failed to make %1 (is x264enc of "
                               "gstreamer1.0-plugins-ugly installed?)")
