@@ -29,6 +29,7 @@ void TForm1::PlayShownClip(qint64 paFromMs) {
     if (ActiveGroup == nullptr || !ActiveGroup->HasFile(Kind::Avi))
         return;
     // Locked first, so that Ctrl+Z turns disabled with the rest.
+    fLockedOut = true;
     BitBtn4->setEnabled(false);
     EnableComponents(false);
     // The player stays usable, as Stop.
@@ -61,13 +62,14 @@ void TForm1::StopClipExecute() {
         LeaveLockOut();
 }
 
-// Open files stays enabled except while a clip plays (and while the window closes).
+// Locked out while a clip is open and while the window closes; Open files follows.
 bool TForm1::IsLockedOut() const {
-    return !BitBtn4->isEnabled();
+    return fLockedOut;
 }
 
 void TForm1::LeaveLockOut() {
     UpdateLastAndFirstComponent();
+    fLockedOut = false;
     BitBtn4->setEnabled(true);
     Notebook1->SetActivePage(QLatin1String(PictureArea::ImagePage));
     MediaPlayer1->Close();

@@ -99,29 +99,23 @@ void TForm1::CreateOverview() {
             [this](const Thumbnail &paThumbnail) { ThumbnailArrived(paThumbnail); });
 }
 
-bool TForm1::IsOverviewShown() const {
-    // Asked by the clip's commands too, which are made before the overview.
-    return fOverview != nullptr && fOverview->Shown;
-}
-
 void TForm1::ToggleOverviewExecute(QObject *) {
     if (ActiveGroup == nullptr)
         return;
-    if (IsOverviewShown()) {
-        CloseOverview();
-    } else {
-        fOverview->Shown = true;
-        Image1->hide();
-        Grid1->show();
-    }
-    EnableClipCommands();
+    SetView(IsOverviewShown() ? PictureView::Single : PictureView::Overview);
     ShowActiveGroup();
 }
 
 void TForm1::CloseOverview() {
-    fOverview->Shown = false;
-    Grid1->hide();
-    Image1->show();
+    SetView(PictureView::Single);
+}
+
+void TForm1::SetView(PictureView paView) {
+    fView = paView;
+    Grid1->setVisible(paView == PictureView::Overview);
+    if (paView != PictureView::Storyboard)
+        Grid2->hide();
+    Image1->setVisible(paView != PictureView::Overview && !Grid2->isVisible());
     FillThirdPanel();
     EnableClipCommands();
 }

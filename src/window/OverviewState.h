@@ -16,8 +16,6 @@ public:
     // paRing outlives this; it is followed, not owned.
     explicit OverviewState(const GroupCollection &paRing) : fRing(paRing) {}
 
-    bool Shown = false;
-
     int Count();
     // The position of paGroup, or -1 for none or a set not in the ring.
     int PositionOf(const tGroup *paGroup);

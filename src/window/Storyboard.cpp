@@ -108,28 +108,17 @@ void TForm1::ToggleStoryboardExecute(QObject *) {
         CloseStoryboard();
     } else {
         fStoryboardOverOverview = IsOverviewShown();
-        if (fStoryboardOverOverview)
-            CloseOverview();
         // Showing the set shows the grid, or the placeholder.
-        fStoryboardShown = true;
+        SetView(PictureView::Storyboard);
     }
-    EnableClipCommands();
     ShowActiveGroup();
 }
 
 void TForm1::CloseStoryboard() {
-    fStoryboardShown = false;
     StoryboardAhead->stop();
     Storyboards->WantNone();
-    Grid2->hide();
-    if (fStoryboardOverOverview) {
-        fOverview->Shown = true;
-        Grid1->show();
-    } else {
-        Image1->show();
-    }
+    SetView(fStoryboardOverOverview ? PictureView::Overview : PictureView::Single);
     fStoryboardOverOverview = false;
-    EnableClipCommands();
 }
 
 void TForm1::ShowStoryboard(tGroup *paGroup) {

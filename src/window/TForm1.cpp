@@ -314,6 +314,7 @@ void TForm1::closeEvent(QCloseEvent *paEvent) {
 void TForm1::CloseAfterDeletions() {
     fClosing = true;
     EnableComponents(false);
+    fLockedOut = true;
     BitBtn4->setEnabled(false);
     QTimer::singleShot(ClosingNoteDelayMs, this, [this] {
         fClosingNoteDue = true;

@@ -167,7 +167,7 @@ public:
     QList<QAction *> OverviewKeys; // the overview's own keys; owned by the window
     ThumbnailLoader *Thumbnails;   // owned by the window
     QTimer *OverviewAhead; // the single view's rest before reading ahead; owned by the window
-    bool IsOverviewShown() const;
+    bool IsOverviewShown() const { return fView == PictureView::Overview; }
     void ToggleOverviewExecute(QObject *Sender);
 
     // Fit (Fit.cpp): F and the picture area's menu switch between stills and clips at their own
@@ -190,8 +190,12 @@ public:
     StoryboardLoader *Storyboards;   // owned by the window
     QTimer
         *StoryboardAhead; // the rest on a storyboard before the next is read; owned by the window
-    bool IsStoryboardShown() const { return fStoryboardShown; }
+    bool IsStoryboardShown() const { return fView == PictureView::Storyboard; }
     void ToggleStoryboardExecute(QObject *Sender);
+
+    // What the picture area shows; the window alone changes it, through SetView.
+    enum class PictureView { Single, Overview, Storyboard };
+    PictureView View() const { return fView; }
 
 protected:
     void keyPressEvent(QKeyEvent *paEvent) override;
@@ -331,6 +335,9 @@ private:
     // Effects: the single view's picture and the third panel's fixed text come back; nothing is
     // shown anew.
     void CloseOverview();
+    // Effects: the picture area shows paView's widgets and no other's, and the clip's and views'
+    // keys follow; the storyboard's own grid shows once it is filled.
+    void SetView(PictureView paView);
     // Effects: the cursor goes to the set paSteps positions away, stopping at the first and last.
     void MoveCursor(int paSteps);
     // Requires: 0 <= paPosition < the number of sets. Effects: the cursor goes there.
@@ -405,7 +412,8 @@ private:
     std::vector<std::u16string>
         fWatchedFolders;                      // the named folders watched now, as Watcher has them
     std::unique_ptr<OverviewState> fOverview; // owned by the window from FormCreate to FormDestroy
-    bool fStoryboardShown = false;
+    PictureView fView = PictureView::Single;
+    bool fLockedOut = false;              // a clip is open, or the window closes
     bool fStoryboardOverOverview = false; // S was pressed in the overview, which comes back
     int fStoryboardCursor = 0;            // kept from set to set
 };
