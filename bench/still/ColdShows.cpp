@@ -11,6 +11,8 @@
 #include "StillBytes.h"
 #include "StillLoader.h"
 #include "TForm1.h"
+#include "OverviewView.h"
+#include "ReadAhead.h"
 #include "ThumbnailLoader.h"
 
 #include <QCoreApplication>
@@ -203,7 +205,7 @@ public:
         if (!correct)
             std::fprintf(stderr, "%s: the shown bitmap is not the still as expected\n",
                          qPrintable(paths.back()));
-        const int thumbnails = fForm.Thumbnails->FileReads();
+        const int thumbnails = fForm.Overview->Thumbnails->FileReads();
         if (thumbnails != 0)
             std::fprintf(stderr, "%s: %d thumbnails were read beside the stills\n",
                          qPrintable(paStill.Name), thumbnails);
@@ -219,7 +221,7 @@ private:
         fForm.ShowImage(paGroup);
         // The overview's thumbnails, read once the single view rests, are no part of showing a
         // still, and their threads' time would count as the show's.
-        fForm.OverviewAhead->stop();
+        fForm.Overview->RestingOn(nullptr);
         const bool outlasted = fForm.IsStillPending();
         QElapsedTimer waited;
         waited.start();
@@ -279,7 +281,7 @@ QString WriteRing(const QTemporaryDir &paFolder, QStringList &paHugeSet) {
     QStringList files;
     int spacers = 0;
     const auto addSet = [&](const QStringList &paSet) {
-        for (std::size_t index = 0; index < TForm1::SetsReadAhead; ++index) {
+        for (std::size_t index = 0; index < ReadAhead::SetsReadAhead; ++index) {
             const QString spacer =
                 paFolder.filePath(QStringLiteral("spacer_%1_x.xml").arg(spacers++));
             WriteWholeFile(spacer, "<recording/>");

@@ -6,13 +6,17 @@
 #include "Dialogs.h"
 #include "FailureText.h"
 #include "FileNames.h"
+#include "LiveFolders.h"
 #include "MediaPlayer.h"
 #include "Notebook.h"
 #include "PendingDeletes.h"
 #include "PictureArea.h"
 #include "RadioGroup.h"
+#include "RingListener.h"
 #include "SetDeleter.h"
+#include "StatusPanels.h"
 #include "StillLoader.h"
+#include "WindowView.h"
 
 #include <QAction>
 
@@ -71,7 +75,7 @@ void TForm1::OpenFilesExecute(QObject *, UndeletedFiles &paUndeleted) {
     Pending->CarryOutAll();
     ForgetGroups();
     // The operator chose exactly these files.
-    WatchFolders({});
+    Live->WatchFolders({});
     const bool chosen = OpenDialog1.Execute();
     OpenChosenFiles(chosen ? ToExactPaths(OpenDialog1.Files()) : ExactPaths(), paUndeleted);
 }
@@ -95,6 +99,27 @@ void TForm1::ForgetGroups() {
     fStillPending = false;
 }
 
+std::vector<std::unique_ptr<tGroup>> TForm1::TakeFromRing(const std::vector<tGroup *> &paSets) {
+    std::vector<std::u16string> files;
+    for (const tGroup *set : paSets)
+        for (const KindInfo &kind : Kinds)
+            if (set->HasFile(kind.Value))
+                files.push_back(set->File(kind.Value));
+    TellFilesLeaving(files);
+    std::vector<std::unique_ptr<tGroup>> taken;
+    taken.reserve(paSets.size());
+    for (tGroup *set : paSets)
+        taken.push_back(ListOfGroups->TakeGroup(set));
+    return taken;
+}
+
+void TForm1::TellFilesLeaving(const std::vector<std::u16string> &paFiles) {
+    if (paFiles.empty())
+        return;
+    for (RingListener *listener : fListeners)
+        listener->FilesLeaving(paFiles);
+}
+
 // Files the chosen paths into sets, offers to delete the incomplete ones and shows the first.
 void TForm1::OpenChosenFiles(ExactPaths paFiles, UndeletedFiles &paUndeleted) {
     // Open files holds the focus at start; once there are sets to review, a Space meant for a
@@ -114,7 +139,11 @@ void TForm1::OpenChosenFiles(ExactPaths paFiles, UndeletedFiles &paUndeleted) {
         fDialogs->ShowError(this, ErrorBoxTitle(), PassedOverText(passedOver));
     fTravel = 1;
     if (ListOfGroups->IsSomeGroupIncomplete() && AnsweredYes(*fDialogs, this, *ListOfGroups)) {
-        const quint64 batch = DeleteSets(ListOfGroups->TakeIncompleteGroups());
+        std::vector<tGroup *> incomplete;
+        for (tGroup *set : fPositions->Sets())
+            if (!set->IsComplete())
+                incomplete.push_back(set);
+        const quint64 batch = DeleteSets(TakeFromRing(incomplete));
         ActiveGroup = ListOfGroups->Head();
         ShowActiveGroupAfterDeleting(batch, paUndeleted);
         return;
@@ -130,16 +159,16 @@ void TForm1::FirstGroupExecute(QObject *) {
 }
 
 void TForm1::PrevGroupExecute(QObject *) {
-    if (IsOverviewShown())
-        return MoveCursor(-PictureArea::OverviewPageSize);
+    if (fView != nullptr && fView->Walk(-1))
+        return;
     ActiveGroup = GroupCollection::Pred(ActiveGroup);
     fTravel = -1;
     ShowActiveGroup();
 }
 
 void TForm1::NextGroupExecute(QObject *) {
-    if (IsOverviewShown())
-        return MoveCursor(PictureArea::OverviewPageSize);
+    if (fView != nullptr && fView->Walk(1))
+        return;
     ActiveGroup = GroupCollection::Succ(ActiveGroup);
     fTravel = 1;
     ShowActiveGroup();
@@ -152,8 +181,8 @@ void TForm1::LastGroupExecute(QObject *) {
 }
 
 void TForm1::DelGroupExecute(QObject *, UndeletedFiles &) {
-    if (IsOverviewShown())
-        return DeleteMarkedSets();
+    if (fView != nullptr && fView->Delete())
+        return;
     tGroup *group = ActiveGroup;
     if (group == nullptr)
         return;
@@ -179,17 +208,13 @@ tGroup *TForm1::SetAfterLeaving(tGroup *paGroup) {
 }
 
 quint64 TForm1::DeleteSets(std::vector<std::unique_ptr<tGroup>> paSets) {
-    std::vector<std::u16string> stills;
-    for (const std::unique_ptr<tGroup> &set : paSets)
-        AppendStills(*set, stills);
-    Stills->Forget({stills.begin(), stills.end()});
     return Deleter->Delete(std::move(paSets));
 }
 
 void TForm1::CollectDeleted(quint64 paBatch, UndeletedFiles &paUndeleted) {
     // A large deletion cannot end within the patience: the window goes on at once and shows its
     // progress instead.
-    const bool large = Deleter->Progression().Total > LargeDeletionFiles;
+    const bool large = Deleter->Progression().Total > StatusPanels::LargeDeletionFiles;
     const auto patience = large ? std::chrono::milliseconds(0) : FilePatience;
     if (std::optional<UndeletedFiles> left = Deleter->Wait(paBatch, patience))
         Append(paUndeleted, *left);
@@ -230,6 +255,6 @@ void TForm1::UpdateLastAndFirstComponent() {
     PrevGroup->setEnabled(FirstGroup->isEnabled());
     LastGroup->setEnabled(GroupCollection::Succ(ActiveGroup) != ListOfGroups->Head());
     NextGroup->setEnabled(LastGroup->isEnabled());
-    // A clip plays in the single view alone.
-    MediaPlayer1->setEnabled(!IsOverviewShown() && ActiveGroup->HasFile(Kind::Avi));
+    MediaPlayer1->setEnabled((fView == nullptr || fView->PlaysClips()) &&
+                             ActiveGroup->HasFile(Kind::Avi));
 }

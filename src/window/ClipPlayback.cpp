@@ -11,7 +11,7 @@
 #include "Notebook.h"
 #include "PictureArea.h"
 #include "PlatformError.h"
-#include "StoryboardLoader.h"
+#include "WindowView.h"
 
 #include <QAction>
 
@@ -73,9 +73,8 @@ void TForm1::LeaveLockOut() {
     BitBtn4->setEnabled(true);
     Notebook1->SetActivePage(QLatin1String(PictureArea::ImagePage));
     MediaPlayer1->Close();
-    // The storyboard played from comes back as far as it has been read meanwhile.
-    if (IsStoryboardShown() && ActiveGroup != nullptr && ActiveGroup->HasFile(Kind::Avi))
-        FillStoryboard(Storyboards->Wanted());
+    if (fView != nullptr)
+        fView->ClipClosed();
 }
 
 void TForm1::CreateClipActions() {
@@ -118,11 +117,10 @@ void TForm1::CreateClipActions() {
 // paused.
 void TForm1::EnableClipCommands() {
     const TMPModes mode = MediaPlayer1->Mode();
-    PlayClip->setEnabled(!MediaPlayer1->IsOpen() && !IsOverviewShown() && !IsStoryboardShown());
+    PlayClip->setEnabled(!MediaPlayer1->IsOpen() && fView == nullptr);
     StopClip->setEnabled(MediaPlayer1->IsOpen());
-    // Return plays from the storyboard's cursor, Esc closes it, the arrows move it.
-    for (QAction *key : StoryboardKeys)
-        key->setEnabled(IsStoryboardShown() && !MediaPlayer1->IsOpen());
+    for (WindowView *view : fViews)
+        view->EnableKeys(!IsLockedOut() && ActiveGroup != nullptr, fView);
     for (QAction *action : ClipControls)
         action->setEnabled(mode == TMPModes::mpPlaying || mode == TMPModes::mpPaused);
 }

@@ -6,7 +6,6 @@
 #include "Image.h"
 #include "KeyTable.h"
 #include "MediaPlayer.h"
-#include "OverviewGrid.h"
 #include "PictureKeys.h"
 #include "RadioGroup.h"
 #include "StillLoader.h"
@@ -27,19 +26,13 @@ void TForm1::CreateFit() {
         RunCommand(command);
     });
     addAction(FitPicture);
-    Image1->addAction(FitPicture);
-}
-
-StillKey TForm1::ShownKey(const std::u16string &paFile) const {
-    StillKey key = KeyOf(paFile, *RadioGroup1);
-    key.Fit = FitPicture->isChecked();
-    return key;
+    AddToMenu(*FitPicture);
 }
 
 void TForm1::FitPictureExecute(QObject *) {
     MediaPlayer1->SetFit(FitPicture->isChecked());
-    // The overview's cells always fit; the single view shows the choice once it is back.
-    if (IsOverviewShown() || MediaPlayer1->IsOpen())
+    // A clip shows the choice at once; the overview's cells always fit.
+    if (MediaPlayer1->IsOpen())
         return;
     ShowImage(ActiveGroup);
 }

@@ -5,12 +5,15 @@
 #include "ChosenStill.h"
 #include "FileNames.h"
 #include "Image.h"
-#include "OverviewState.h"
+#include "LookCloser.h"
 #include "PictureArea.h"
 #include "RadioGroup.h"
+#include "ReadAhead.h"
 #include "StatusBar.h"
+#include "StatusPanels.h"
 #include "StillLoader.h"
 #include "WindowText.h"
+#include "WindowView.h"
 
 #include <QAction>
 #include <QPainter>
@@ -23,17 +26,6 @@ const QColor White(255, 255, 255);
 const QColor PlaceholderGrey(215, 215, 215);
 const QColor ReadingInk(96, 96, 96);
 const QColor FrameRed(255, 0, 0);
-const char *const NoPictureText = "No picture found.";
-const char *const IncompleteNote = "Set is not complete.";
-
-// The set paSteps away towards the last set (or the first, for -1), without going round.
-const tGroup *Neighbour(const tGroup *paGroup, int paStep, const tGroup *paHead) {
-    if (paGroup == nullptr)
-        return nullptr;
-    const tGroup *neighbour =
-        paStep > 0 ? GroupCollection::Succ(paGroup) : GroupCollection::Pred(paGroup);
-    return (paStep > 0 ? neighbour == paHead : paGroup == paHead) ? nullptr : neighbour;
-}
 
 // White, with a note in the middle: unlike the crossed placeholder, nothing is missing.
 QImage NotePicture(const QFont &paFont, const char *paNote) {
@@ -48,25 +40,24 @@ QImage NotePicture(const QFont &paFont, const char *paNote) {
 } // namespace
 
 void TForm1::ShowImage(tGroup *paGroup) {
-    StopLookingCloser();
+    Closer->StopLookingCloser();
     fStillPending = false;
     fShownWhole = QSize();
-    if (IsStoryboardShown()) {
-        if (paGroup != nullptr)
-            return ShowStoryboard(paGroup);
-        CloseStoryboard();
+    // With no set left, the views close down to the single view, which says so.
+    while (paGroup == nullptr && fView != nullptr)
+        CloseView();
+    if (fView != nullptr) {
+        // The single view's still is not waited for any more.
+        Stills->WantNone();
+        return fView->Show(*paGroup);
     }
-    if (IsOverviewShown()) {
-        if (paGroup != nullptr)
-            return ShowOverview(paGroup);
-        CloseOverview();
-    }
-    RestBeforeOverviewAhead(paGroup);
+    for (WindowView *view : fViews)
+        view->RestingOn(paGroup);
     if (paGroup == nullptr) {
         Stills->WantNone();
         NoPicture();
         ShowNoSets();
-        StatusBar1->SetPanelText(0, QString());
+        Status->ShowCompleteness(nullptr);
         return;
     }
     // Only a walk rushes: the same set shown again (a live folder, a kind chosen, F) waits as
@@ -80,10 +71,10 @@ void TForm1::ShowImage(tGroup *paGroup) {
     } else if (!fFollowingDisk) {
         fSinceShown.invalidate();
     }
-    const std::u16string file = StillOf(*paGroup, *RadioGroup1);
+    const std::u16string file = ChosenStill(*paGroup);
     if (file.empty()) {
         Stills->WantNone();
-        ReadAheadAround(paGroup, rushing);
+        Ahead->Around(paGroup, rushing, isVisible());
         NoPicture();
         FillStatusBar(paGroup);
         if (!paGroup->IsComplete())
@@ -91,8 +82,8 @@ void TForm1::ShowImage(tGroup *paGroup) {
         return;
     }
     std::optional<StillResult> result =
-        Stills->Want(ShownKey(file), rushing ? std::chrono::milliseconds(0) : FilePatience);
-    ReadAheadAround(paGroup, rushing);
+        Stills->Want(KeyOf(file, true), rushing ? std::chrono::milliseconds(0) : FilePatience);
+    Ahead->Around(paGroup, rushing, isVisible());
     if (result)
         ShowStill(paGroup, std::move(*result));
     else
@@ -105,7 +96,7 @@ void TForm1::ShowStill(tGroup *paGroup, StillResult paResult) {
     // A JPEG still that cannot be read changes nothing on screen; a bitmap has named its file.
     if (paResult.Failure && paResult.Still.Format == StillFormat::Jpeg)
         std::rethrow_exception(paResult.Failure);
-    SetPathPanel(DisplayPath(file));
+    Status->SetPath(DisplayPath(file));
     FillStatusBar(paGroup);
     if (paResult.Failure)
         std::rethrow_exception(paResult.Failure);
@@ -123,7 +114,7 @@ void TForm1::ShowStill(tGroup *paGroup, StillResult paResult) {
 void TForm1::ShowReading(tGroup *paGroup, const std::u16string &paFile) {
     fStillPending = true;
     fPendingQuietly = fFollowingDisk;
-    SetPathPanel(DisplayPath(paFile));
+    Status->SetPath(DisplayPath(paFile));
     FillStatusBar(paGroup);
     Image1->AssignBitmap(NotePicture(font(), PictureArea::ReadingText));
     if (!paGroup->IsComplete())
@@ -149,50 +140,12 @@ void TForm1::ShowUnreadable() {
     NoPicture();
     if (ActiveGroup == nullptr)
         return;
-    const std::u16string file = StillOf(*ActiveGroup, *RadioGroup1);
+    const std::u16string file = ChosenStill(*ActiveGroup);
     if (!file.empty())
-        SetPathPanel(DisplayPath(file));
+        Status->SetPath(DisplayPath(file));
     FillStatusBar(ActiveGroup);
     if (!ActiveGroup->IsComplete())
         DrawIncompleteFrame();
-}
-
-void TForm1::ReadAheadAround(const tGroup *paGroup, bool paRushing) {
-    const tGroup *head = ListOfGroups->Head();
-    // A held key reaches the next sets faster than a decoder reads them: several are read ahead,
-    // in the order the walk reaches them, from the moment the walk begins.
-    std::vector<const tGroup *> groups;
-    for (const tGroup *group = Neighbour(paGroup, fTravel, head);
-         group != nullptr && groups.size() < SetsReadAhead; group = Neighbour(group, fTravel, head))
-        groups.push_back(group);
-    // At rest the set behind comes second, for a step back; a held key passes it for good.
-    if (!paRushing)
-        groups.insert(groups.begin() + (groups.empty() ? 0 : 1),
-                      Neighbour(paGroup, -fTravel, head));
-    std::vector<StillKey> stills;
-    for (const tGroup *group : groups) {
-        if (group == nullptr)
-            continue;
-        const std::u16string file = StillOf(*group, *RadioGroup1);
-        if (!file.empty())
-            stills.push_back(ShownKey(file));
-    }
-    if (isVisible()) {
-        fReadAheadPosted = false;
-        // At rest one at a time is soon enough, and leaves the window and the screen a processor.
-        Stills->ReadAhead(stills, paRushing ? RushedReadsAtOnce : 1);
-        return;
-    }
-    // Not shown yet: the first frame has the processor to itself, and the reads ahead follow.
-    fReadAheadLater = std::move(stills);
-    if (!fReadAheadPosted) {
-        fReadAheadPosted = true;
-        QTimer::singleShot(0, this, [this] {
-            if (fReadAheadPosted)
-                Stills->ReadAhead(fReadAheadLater);
-            fReadAheadPosted = false;
-        });
-    }
 }
 
 void TForm1::DrawIncompleteFrame() {
@@ -201,7 +154,7 @@ void TForm1::DrawIncompleteFrame() {
     canvas.SetPenColor(FrameRed);
     // At its own size a still is framed along the area's edges, as ever; fitted, along its own.
     QSize framed = PictureArea::Size;
-    if (FitPicture->isChecked())
+    if (IsFitted())
         framed = framed.boundedTo(Image1->Bitmap().size());
     const int right = framed.width() - 2;
     const int bottom = framed.height() - 2;
@@ -224,7 +177,7 @@ void TForm1::NoPicture() {
     canvas.LineTo(PictureArea::Width, PictureArea::Height);
     canvas.MoveTo(0, PictureArea::Height);
     canvas.LineTo(PictureArea::Width, 0);
-    SetPathPanel(QString::fromUtf8(NoPictureText));
+    Status->SetPath(QString::fromUtf8(WindowText::NoPictureText));
 }
 
 void TForm1::ShowNoSets() {
@@ -236,19 +189,31 @@ void TForm1::ShowPlace() {
         setWindowTitle(QLatin1String(WindowText::Title));
         return;
     }
-    // The overview's copy of the ring's order finds the place without a walk from the head.
+    // The ring's positions find the place without a walk from the head.
     setWindowTitle(WindowText::TitleFor(WindowText::SetName(ActiveGroup->Prefix()),
-                                        fOverview->PositionOf(ActiveGroup) + 1,
-                                        fOverview->Count()));
+                                        fPositions->PositionOf(ActiveGroup) + 1,
+                                        fPositions->Count()));
 }
 
 void TForm1::FillStatusBar(tGroup *paGroup) {
-    StatusBar1->SetPanelText(0,
-                             paGroup->IsComplete() ? QString() : QString::fromUtf8(IncompleteNote));
+    Status->ShowCompleteness(paGroup);
 }
 
 void TForm1::SetImageExecute(QObject *) {
     // The kept stills are of the other kind now.
     Stills->ForgetAll();
     ShowImage(ActiveGroup);
+}
+
+void TForm1::SetView(WindowView *paView) {
+    if (fView != nullptr && fView != paView)
+        fView->Leave();
+    fView = paView;
+    if (fView != nullptr)
+        fView->Enter();
+    // A view's widgets show once it has something to show; the single view's picture is hidden
+    // beneath them meanwhile.
+    CoverPicture(fView != nullptr && fView->CoversPicture());
+    Status->FillThird();
+    EnableClipCommands();
 }

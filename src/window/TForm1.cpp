@@ -4,21 +4,25 @@
 #include "Artwork.h"
 #include "Dialogs.h"
 #include "FailureText.h"
-#include "FolderWatcher.h"
 #include "Image.h"
 #include "KeyTable.h"
+#include "LiveFolders.h"
+#include "LookCloser.h"
 #include "MediaPlayer.h"
 #include "NamedPaths.h"
 #include "Notebook.h"
-#include "OverviewState.h"
+#include "OverviewView.h"
 #include "PendingDeletes.h"
 #include "PictureArea.h"
 #include "PlatformError.h"
 #include "RadioGroup.h"
+#include "ReadAhead.h"
 #include "ResizeRule.h"
 #include "SetDeleter.h"
 #include "StatusBar.h"
+#include "StatusPanels.h"
 #include "StillLoader.h"
+#include "StoryboardView.h"
 #include "WindowFont.h"
 #include "WindowText.h"
 
@@ -62,7 +66,7 @@ TForm1::~TForm1() {
     MediaPlayer1->disconnect(this);
     Stills->disconnect(this);
     Deleter->disconnect(this);
-    Watcher->disconnect(this);
+    Live->StopFollowing();
     FormDestroy(this);
 }
 
@@ -122,10 +126,8 @@ void TForm1::CreateComponents() {
 
     Stills = new StillLoader(PictureArea::Size, this);
     Deleter = new SetDeleter(this);
-    Watcher = new FolderWatcher(this);
 
     StatusBar1 = new StatusBar({110, 485, 50}, this);
-    StatusBar1->SetPanelText(2, QString::fromUtf8(WindowText::FixedPanelText));
     PlaceStatusBar();
 
     setTabOrder(BitBtn1, BitBtn2);
@@ -147,12 +149,9 @@ void TForm1::CreateComponents() {
         control->setFocusPolicy(Qt::TabFocus);
     Notebook1->setFocusPolicy(Qt::ClickFocus);
     BitBtn4->setFocus();
-    CreateOverview();
-    CreateStoryboard();
     CreateUndo();
-    CreateDeletionProgress();
+    CreateViews();
     CreateFit();
-    CreateLookCloser();
 
     connect(RadioGroup1, &RadioGroup::Clicked, this,
             [this] { RunCommand([this](UndeletedFiles &) { SetImageExecute(RadioGroup1); }); });
@@ -166,18 +165,6 @@ void TForm1::CreateComponents() {
     });
     connect(Deleter, &SetDeleter::Deleted, this, [this](const UndeletedFiles &paLeft) {
         RunCommand([&paLeft](UndeletedFiles &paUndeleted) { paUndeleted = paLeft; });
-    });
-    using Paths = std::vector<std::u16string>;
-    connect(Watcher, &FolderWatcher::FilesArrived, this, [this](const Paths &paPaths) {
-        RunCommand([this, &paPaths](UndeletedFiles &) { FolderFilesArrived(paPaths); });
-    });
-    connect(Watcher, &FolderWatcher::FilesLeft, this, [this](const Paths &paPaths) {
-        RunCommand([this, &paPaths](UndeletedFiles &) { FolderFilesLeft(paPaths); });
-    });
-    connect(Watcher, &FolderWatcher::EventsLost, this,
-            [this] { RunCommand([this](UndeletedFiles &) { FolderEventsLost(); }); });
-    connect(Watcher, &FolderWatcher::FolderGone, this, [this](const std::u16string &paFolder) {
-        RunCommand([this, &paFolder](UndeletedFiles &) { WatchedFolderGone(paFolder); });
     });
 }
 
@@ -204,19 +191,6 @@ void TForm1::CreateActions() {
     GiveShortcut(LastGroup, Command::Last);
 }
 
-QAction *TForm1::AddViewKey(QList<QAction *> &paKeys, KeyTable::Command paCommand,
-                            std::function<void()> paHandler) {
-    auto *action = new QAction(this);
-    KeyTable::GiveKeys(*action, paCommand);
-    action->setEnabled(false);
-    connect(action, &QAction::triggered, this, [this, paHandler = std::move(paHandler)] {
-        RunCommand([&paHandler](UndeletedFiles &) { paHandler(); });
-    });
-    addAction(action);
-    paKeys.append(action);
-    return action;
-}
-
 QAction *TForm1::AddAction(const QString &paCaption, int paImageIndex,
                            std::function<void(UndeletedFiles &)> paHandler) {
     auto *action = new QAction(QIcon(ImageList1.value(paImageIndex)), paCaption, this);
@@ -229,14 +203,14 @@ QAction *TForm1::AddAction(const QString &paCaption, int paImageIndex,
 
 void TForm1::FormCreate(QObject *) {
     ListOfGroups = std::make_unique<GroupCollection>();
-    fOverview = std::make_unique<OverviewState>(*ListOfGroups);
+    fPositions = std::make_unique<RingOrder>(*ListOfGroups);
     EnableComponents(false);
     ShowNoSets();
 }
 
 void TForm1::FormDestroy(QObject *) {
     ActiveGroup = nullptr;
-    fOverview.reset();
+    fPositions.reset();
     ListOfGroups.reset();
 }
 
@@ -256,12 +230,9 @@ void TForm1::EnableComponents(bool paMode) {
     if (!paMode && RadioGroup1->isAncestorOf(focusWidget()))
         Notebook1->setFocus(Qt::OtherFocusReason);
     RadioGroup1->setEnabled(paMode);
-    // The storyboard goes back to where it was opened from: not over to the overview.
-    ToggleOverview->setEnabled(paMode && !IsStoryboardShown());
-    ToggleStoryboard->setEnabled(paMode);
     EnableUndo();
-    for (QAction *key : OverviewKeys)
-        key->setEnabled(paMode && IsOverviewShown());
+    for (WindowView *view : fViews)
+        view->EnableKeys(paMode, fView);
 }
 
 // Qt hands the focus of a control that turns disabled to the next one in the tab order, where a
@@ -292,9 +263,6 @@ void TForm1::changeEvent(QEvent *paEvent) {
     if (fSizeHeld && paEvent->type() == QEvent::WindowStateChange &&
         (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
-    // A key or button let go elsewhere never reaches the window.
-    if (paEvent->type() == QEvent::ActivationChange && !isActiveWindow())
-        StopLookingCloser();
 }
 
 // No deletion is cut short: the window stays, locked, until the last one has ended and been
@@ -316,10 +284,8 @@ void TForm1::CloseAfterDeletions() {
     EnableComponents(false);
     fLockedOut = true;
     BitBtn4->setEnabled(false);
-    QTimer::singleShot(ClosingNoteDelayMs, this, [this] {
-        fClosingNoteDue = true;
-        FillPathPanel();
-    });
+    Live->StopFollowing();
+    QTimer::singleShot(ClosingNoteDelayMs, Status, &StatusPanels::SayClosingWaits);
     // Queued behind the report of the last batch, which comes first.
     connect(Deleter, &SetDeleter::Idle, this, &QWidget::close, Qt::QueuedConnection);
 }
@@ -356,14 +322,14 @@ void TForm1::OpenNamedPaths(const QStringList &paNames, const QString &paWorking
         ExpandNamedPaths(paNames, paWorkingFolder, [this, &watchedEarly](const auto &paFolders) {
             watchedEarly = !paFolders.empty();
             if (watchedEarly)
-                Watcher->Watch(paFolders);
+                Live->Watcher->Watch(paFolders);
         });
     // A folder opens even when it holds no recording yet: its sets are the ones still to come.
     // Told before the files are handed on.
     const bool namedNoFile = named.Files.IsEmpty();
     const bool opens = !namedNoFile || !named.Folders.empty();
     if (opens || watchedEarly)
-        WatchFolders(opens ? named.Folders : fWatchedFolders);
+        Live->WatchFolders(opens ? named.Folders : Live->WatchedFolders());
     if (opens)
         RunCommand([this, &named](UndeletedFiles &paUndeleted) {
             OpenGivenFiles(std::move(named.Files), paUndeleted);
@@ -371,7 +337,7 @@ void TForm1::OpenNamedPaths(const QStringList &paNames, const QString &paWorking
     // Only folders were named, and they hold nothing yet: say which, so the empty window explains
     // itself.
     if (namedNoFile && !named.Folders.empty() && ListOfGroups->IsEmpty())
-        SetPathPanel(WindowText::NoRecordingsIn(named.Folders));
+        Status->SetPath(WindowText::NoRecordingsIn(named.Folders));
     if (!named.Refused.empty()) {
         // Also where a terminal or a log reads it, as command-line programs report.
         for (const RefusedPath &refused : named.Refused)

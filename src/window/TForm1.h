@@ -2,6 +2,8 @@
 
 #include "GroupCollection.h"
 #include "OpenDialog.h"
+#include "RingOrder.h"
+#include "ViewHost.h"
 
 #include <QElapsedTimer>
 #include <QIcon>
@@ -20,38 +22,33 @@
 class ActionButton;
 class Dialogs;
 struct ExactPaths;
-class FolderWatcher;
 class Image;
+class LiveFolders;
+class LookCloser;
 class MediaPlayer;
 class Notebook;
-class OverviewGrid;
-class OverviewState;
+class OverviewView;
 class PendingDeletes;
 class QAction;
-class QKeyEvent;
-class QTimer;
 class QDragEnterEvent;
 class QDropEvent;
 class RadioGroup;
+class ReadAhead;
+class RingListener;
 class SetDeleter;
 class StatusBar;
+class StatusPanels;
 class StillLoader;
-class StoryboardLoader;
-struct Storyboard;
-class ThumbnailLoader;
+class StoryboardView;
 struct StillKey;
 struct StillResult;
-struct Thumbnail;
 enum class TMPModes;
-namespace KeyTable {
-enum class Command;
-}
 
 // The files a command's deletions left on disk, handed back to whoever runs the command.
 using UndeletedFiles = std::vector<UndeletedFile>;
 
 // The main window: the set browser with its buttons, picture area and status bar.
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, private ViewHost {
     Q_OBJECT
 
     // Declared first: the open dialog below is built on them.
@@ -103,9 +100,6 @@ public:
     QAction *UndoDelete;
     // Effects: the latest waiting delete's sets stand where they stood, the first of them shown.
     void UndoDeleteExecute(QObject *Sender);
-    // Watches the folders named on the command line or dropped while their sets are open; owned
-    // by the window.
-    FolderWatcher *Watcher;
     // How long a command waits for a still or a deletion before it goes on without it: a file on
     // a local disk is there well within it, one on a stalled share is shown or reported later.
     static constexpr std::chrono::milliseconds DefaultFilePatience{50};
@@ -115,8 +109,6 @@ public:
     // behind the keys.
     static constexpr std::chrono::milliseconds DefaultRushInterval{100};
     std::chrono::milliseconds RushInterval = DefaultRushInterval;
-    // How many sets after the shown one, in the direction of travel, have their stills read ahead.
-    static constexpr std::size_t SetsReadAhead = 4;
 
     // The set collection, owned by the window from FormCreate to FormDestroy.
     std::unique_ptr<GroupCollection> ListOfGroups;
@@ -160,15 +152,14 @@ public:
     // opened are reported together in one error box, and the rest still open.
     void OpenNamedPaths(const QStringList &paNames, const QString &paWorkingFolder);
 
-    // The overview (Overview.cpp): a page of the ring's sets at a glance, the cursor on
-    // ActiveGroup, many marked and deleted at once.
-    OverviewGrid *Grid1;           // owned by the window through Qt's parent chain
-    QAction *ToggleOverview;       // G and the picture area's menu; owned by the window
-    QList<QAction *> OverviewKeys; // the overview's own keys; owned by the window
-    ThumbnailLoader *Thumbnails;   // owned by the window
-    QTimer *OverviewAhead; // the single view's rest before reading ahead; owned by the window
-    bool IsOverviewShown() const { return fView == PictureView::Overview; }
-    void ToggleOverviewExecute(QObject *Sender);
+    // The views over the picture area and the window's other parts, each in a folder of its own;
+    // owned by the window.
+    StatusPanels *Status;       // the status bar's panels, each by its rule
+    ReadAhead *Ahead;           // the single view's stills read ahead of the walk
+    OverviewView *Overview;     // G: a page of sets at a glance
+    StoryboardView *Storyboard; // S: the shown set's clip as sixteen frames
+    LookCloser *Closer;         // Z held: the still at its own size around the pointer
+    LiveFolders *Live;          // named folders followed while their sets are open
 
     // Fit (Fit.cpp): F and the picture area's menu switch between stills and clips at their own
     // size and scaled down whole into the area; owned by the window. Checked means fit.
@@ -176,31 +167,12 @@ public:
     // Effects: the shown set is shown again at the size FitPicture chooses; so is a clip.
     void FitPictureExecute(QObject *Sender);
 
-    // Look closer (LookCloser.cpp): while Z or the middle button is held over the picture, the
-    // shown still at its own size around the pointer.
-    StillLoader *Closer;     // reads whole stills and keeps none; owned by the window
-    StillLoader *CloserPart; // reads the part around the pointer first; owned by the window
-    bool IsLookingCloser() const { return fLookingCloser; }
-
-    // The storyboard (Storyboard.cpp): the shown set's clip as sixteen frames over the picture
-    // area, walked set by set, a frame played from its moment.
-    OverviewGrid *Grid2;             // owned by the window through Qt's parent chain
-    QAction *ToggleStoryboard;       // S and the picture area's menu; owned by the window
-    QList<QAction *> StoryboardKeys; // the storyboard's own keys; owned by the window
-    StoryboardLoader *Storyboards;   // owned by the window
-    QTimer
-        *StoryboardAhead; // the rest on a storyboard before the next is read; owned by the window
-    bool IsStoryboardShown() const { return fView == PictureView::Storyboard; }
-    void ToggleStoryboardExecute(QObject *Sender);
-
-    // What the picture area shows; the window alone changes it, through SetView.
-    enum class PictureView { Single, Overview, Storyboard };
-    PictureView View() const { return fView; }
+    // The view over the picture area, or none for the single view; the window alone changes it.
+    const WindowView *ViewUp() const override { return fView; }
+    bool IsOverviewShown() const;
+    bool IsStoryboardShown() const;
 
 protected:
-    void keyPressEvent(QKeyEvent *paEvent) override;
-    void keyReleaseEvent(QKeyEvent *paEvent) override;
-    bool eventFilter(QObject *paWatched, QEvent *paEvent) override;
     void resizeEvent(QResizeEvent *paEvent) override;
     void dragEnterEvent(QDragEnterEvent *paEvent) override;
     void dropEvent(QDropEvent *paEvent) override;
@@ -213,58 +185,16 @@ private:
     void CreateComponents();
     void CreateActions();
     void CreateClipActions();
+    void CreateViews();
     void CreateUndo();
-    // Requires: paSets in the ring, in ring order. Effects: they leave it as Delete takes them,
-    // and their files wait the grace before they are deleted.
-    void PendDelete(std::vector<tGroup *> paSets);
-    void EnableUndo();
-    // Effects: the status bar's third panel tells of a waiting delete, else the overview's marks,
-    // else shows its fixed text.
-    void FillThirdPanel();
-    void CreateDeletionProgress();
     void CreateFit();
-    void CreateLookCloser();
-    // The key of paFile's still of the chosen kind, at the size FitPicture chooses.
-    StillKey ShownKey(const std::u16string &paFile) const;
-    // Effects: when a still is shown in the single view, reads it whole and shows it at its own
-    // size around the pointer until StopLookingCloser; the same for a paused clip's frame.
-    void StartLookingCloser();
-    // Effects: the whole still, or the part read first, arrived; shown around the pointer while
-    // still looked at closer.
-    void CloserArrived(const StillResult &paResult);
-    // Effects: the part of the still around paPointer (in the picture area) is shown, as far as
-    // what has arrived holds it.
-    void ShowCloserAt(QPoint paPointer);
-    // Effects: when the clip is paused, shows its frame at its own size around the pointer until
-    // StopLookingCloser; fitted, the frame is decoded again at its own size meanwhile.
-    void StartLookingCloserAtClip();
-    // Effects: the part of the paused frame around paPointer (in the picture area) is shown.
-    void ShowClipCloserAt(QPoint paPointer);
-    // The point of the shown still under paPointer, a point of the picture area.
-    QPoint StillPointAt(QPoint paPointer) const;
-    // Effects: the picture is shown as before looking closer, and the whole still let go.
-    void StopLookingCloser();
-    // Effects: the status bar's path panel shows paText, at once or once no note covers it.
-    void SetPathPanel(const QString &paText);
-    // Effects: the path panel shows how far a large deletion has come, else the closing note
-    // while closing waits, else the path last set; the progress timer runs only while deleting.
-    void FillPathPanel();
-    void EnableClipCommands();
-    // Effects: the action of paCommand's keys in one view, disabled until that view enables it,
-    // added to paKeys; it runs paHandler as a command.
-    QAction *AddViewKey(QList<QAction *> &paKeys, KeyTable::Command paCommand,
-                        std::function<void()> paHandler);
     QAction *AddAction(const QString &paCaption, int paImageIndex,
                        std::function<void(UndeletedFiles &)> paHandler);
-    void ForgetGroups();
-    void OpenGivenFiles(ExactPaths paFiles, UndeletedFiles &paUndeleted);
-    void OpenChosenFiles(ExactPaths paFiles, UndeletedFiles &paUndeleted);
-    bool TakesDrop(const QDropEvent *paEvent) const;
-    // True while a clip plays: every command is locked until it ends.
-    bool IsLockedOut() const;
-    void PlaceStatusBar();
-    void HoldSizeIfAsked();
-    void LeaveLockOut();
+    // Runs one command, giving it a list for the files its deletions leave on disk; those
+    // files, and a failure it raises, end in error boxes instead of leaving the handler.
+    template <class Command> void RunCommand(Command &&paCommand);
+
+    // The single view (StillDisplay.cpp).
     // Effects: ShowImage(ActiveGroup), then the enabling rules, also when showing fails; a
     // failure is passed on.
     void ShowActiveGroup();
@@ -276,144 +206,100 @@ private:
     // Effects: the crossed placeholder, with the shown set's still named as one that could not be
     // read.
     void ShowUnreadable();
-    // Effects: the stills of the SetsReadAhead sets after paGroup in the direction of travel are
-    // read ahead, and unless paRushing the one before it; while paRushing, RushedReadsAtOnce side
-    // by side. While the window has not been shown, from the event loop.
-    void ReadAheadAround(const tGroup *paGroup, bool paRushing);
-    static constexpr int RushedReadsAtOnce = 2;
     // Effects: shows the still that arrived after its command stopped waiting, when it is still
     // the shown set's; a failure is passed on.
     void StillArrived(const StillResult &paResult);
-    // Effects: the sets' files are deleted off the window's thread, and their stills forgotten.
-    // Returns the batch to collect.
+    // Effects: the picture area shows paView's widgets (none: the single view's) and no other's,
+    // and the keys follow.
+    void SetView(WindowView *paView);
+    // True while a clip plays: every command is locked until it ends.
+    bool IsLockedOut() const;
+    void LeaveLockOut();
+    void EnableClipCommands();
+
+    // Leaving the ring and deleting (Browsing.cpp, Undo.cpp).
+    void ForgetGroups();
+    void OpenGivenFiles(ExactPaths paFiles, UndeletedFiles &paUndeleted);
+    void OpenChosenFiles(ExactPaths paFiles, UndeletedFiles &paUndeleted);
+    // Requires: paSets in the ring. Effects: every listener hears of their files and they leave
+    // the ring; returned in the order given.
+    std::vector<std::unique_ptr<tGroup>> TakeFromRing(const std::vector<tGroup *> &paSets);
+    // Effects: every listener hears of paFiles leaving the ring.
+    void TellFilesLeaving(const std::vector<std::u16string> &paFiles);
+    // Requires: paSets in the ring, in ring order. Effects: they leave it as Delete takes them,
+    // and their files wait the grace before they are deleted.
+    void PendDelete(std::vector<tGroup *> paSets);
+    void EnableUndo();
+    // Effects: the sets' files are deleted off the window's thread. Returns the batch to collect.
     quint64 DeleteSets(std::vector<std::unique_ptr<tGroup>> paSets);
     // Effects: adds to paUndeleted what batch paBatch left on disk when it ends within the
     // patience; otherwise it is reported when it ends.
     void CollectDeleted(quint64 paBatch, UndeletedFiles &paUndeleted);
     // Effects: ShowActiveGroup, then CollectDeleted(paBatch), also when showing fails.
     void ShowActiveGroupAfterDeleting(quint64 paBatch, UndeletedFiles &paUndeleted);
-    // Effects: the window closes once the last deletion has ended and been reported.
-    void CloseAfterDeletions();
     // Requires: paGroup in the ring. Returns the set to show once paGroup leaves it, as after
     // Delete: the next one, or the one before when paGroup is the last; none when it is the only
     // one. Effects: fTravel follows that choice.
     tGroup *SetAfterLeaving(tGroup *paGroup);
 
-    // Live folders (LiveFolders.cpp).
-    // The shown set and its files, to tell whether the disk changed what is shown.
-    struct ShownSet {
-        const tGroup *Group;
-        std::array<std::u16string, 4> Files;
-        bool Rewritten = false; // a file of it was written again: its still may have changed
-    };
-    ShownSet NoteShownSet() const;
-    // Effects: paFolders are watched from now on, and the folders that cannot be are reported.
-    void WatchFolders(const std::vector<std::u16string> &paFolders);
-    // Effects: files complete in a watched folder are filed as an opening would file them.
-    void FolderFilesArrived(const std::vector<std::u16string> &paPaths);
-    // Effects: files gone from a watched folder empty their fields; emptied sets leave the ring.
-    void FolderFilesLeft(const std::vector<std::u16string> &paPaths);
-    // Effects: the ring follows a new listing of every watched folder.
-    void FolderEventsLost();
-    // Effects: paFolder is watched no more, and its files leave their sets.
-    void WatchedFolderGone(const std::u16string &paFolder);
-    // Effects: the fields that hold paPaths are emptied and sets left with no file leave the ring,
-    // the shown one followed by SetAfterLeaving; no file is deleted.
-    void ForgetFiles(const std::vector<std::u16string> &paPaths);
-    // paPaths but those of deletes waiting or under way, which no listing may bring back.
-    std::vector<std::u16string> NotHeld(const std::vector<std::u16string> &paPaths) const;
-    // Effects: the shown set is shown again when the disk changed it, or the first set when none
-    // was shown; the walking controls follow the ring, unless a clip plays.
-    void FollowDisk(const ShownSet &paBefore);
+    // The window's size and closing (TForm1.cpp).
+    void PlaceStatusBar();
+    void HoldSizeIfAsked();
+    // Effects: the window closes once the last deletion has ended and been reported.
+    void CloseAfterDeletions();
+    bool TakesDrop(const QDropEvent *paEvent) const;
 
-    // The overview (Overview.cpp).
-    void CreateOverview();
+    // What the views ask of the window (ViewHost.cpp).
+    GroupCollection &Ring() override { return *ListOfGroups; }
+    RingOrder &Positions() override { return *fPositions; }
+    tGroup *ShownSet() const override { return ActiveGroup; }
+    int Travel() const override { return fTravel; }
+    std::u16string ChosenStill(const tGroup &paSet) const override;
+    StillKey KeyOf(const std::u16string &paFile, bool paAsShown) const override;
+    bool IsFitted() const override;
+    int StillsUnderWay() const override;
+    QSize ShownStillSize() const override { return fShownWhole; }
+    std::chrono::milliseconds Patience() const override { return FilePatience; }
+    void ShowSet(tGroup *paSet) override;
+    void CoverPicture(bool paCovered) override;
+    void ShowPlaceholder(const QString &paReason) override;
+    void DeleteSets(std::vector<tGroup *> paSets, tGroup *paNext) override;
+    void ForgetSets(const std::vector<tGroup *> &paSets) override;
+    void FilesLeft(const std::vector<std::u16string> &paFiles) override;
+    void FilesRewritten(const std::vector<std::u16string> &paFiles) override;
+    ShownSetNote NoteShownSet() const override;
+    void FollowDisk(const ShownSetNote &paBefore) override;
+    void PlayShownClip(qint64 paFromMs) override;
+    bool IsClipOpen() const override;
+    void OpenView(WindowView &paView) override;
+    void CloseView() override;
+    void Run(const std::function<void()> &paCommand) override;
+    QAction *AddKey(KeyTable::Command paCommand, std::function<void()> paHandler) override;
+    void AddToMenu(QAction &paAction) override;
+    StatusPanels &Panels() override { return *Status; }
+    Dialogs &Boxes() override { return *fDialogs; }
+    QWidget &Window() override { return *this; }
 
-    // Effects: the page of paGroup with paGroup as the cursor, the status bar saying what the
-    // single view would of it, and the thumbnails of this page and the pages around it asked for.
-    void ShowOverview(tGroup *paGroup);
-    // Effects: the single view's picture and the third panel's fixed text come back; nothing is
-    // shown anew.
-    void CloseOverview();
-    // Effects: the picture area shows paView's widgets and no other's, and the clip's and views'
-    // keys follow; the storyboard's own grid shows once it is filled.
-    void SetView(PictureView paView);
-    // Effects: the cursor goes to the set paSteps positions away, stopping at the first and last.
-    void MoveCursor(int paSteps);
-    // Requires: 0 <= paPosition < the number of sets. Effects: the cursor goes there.
-    void PlaceCursor(int paPosition);
-    void OverviewCellClicked(int paCell, Qt::KeyboardModifiers paModifiers);
-    void OverviewCellDoubleClicked(int paCell);
-    void ThumbnailArrived(const Thumbnail &paThumbnail);
-    // Effects: the stills of the page from paFirst, of the kind chosen, added to paStills in
-    // reading order; a page before the first set adds its sets from the first on.
-    void AddPageStills(int paFirst, std::vector<StillKey> &paStills);
-    // Effects: thumbnails read ahead for the overview are left; once the single view has rested
-    // on paGroup and read what it wants, those of paGroup's page are read. None for no set.
-    void RestBeforeOverviewAhead(const tGroup *paGroup);
-    void ReadOverviewAhead();
-    // Effects: the marked sets, or the cursor's when none is, leave the ring as Delete takes one
-    // set; more than one set only once the question is answered Yes, and then those still marked.
-    void DeleteMarkedSets();
-
-    // The storyboard (Storyboard.cpp).
-    void CreateStoryboard();
-    // Effects: the overview, or else the single view, comes back; nothing is shown anew.
-    void CloseStoryboard();
-    // Effects: paGroup's storyboard as far as it is read, the rest asked for.
-    void ShowStoryboard(tGroup *paGroup);
-    // Effects: the crossed placeholder instead of the storyboard, paReason in the path panel.
-    void ShowStoryboardPlaceholder(const QString &paReason);
-    // Requires: ActiveGroup. Effects: the cells show paBoard, the path panel its clip and length.
-    void FillStoryboard(const Storyboard &paBoard);
-    void StoryboardArrived(const QString &paClip, int paFrame);
-    // Effects: once the shown storyboard is whole, the next set's is read, in the direction of
-    // travel.
-    void ReadStoryboardAhead();
-    void MoveStoryboardCursor(int paSteps);
-    void PlaceStoryboardCursor(int paCell);
-    // Effects: the shown set's clip plays from cell paCell's frame.
-    void PlayFromStoryboard(int paCell);
-    // Effects: the shown set's clip plays from paFromMs, every command but the clip's locked.
-    void PlayShownClip(qint64 paFromMs);
-
-    // Runs one command, giving it a list for the files its deletions leave on disk; those
-    // files, and a failure it raises, end in error boxes instead of leaving the handler.
-    template <class Command> void RunCommand(Command &&paCommand);
-
+    // The ring's positions, owned by the window from FormCreate to FormDestroy.
+    std::unique_ptr<RingOrder> fPositions;
+    // The views over the picture area, and every view and part told of the files that leave the
+    // ring; not owned.
+    std::vector<WindowView *> fViews;
+    std::vector<RingListener *> fListeners;
+    // The picture area's menu's widgets, the single view's and each view's; not owned.
+    std::vector<QWidget *> fMenuAreas;
+    WindowView *fView = nullptr;    // the view up, or none for the single view; not owned
+    WindowView *fBeneath = nullptr; // the view it came up over, back when it closes; not owned
+    bool fLockedOut = false;        // a clip is open, or the window closes
     bool fSizeHeld = false;
     QSize fHeldSize;
     bool fStillPending = false;
     bool fFollowingDisk = false;  // showing what the disk changed, not what a command asked for
     bool fPendingQuietly = false; // the pending still was asked for by the disk
     int fTravel = 1; // the direction of the last walk: 1 towards the last set, -1 towards the first
-    // Reads ahead asked for before the window was first shown, handed on from the event loop.
-    std::vector<StillKey> fReadAheadLater;
-    bool fReadAheadPosted = false;
-    bool fClosing = false;        // asked to close, waiting for deletions to end
-    bool fClosingNoteDue = false; // closing has waited long enough to say so
-    QString fPathText;            // what the path panel shows when no note covers it
-    // Above this many files, a deletion shows its progress, at this interval.
-    static constexpr quint64 LargeDeletionFiles = 1000;
-    static constexpr std::chrono::milliseconds ProgressInterval{100};
-    QTimer *ProgressTimer = nullptr; // owned by the window
-    bool fLookingCloser = false;
-    QImage fCloser;      // the still, or a part of it, looked at closer at its own size; or null
-    QPoint fCloserPlace; // where fCloser's top-left corner lies in the still
-    QSize fCloserSize;   // the whole still's size
-    bool fCloserWhole = false; // fCloser is the whole still, not a part
-    bool fCloserClip = false;  // the paused frame of a clip is looked at closer, not a still
-    QSize fCloserShown;        // the size the clip's frame was shown at when Z was pressed
+    bool fClosing = false;     // asked to close, waiting for deletions to end
     QElapsedTimer fSinceShown; // since the single view last went to another set; invalid once a
                                // command has shown the same set again
     const tGroup *fLastShown = nullptr; // that set, only compared, never followed
     QSize fShownWhole;                  // the shown still's own size; empty when none is shown
-    QPoint fPointer{-1, -1};            // the pointer's last place over the picture area, or none
-    std::vector<std::u16string>
-        fWatchedFolders;                      // the named folders watched now, as Watcher has them
-    std::unique_ptr<OverviewState> fOverview; // owned by the window from FormCreate to FormDestroy
-    PictureView fView = PictureView::Single;
-    bool fLockedOut = false;              // a clip is open, or the window closes
-    bool fStoryboardOverOverview = false; // S was pressed in the overview, which comes back
-    int fStoryboardCursor = 0;            // kept from set to set
 };

@@ -2,21 +2,14 @@
 // stood; the status bar says so while one waits.
 #include "TForm1.h"
 
-#include "ChosenStill.h"
-#include "Image.h"
+#include "GroupCollection.h"
 #include "KeyTable.h"
 #include "MediaPlayer.h"
-#include "OverviewGrid.h"
-#include "OverviewState.h"
-#include "OverviewText.h"
 #include "PendingDeletes.h"
-#include "StatusBar.h"
-#include "StillLoader.h"
+#include "RingListener.h"
 #include "WindowText.h"
 
 #include <QAction>
-#include <QFontMetrics>
-#include <QLabel>
 
 namespace {
 // As RunCommand takes a command from outside TForm1.cpp.
@@ -33,23 +26,12 @@ void TForm1::CreateUndo() {
         RunCommand(command);
     });
     addAction(UndoDelete);
-    for (QWidget *area : {static_cast<QWidget *>(Image1), static_cast<QWidget *>(Grid1)})
-        area->addAction(UndoDelete);
-    connect(Pending, &PendingDeletes::Changed, this, [this] {
-        EnableUndo();
-        FillThirdPanel();
-    });
 }
 
 void TForm1::PendDelete(std::vector<tGroup *> paSets) {
     PendingDelete pending;
     pending.Places = ListOfGroups->PlacesOf(paSets);
-    std::vector<std::u16string> stills;
-    for (tGroup *set : paSets) {
-        AppendStills(*set, stills);
-        pending.Sets.push_back(ListOfGroups->TakeGroup(set));
-    }
-    Stills->Forget({stills.begin(), stills.end()});
+    pending.Sets = TakeFromRing(paSets);
     Pending->Add(std::move(pending));
 }
 
@@ -57,7 +39,8 @@ void TForm1::UndoDeleteExecute(QObject *) {
     if (Pending->IsEmpty() || IsLockedOut() || MediaPlayer1->IsOpen())
         return;
     PendingDelete latest = Pending->TakeLatest();
-    OverviewState::Unmark(latest.Sets);
+    for (RingListener *listener : fListeners)
+        listener->SetsReturning(latest.Sets);
     const std::vector<tGroup *> back = ListOfGroups->PutBack(std::move(latest.Sets), latest.Places);
     if (!back.empty())
         ActiveGroup = back.front();
@@ -69,25 +52,4 @@ void TForm1::UndoDeleteExecute(QObject *) {
 
 void TForm1::EnableUndo() {
     UndoDelete->setEnabled(!Pending->IsEmpty() && !IsLockedOut());
-}
-
-void TForm1::FillThirdPanel() {
-    QString text = QString::fromUtf8(WindowText::FixedPanelText);
-    if (!Pending->IsEmpty()) {
-        const PendingDelete &latest = Pending->Latest();
-        if (latest.Sets.size() == 1) {
-            // The key must show: a long name gives way, shortened in its middle.
-            const QLabel *panel = StatusBar1->Panel(2);
-            const QFontMetrics metrics(panel->font());
-            const int room = panel->contentsRect().width() - 2 * panel->margin() - 4 -
-                             metrics.horizontalAdvance(WindowText::DeletedSet(QString()));
-            text = WindowText::DeletedSet(metrics.elidedText(
-                WindowText::SetName(latest.Sets.front()->Prefix()), Qt::ElideMiddle, room));
-        } else {
-            text = WindowText::DeletedSets(static_cast<int>(latest.Sets.size()));
-        }
-    } else if (IsOverviewShown()) {
-        text = OverviewText::Marked(fOverview->MarkedCount());
-    }
-    StatusBar1->SetPanelText(2, text);
 }

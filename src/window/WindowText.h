@@ -13,6 +13,8 @@ namespace WindowText {
 constexpr char Title[] = "Orvanta";
 // The status bar's third panel when it has nothing else to tell.
 constexpr char FixedPanelText[] = "Orvanta 1.0";
+// The path panel's text when the picture area shows the crossed placeholder.
+constexpr char NoPictureText[] = "No picture found.";
 // What the picture area says while no set is open.
 constexpr char EmptyHint[] = "Open files, or drop recordings or a folder here.";
 

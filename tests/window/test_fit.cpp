@@ -3,6 +3,7 @@
 // pointer while held.
 #include "ClipKeys.h"
 #include "Image.h"
+#include "LookCloser.h"
 #include "MediaSurface.h"
 #include "PictureKeys.h"
 #include "StillBytes.h"
@@ -173,7 +174,7 @@ private slots:
 
         QTest::keyRelease(fForm, PictureKeys::LookCloser);
         QVERIFY(!fForm->Image1->ShowsDetail());
-        QVERIFY(!fForm->IsLookingCloser());
+        QVERIFY(!fForm->Closer->IsLookingCloser());
         screen = OnScreen();
         QVERIFY(OnScreenAt(screen, {180, 101}, TopLeft));
         QVERIFY(OnScreenAt(screen, {540, 303}, BottomRight));
@@ -258,7 +259,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(fForm->Image1->ShowsDetail(), ArrivalDeadlineMs);
         Key(QKeyCombination(Qt::Key_PageDown));
         QVERIFY(!fForm->Image1->ShowsDetail());
-        QVERIFY(!fForm->IsLookingCloser());
+        QVERIFY(!fForm->Closer->IsLookingCloser());
     }
 };
 

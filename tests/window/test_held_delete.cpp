@@ -1,9 +1,12 @@
 // A held Del deletes once, in every view and by every way a key reaches the window: its
 // auto-repeat is no press. The walking keys held go on repeating.
+#include "LookCloser.h"
 #include "OverviewGrid.h"
 #include "OverviewText.h"
+#include "OverviewView.h"
 #include "PictureKeys.h"
 #include "StatusBar.h"
+#include "StoryboardView.h"
 #include "WindowTestSupport.h"
 
 #include <QKeyEvent>
@@ -83,24 +86,24 @@ private:
             break;
         case View::LookingCloser:
             Send(paRoute, PictureKeys::LookCloser, true, false);
-            QVERIFY(fForm->IsLookingCloser());
+            QVERIFY(fForm->Closer->IsLookingCloser());
             break;
         case View::OverviewMarked:
-            fForm->ToggleOverview->trigger();
+            fForm->Overview->ToggleOverview->trigger();
             QTest::keyClick(fForm, Qt::Key_Space);
             QTest::keyClick(fForm, Qt::Key_Right);
             QTest::keyClick(fForm, Qt::Key_Space);
             QCOMPARE(fForm->StatusBar1->PanelText(2), OverviewText::Marked(2));
             break;
         case View::Overview:
-            fForm->ToggleOverview->trigger();
+            fForm->Overview->ToggleOverview->trigger();
             break;
         case View::StoryboardOverOverview:
-            fForm->ToggleOverview->trigger();
-            fForm->ToggleStoryboard->trigger();
+            fForm->Overview->ToggleOverview->trigger();
+            fForm->Storyboard->ToggleStoryboard->trigger();
             break;
         case View::Storyboard:
-            fForm->ToggleStoryboard->trigger();
+            fForm->Storyboard->ToggleStoryboard->trigger();
             break;
         }
     }

@@ -4,6 +4,7 @@
 // that are enabled are those of the table's rows for that view.
 #include "ClipKeys.h"
 #include "KeyTable.h"
+#include "LookCloser.h"
 #include "MediaPlayer.h"
 #include "PictureKeys.h"
 #include "WindowTestSupport.h"
@@ -380,10 +381,10 @@ private slots:
         QCOMPARE(Enabled().join(u' '), Expected(KeyTable::SingleView).join(u' '));
 
         QTest::keyPress(fForm, PictureKeys::LookCloser);
-        QVERIFY(fForm->IsLookingCloser());
+        QVERIFY(fForm->Closer->IsLookingCloser());
         QCOMPARE(Enabled().join(u' '), Expected(KeyTable::LookingCloser).join(u' '));
         QTest::keyRelease(fForm, PictureKeys::LookCloser);
-        QVERIFY(!fForm->IsLookingCloser());
+        QVERIFY(!fForm->Closer->IsLookingCloser());
 
         Press(KeyTable::KeyOf(KeyTable::Command::ToggleOverview));
         QVERIFY(fForm->IsOverviewShown());

@@ -3,6 +3,7 @@
 #include "Image.h"
 #include "OverviewGrid.h"
 #include "OverviewText.h"
+#include "OverviewView.h"
 #include "StatusBar.h"
 #include "TForm1.h"
 #include "ThumbnailLoader.h"
@@ -70,7 +71,7 @@ private:
     }
     // The set shown in cell paCell, told by its picture's colour; -1 when none can be told.
     int SetInCell(int paCell) const {
-        const GridCell &cell = fForm->Grid1->Cell(paCell);
+        const GridCell &cell = fForm->Overview->Grid1->Cell(paCell);
         if (cell.Shows != GridCell::Content::Picture)
             return -1;
         const QRgb middle = cell.Picture.pixel(cell.Picture.width() / 2, cell.Picture.height() / 2);
@@ -82,19 +83,20 @@ private:
     // Effects: waits until every set cell of the shown page has its picture.
     void WaitForPage() {
         for (int cell = 0; cell < OverviewPageSize; ++cell)
-            QTRY_VERIFY_WITH_TIMEOUT(fForm->Grid1->Cell(cell).Shows != GridCell::Content::Waiting,
+            QTRY_VERIFY_WITH_TIMEOUT(fForm->Overview->Grid1->Cell(cell).Shows !=
+                                         GridCell::Content::Waiting,
                                      ArrivalDeadlineMs);
     }
     QList<int> TickedCells() const {
         QList<int> ticked;
         for (int cell = 0; cell < OverviewPageSize; ++cell)
-            if (fForm->Grid1->Cell(cell).Ticked)
+            if (fForm->Overview->Grid1->Cell(cell).Ticked)
                 ticked << cell;
         return ticked;
     }
     void ClickCell(int paCell, Qt::KeyboardModifiers paModifiers = Qt::NoModifier) {
-        QTest::mouseClick(fForm->Grid1, Qt::LeftButton, paModifiers,
-                          fForm->Grid1->CellRect(paCell).center());
+        QTest::mouseClick(fForm->Overview->Grid1, Qt::LeftButton, paModifiers,
+                          fForm->Overview->Grid1->CellRect(paCell).center());
     }
     QString MarkedPanel() const { return fForm->StatusBar1->PanelText(2); }
     // The folder's listing without the four files of each set at paPositions.
@@ -133,9 +135,9 @@ private slots:
 
         Key(Qt::Key_G);
         QVERIFY(fForm->IsOverviewShown());
-        QVERIFY(fForm->Grid1->isVisible() && !fForm->Image1->isVisible());
-        QCOMPARE(fForm->Grid1->geometry(), area);
-        QCOMPARE(fForm->Grid1->Cursor(), position % OverviewPageSize);
+        QVERIFY(fForm->Overview->Grid1->isVisible() && !fForm->Image1->isVisible());
+        QCOMPARE(fForm->Overview->Grid1->geometry(), area);
+        QCOMPARE(fForm->Overview->Grid1->Cursor(), position % OverviewPageSize);
         QCOMPARE(CursorPosition(), position);
         QCOMPARE(fForm->StatusBar1->PanelText(1), shownPath);
         QCOMPARE(fForm->StatusBar1->PanelText(0), QString());
@@ -145,7 +147,7 @@ private slots:
 
         Key(Qt::Key_G);
         QVERIFY(!fForm->IsOverviewShown());
-        QVERIFY(fForm->Image1->isVisible() && !fForm->Grid1->isVisible());
+        QVERIFY(fForm->Image1->isVisible() && !fForm->Overview->Grid1->isVisible());
         QCOMPARE(CursorPosition(), position);
         QCOMPARE(fForm->StatusBar1->PanelText(1), shownPath);
         QCOMPARE(MarkedPanel(), fixedText);
@@ -157,11 +159,11 @@ private slots:
     void restReadsThePageAhead() {
         OpenSets();
         WalkTo(OverviewPageSize + 4);
-        QTRY_COMPARE_WITH_TIMEOUT(fForm->Thumbnails->FileReads(), OverviewPageSize,
+        QTRY_COMPARE_WITH_TIMEOUT(fForm->Overview->Thumbnails->FileReads(), OverviewPageSize,
                                   ArrivalDeadlineMs);
         const QString walkedPast = fFiles.at(3); // the first set's JPEG still
         QVERIFY(walkedPast.endsWith(QLatin1String(".jpg")));
-        QVERIFY(!fForm->Thumbnails->Kept(StillKey{walkedPast, StillFormat::Jpeg}));
+        QVERIFY(!fForm->Overview->Thumbnails->Kept(StillKey{walkedPast, StillFormat::Jpeg}));
 
         Key(Qt::Key_G);
         for (int cell = 0; cell < OverviewPageSize; ++cell)
@@ -178,8 +180,8 @@ private slots:
                 if (start + cell < SetCount)
                     QCOMPARE(SetInCell(cell), start + cell);
                 else
-                    QCOMPARE(fForm->Grid1->Cell(cell).Shows, GridCell::Content::Empty);
-                QVERIFY(!fForm->Grid1->Cell(cell).RedFrame);
+                    QCOMPARE(fForm->Overview->Grid1->Cell(cell).Shows, GridCell::Content::Empty);
+                QVERIFY(!fForm->Overview->Grid1->Cell(cell).RedFrame);
             }
             Key(Qt::Key_PageDown);
         }
@@ -202,14 +204,14 @@ private slots:
         QTest::mouseClick(fForm->BitBtn4, Qt::LeftButton);
         Key(Qt::Key_G);
         WaitForPage();
-        const GridCell &big = fForm->Grid1->Cell(0);
+        const GridCell &big = fForm->Overview->Grid1->Cell(0);
         QCOMPARE(big.Picture.size(), PictureArea::CellSize);
         QVERIFY(SameColour(big.Picture.pixel(40, 72), Qt::red, 12));
         QVERIFY(SameColour(big.Picture.pixel(140, 72), Qt::blue, 12));
         QVERIFY(big.RedFrame);
-        QCOMPARE(fForm->Grid1->Cell(1).Picture.size(), QSize(180, 45));
-        QCOMPARE(fForm->Grid1->Cell(2).Shows, GridCell::Content::Placeholder);
-        QVERIFY(fForm->Grid1->Cell(2).RedFrame);
+        QCOMPARE(fForm->Overview->Grid1->Cell(1).Picture.size(), QSize(180, 45));
+        QCOMPARE(fForm->Overview->Grid1->Cell(2).Shows, GridCell::Content::Placeholder);
+        QVERIFY(fForm->Overview->Grid1->Cell(2).RedFrame);
         QCOMPARE(fDialogs.Questions.size(), 1); // the question about incomplete sets, answered No
     }
 
@@ -245,7 +247,7 @@ private slots:
         Key(Qt::Key_G);
         Key(key);
         QCOMPARE(CursorPosition(), to);
-        QCOMPARE(fForm->Grid1->Cursor(), to % OverviewPageSize);
+        QCOMPARE(fForm->Overview->Grid1->Cursor(), to % OverviewPageSize);
         WaitForPage();
         QCOMPARE(SetInCell(0), to - to % OverviewPageSize);
         QCOMPARE(fForm->StatusBar1->PanelText(1), fFolder->Path(StemOf(to) + ".jpg"));
@@ -275,16 +277,16 @@ private slots:
     // The picture area's menu offers the overview in both views, under its key.
     void contextMenuTogglesTheOverview() {
         OpenSets(3);
-        for (QWidget *area :
-             {static_cast<QWidget *>(fForm->Image1), static_cast<QWidget *>(fForm->Grid1)}) {
+        for (QWidget *area : {static_cast<QWidget *>(fForm->Image1),
+                              static_cast<QWidget *>(fForm->Overview->Grid1)}) {
             QCOMPARE(area->contextMenuPolicy(), Qt::ActionsContextMenu);
-            QVERIFY(area->actions().contains(fForm->ToggleOverview));
+            QVERIFY(area->actions().contains(fForm->Overview->ToggleOverview));
         }
-        QCOMPARE(fForm->ToggleOverview->text(), QString(OverviewText::MenuText));
-        QCOMPARE(fForm->ToggleOverview->shortcut(), QKeySequence(Qt::Key_G));
-        fForm->ToggleOverview->trigger();
+        QCOMPARE(fForm->Overview->ToggleOverview->text(), QString(OverviewText::MenuText));
+        QCOMPARE(fForm->Overview->ToggleOverview->shortcut(), QKeySequence(Qt::Key_G));
+        fForm->Overview->ToggleOverview->trigger();
         QVERIFY(fForm->IsOverviewShown());
-        fForm->ToggleOverview->trigger();
+        fForm->Overview->ToggleOverview->trigger();
         QVERIFY(!fForm->IsOverviewShown());
     }
 
@@ -329,8 +331,8 @@ private slots:
         ClickCell(9, Qt::ShiftModifier);
         QCOMPARE(TickedCells(), (QList<int>{4, 5, 6, 7, 8, 9}));
         QCOMPARE(MarkedPanel(), OverviewText::Marked(6));
-        QTest::mouseDClick(fForm->Grid1, Qt::LeftButton, Qt::NoModifier,
-                           fForm->Grid1->CellRect(11).center());
+        QTest::mouseDClick(fForm->Overview->Grid1, Qt::LeftButton, Qt::NoModifier,
+                           fForm->Overview->Grid1->CellRect(11).center());
         QVERIFY(!fForm->IsOverviewShown());
         QCOMPARE(CursorPosition(), 27);
         QCOMPARE(fForm->StatusBar1->PanelText(1), fFolder->Path(StemOf(27) + ".jpg"));
@@ -395,7 +397,7 @@ private slots:
         CarryOutDeletes();
         QCOMPARE(fFolder->Listing(), ListingWithout({19}));
         QCOMPARE(ActiveStem(), StemOf(18));
-        QCOMPARE(fForm->Grid1->Cursor(), 2);
+        QCOMPARE(fForm->Overview->Grid1->Cursor(), 2);
         QCOMPARE(Controls(*fForm), QString("1100101"));
 
         Key(Qt::Key_Home);
@@ -424,7 +426,7 @@ private slots:
         QVERIFY(!fForm->IsOverviewShown());
         QVERIFY(fForm->Image1->isVisible());
         QCOMPARE(Controls(*fForm), QString("0000000"));
-        QVERIFY(!fForm->ToggleOverview->isEnabled());
+        QVERIFY(!fForm->Overview->ToggleOverview->isEnabled());
         QCOMPARE(fForm->StatusBar1->PanelText(1), QString("No picture found."));
     }
 
@@ -447,7 +449,7 @@ private slots:
         fFolder->Plain(StemOf(1) + ".jpg", "not a still");
         Key(Qt::Key_G);
         WaitForPage();
-        QCOMPARE(fForm->Grid1->Cell(1).Shows, GridCell::Content::Placeholder);
+        QCOMPARE(fForm->Overview->Grid1->Cell(1).Shows, GridCell::Content::Placeholder);
         QCOMPARE(SetInCell(0), 0);
         QVERIFY(fDialogs.Errors.isEmpty());
         Key(Qt::Key_Right);
@@ -519,7 +521,7 @@ private slots:
         MakeSet(3);
         QTRY_COMPARE_WITH_TIMEOUT(fForm->ListOfGroups->GetCount(), 4, ArrivalDeadlineMs);
         QTRY_COMPARE_WITH_TIMEOUT(SetInCell(3), 3, ArrivalDeadlineMs);
-        QCOMPARE(fForm->Grid1->Cursor(), 1);
+        QCOMPARE(fForm->Overview->Grid1->Cursor(), 1);
         QCOMPARE(Controls(*fForm), QString("1111101"));
 
         Key(Qt::Key_Space);
@@ -531,7 +533,7 @@ private slots:
         QCOMPARE(MarkedPanel(), OverviewText::Marked(0));
         QTRY_COMPARE_WITH_TIMEOUT(SetInCell(1), 2, ArrivalDeadlineMs);
         QCOMPARE(SetInCell(2), 3);
-        QCOMPARE(fForm->Grid1->Cell(3).Shows, GridCell::Content::Empty);
+        QCOMPARE(fForm->Overview->Grid1->Cell(3).Shows, GridCell::Content::Empty);
     }
 };
 

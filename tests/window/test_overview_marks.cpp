@@ -3,8 +3,10 @@
 // interleaved at random. After every step the ring, its marks and the cursor are the model's, and
 // every delete takes the model's sets, asking exactly when they are more than one.
 #include "FolderWatcher.h"
+#include "LiveFolders.h"
 #include "OverviewGrid.h"
 #include "OverviewText.h"
+#include "OverviewView.h"
 #include "StatusBar.h"
 #include "WindowTestSupport.h"
 
@@ -269,12 +271,12 @@ private:
     void Depart(const Files &paFiles) {
         fStep = QStringLiteral("departure of %1 files").arg(paFiles.size());
         ModelLeave(paFiles);
-        emit fForm->Watcher->FilesLeft(Paths(paFiles));
+        emit fForm->Live->Watcher->FilesLeft(Paths(paFiles));
     }
     void Arrive(const Files &paFiles) {
         fStep = QStringLiteral("arrival of %1 files").arg(paFiles.size());
         ModelArrive(paFiles);
-        emit fForm->Watcher->FilesArrived(Paths(paFiles));
+        emit fForm->Live->Watcher->FilesArrived(Paths(paFiles));
     }
     void Key(const char *paName, int paKey, Qt::KeyboardModifiers paModifiers = Qt::NoModifier) {
         fStep = QLatin1String(paName);
@@ -344,8 +346,8 @@ private:
                         .arg(cell)
                         .arg(int(modifier), 0, 16);
             const int position = cursor - cursor % OverviewPageSize + cell;
-            QTest::mouseClick(fForm->Grid1, Qt::LeftButton, modifier,
-                              fForm->Grid1->CellRect(cell).center());
+            QTest::mouseClick(fForm->Overview->Grid1, Qt::LeftButton, modifier,
+                              fForm->Overview->Grid1->CellRect(cell).center());
             if (position > fModel.Last())
                 return;
             if (modifier == Qt::ControlModifier)
@@ -385,8 +387,8 @@ private:
                 left = SomeFiles();
                 came = Chance(50) ? NewFiles() : Files();
                 fDialogs.BeforeAnswer = [this, left, came] {
-                    emit fForm->Watcher->FilesLeft(Paths(left));
-                    emit fForm->Watcher->FilesArrived(Paths(came));
+                    emit fForm->Live->Watcher->FilesLeft(Paths(left));
+                    emit fForm->Live->Watcher->FilesArrived(Paths(came));
                 };
             }
             Key(yes ? "Del answered Yes" : "Del answered No", Qt::Key_Delete);
@@ -513,7 +515,7 @@ private:
             return;
         const int start = fModel.Cursor - fModel.Cursor % OverviewPageSize;
         for (int cell = 0; cell < OverviewPageSize; ++cell)
-            QCOMPARE(fForm->Grid1->Cell(cell).Ticked,
+            QCOMPARE(fForm->Overview->Grid1->Cell(cell).Ticked,
                      start + cell <= fModel.Last() &&
                          fModel.Ring[static_cast<std::size_t>(start + cell)].Marked);
         if (fModel.Pending.empty())

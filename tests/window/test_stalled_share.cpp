@@ -2,6 +2,7 @@
 // drops what arrives late, deletes each file once and reports only what really stays on disk.
 #include "ActionButton.h"
 #include "Image.h"
+#include "OverviewView.h"
 #include "PictureArea.h"
 #include "SetDeleter.h"
 #include "StallingShare.h"
@@ -50,7 +51,8 @@ class StalledShareTest : public WindowTestBase {
         QTest::mouseClick(fForm->BitBtn4, Qt::LeftButton);
         const bool settled = QTest::qWaitFor(
             [this] {
-                return fForm->Stills->FileReads() == 3 && fForm->Thumbnails->FileReads() == 3;
+                return fForm->Stills->FileReads() == 3 &&
+                       fForm->Overview->Thumbnails->FileReads() == 3;
             },
             ArrivalDeadlineMs);
         if (!settled)

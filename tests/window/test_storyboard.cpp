@@ -8,11 +8,13 @@
 #include "FileNames.h"
 #include "Image.h"
 #include "OverviewGrid.h"
+#include "OverviewView.h"
 #include "PictureKeys.h"
 #include "StallingShare.h"
 #include "StatusBar.h"
 #include "StoryboardLoader.h"
 #include "StoryboardText.h"
+#include "StoryboardView.h"
 #include "WindowTestSupport.h"
 
 #include <QFileInfo>
@@ -75,19 +77,19 @@ class StoryboardTest : public WindowTestBase {
     }
     bool AllCellsRead() const {
         for (int cell = 0; cell < kCells; ++cell)
-            if (fForm->Grid2->Cell(cell).Shows != GridCell::Content::Picture)
+            if (fForm->Storyboard->Grid2->Cell(cell).Shows != GridCell::Content::Picture)
                 return false;
-        return fForm->Grid2->isVisible();
+        return fForm->Storyboard->Grid2->isVisible();
     }
     // The frame of paShape that cell paCell shows on screen.
     int FrameOnScreen(const ColourClip::Shape &paShape, int paCell) const {
-        const QImage shown = fForm->Grid2->grab().toImage();
-        const QPoint middle = fForm->Grid2->CellRect(paCell).center();
+        const QImage shown = fForm->Storyboard->Grid2->grab().toImage();
+        const QPoint middle = fForm->Storyboard->Grid2->CellRect(paCell).center();
         return ColourClip::FrameOf(shown.pixel(middle), paShape.Frames);
     }
     QString PathPanel() const { return fForm->StatusBar1->PanelText(kPathPanel); }
     bool ShowsPlaceholder() const {
-        return !fForm->Grid2->isVisible() && fForm->Image1->isVisible() &&
+        return !fForm->Storyboard->Grid2->isVisible() && fForm->Image1->isVisible() &&
                fForm->IsStoryboardShown();
     }
 
@@ -103,20 +105,20 @@ private slots:
         for (int cell = 0; cell < kCells; ++cell) {
             const int frame = LongFrame(cell);
             QCOMPARE(FrameOnScreen(kLong, cell), frame);
-            QCOMPARE(fForm->Grid2->Cell(cell).Label,
+            QCOMPARE(fForm->Storyboard->Grid2->Cell(cell).Label,
                      StoryboardText::CellLabel(qint64(frame) * 1000 / kLong.Rate,
                                                kLong.Frames * 1000 / kLong.Rate, kCells));
         }
         // 11.25 s: to the tenth.
-        QCOMPARE(fForm->Grid2->Cell(0).Label, QStringLiteral("0:00.2"));
-        QCOMPARE(fForm->Grid2->Cell(kCells - 1).Label, QStringLiteral("0:10.8"));
+        QCOMPARE(fForm->Storyboard->Grid2->Cell(0).Label, QStringLiteral("0:00.2"));
+        QCOMPARE(fForm->Storyboard->Grid2->Cell(kCells - 1).Label, QStringLiteral("0:10.8"));
         QCOMPARE(PathPanel(), StoryboardText::PathAndLength(
                                   DisplayPath(fLongClip.toStdU16String()),
                                   ClipControl::ClockText(kLong.Frames * 1000 / kLong.Rate)));
         // S again shows the still.
         Press(PictureKeys::Storyboard);
         QVERIFY(!fForm->IsStoryboardShown());
-        QVERIFY(fForm->Image1->isVisible() && !fForm->Grid2->isVisible());
+        QVERIFY(fForm->Image1->isVisible() && !fForm->Storyboard->Grid2->isVisible());
         QCOMPARE(PathPanel(), DisplayPath(fFolder->Path("cam_1_1200.jpg").toStdU16String()));
     }
 
@@ -151,7 +153,7 @@ private slots:
                                  "0:01.5", "0:01.6", "0:01.7", "0:01.8"};
         for (int cell = 0; cell < kCells; ++cell) {
             QCOMPARE(FrameOnScreen(kShort, cell), cell);
-            QCOMPARE(fForm->Grid2->Cell(cell).Label, labels[cell]);
+            QCOMPARE(fForm->Storyboard->Grid2->Cell(cell).Label, labels[cell]);
         }
         // A set without a clip: the placeholder, and why.
         Press(QKeyCombination(Qt::Key_PageDown));
@@ -191,7 +193,7 @@ private slots:
         // Cell 10: down twice, right twice.
         for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right})
             Press(QKeyCombination(key));
-        QCOMPARE(fForm->Grid2->Cursor(), 10);
+        QCOMPARE(fForm->Storyboard->Grid2->Cursor(), 10);
         const qint64 from = qint64(LongFrame(10)) * 1000 / kLong.Rate;
         Press(ClipKeys::Play);
         QTRY_VERIFY_WITH_TIMEOUT(fForm->MediaPlayer1->Mode() == TMPModes::mpPlaying &&
@@ -204,7 +206,7 @@ private slots:
         Press(ClipKeys::Stop);
         QVERIFY(!fForm->MediaPlayer1->IsOpen());
         QVERIFY(fForm->IsStoryboardShown() && AllCellsRead());
-        QCOMPARE(fForm->Grid2->Cursor(), 10);
+        QCOMPARE(fForm->Storyboard->Grid2->Cursor(), 10);
         // Esc once more, with no clip open, shows the still.
         Press(ClipKeys::Stop);
         QVERIFY(!fForm->IsStoryboardShown());
@@ -218,8 +220,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(AllCellsRead(), kTimeoutMs);
         QSignalSpy ended(fForm->MediaPlayer1, &MediaPlayer::Notify);
         // A double-click plays from the last cell, a quarter of a second before the end.
-        QTest::mouseDClick(fForm->Grid2, Qt::LeftButton, Qt::NoModifier,
-                           fForm->Grid2->CellRect(15).center());
+        QTest::mouseDClick(fForm->Storyboard->Grid2, Qt::LeftButton, Qt::NoModifier,
+                           fForm->Storyboard->Grid2->CellRect(15).center());
         QVERIFY(fForm->MediaPlayer1->IsOpen());
         QTRY_VERIFY_WITH_TIMEOUT(!fForm->MediaPlayer1->IsOpen(), kTimeoutMs);
         QVERIFY(!fForm->MediaPlayer1->HasFailed());
@@ -234,13 +236,13 @@ private slots:
         Press(QKeyCombination(Qt::Key_Right));
         Press(PictureKeys::Storyboard);
         QVERIFY(fForm->IsStoryboardShown() && !fForm->IsOverviewShown());
-        QVERIFY(!fForm->Grid1->isVisible());
+        QVERIFY(!fForm->Overview->Grid1->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(AllCellsRead(), kTimeoutMs);
         QCOMPARE(FrameOnScreen(kShort, 5), ShortFrame(5));
         for (const QKeyCombination back : {ClipKeys::Stop, PictureKeys::Storyboard}) {
             Press(back);
             QVERIFY(fForm->IsOverviewShown() && !fForm->IsStoryboardShown());
-            QVERIFY(fForm->Grid1->isVisible() && !fForm->Grid2->isVisible());
+            QVERIFY(fForm->Overview->Grid1->isVisible() && !fForm->Storyboard->Grid2->isVisible());
             QCOMPARE(QString::fromStdU16String(fForm->ActiveGroup->Prefix()),
                      fFolder->Path("cam_2"));
             Press(PictureKeys::Storyboard);
@@ -283,7 +285,7 @@ private slots:
         share.HoldReads(QStringLiteral("cam_1_1200.avi"));
         Press(PictureKeys::Storyboard);
         // The cells say quietly that they wait; the window walks on.
-        QCOMPARE(fForm->Grid2->Cell(0).Shows, GridCell::Content::Waiting);
+        QCOMPARE(fForm->Storyboard->Grid2->Cell(0).Shows, GridCell::Content::Waiting);
         Press(QKeyCombination(Qt::Key_PageDown));
         QTRY_VERIFY_WITH_TIMEOUT(AllCellsRead(), kTimeoutMs);
         // Back on the stalled clip: in time, the reason.

@@ -1,14 +1,14 @@
 // Folders named on the command line or dropped: their sets follow the disk while they are open.
-#include "TForm1.h"
+#include "LiveFolders.h"
 
 #include "Dialogs.h"
 #include "FailureText.h"
 #include "FileNames.h"
 #include "FolderListing.h"
 #include "FolderWatcher.h"
+#include "GroupCollection.h"
 #include "PendingDeletes.h"
-#include "StillLoader.h"
-#include "StoryboardLoader.h"
+#include "ViewHost.h"
 
 #include <algorithm>
 #include <string_view>
@@ -49,15 +49,22 @@ std::vector<std::u16string> FilesInFolders(const GroupCollection &paRing,
 
 } // namespace
 
-TForm1::ShownSet TForm1::NoteShownSet() const {
-    if (ActiveGroup == nullptr)
-        return {nullptr, {}};
-    return {ActiveGroup,
-            {ActiveGroup->AviFile(), ActiveGroup->XmlFile(), ActiveGroup->BmpFile(),
-             ActiveGroup->JpgFile()}};
+LiveFolders::LiveFolders(ViewHost &paHost, PendingDeletes &paPending, QObject *paParent)
+    : QObject(paParent), Watcher(new FolderWatcher(this)), fHost(paHost), fPending(paPending) {
+    using Paths = std::vector<std::u16string>;
+    connect(Watcher, &FolderWatcher::FilesArrived, this, [this](const Paths &paPaths) {
+        fHost.Run([this, &paPaths] { FilesArrived(paPaths); });
+    });
+    connect(Watcher, &FolderWatcher::FilesLeft, this,
+            [this](const Paths &paPaths) { fHost.Run([this, &paPaths] { FilesLeft(paPaths); }); });
+    connect(Watcher, &FolderWatcher::EventsLost, this,
+            [this] { fHost.Run([this] { EventsLost(); }); });
+    connect(Watcher, &FolderWatcher::FolderGone, this, [this](const std::u16string &paFolder) {
+        fHost.Run([this, &paFolder] { FolderGone(paFolder); });
+    });
 }
 
-void TForm1::WatchFolders(const std::vector<std::u16string> &paFolders) {
+void LiveFolders::WatchFolders(std::vector<std::u16string> paFolders) {
     const std::vector<UnwatchedFolder> unwatched = Watcher->Watch(paFolders);
     fWatchedFolders.clear();
     for (const std::u16string &folder : paFolders)
@@ -66,36 +73,35 @@ void TForm1::WatchFolders(const std::vector<std::u16string> &paFolders) {
                 [&folder](const UnwatchedFolder &paOne) { return paOne.Folder == folder; }))
             fWatchedFolders.push_back(folder);
     if (!unwatched.empty())
-        fDialogs->ShowError(this, ErrorBoxTitle(), UnwatchedFoldersText(unwatched));
+        fHost.Boxes().ShowError(&fHost.Window(), ErrorBoxTitle(), UnwatchedFoldersText(unwatched));
 }
 
-void TForm1::FolderFilesArrived(const std::vector<std::u16string> &paPaths) {
-    if (fClosing)
+void LiveFolders::FilesArrived(const std::vector<std::u16string> &paPaths) {
+    if (fStopped)
         return;
-    ShownSet before = NoteShownSet();
+    ShownSetNote before = fHost.NoteShownSet();
     before.Rewritten = std::any_of(paPaths.begin(), paPaths.end(), [&before](const auto &paPath) {
         return std::find(before.Files.begin(), before.Files.end(), paPath) != before.Files.end();
     });
-    // A clip written again is read again.
-    Storyboards->Forget(std::vector<QStringView>(paPaths.begin(), paPaths.end()));
-    ListOfGroups->AddFilesToGroups(NotHeld(paPaths));
-    FollowDisk(before);
+    fHost.FilesRewritten(paPaths);
+    fHost.Ring().AddFilesToGroups(NotHeld(paPaths));
+    fHost.FollowDisk(before);
 }
 
-void TForm1::FolderFilesLeft(const std::vector<std::u16string> &paPaths) {
-    if (fClosing)
+void LiveFolders::FilesLeft(const std::vector<std::u16string> &paPaths) {
+    if (fStopped)
         return;
-    const ShownSet before = NoteShownSet();
+    const ShownSetNote before = fHost.NoteShownSet();
     ForgetFiles(paPaths);
-    FollowDisk(before);
+    fHost.FollowDisk(before);
 }
 
 // Listed on the window's thread: the kernel drops events only when a burst outruns the window by
 // far, and then a listing is the one way to learn what changed.
-void TForm1::FolderEventsLost() {
-    if (fClosing)
+void LiveFolders::EventsLost() {
+    if (fStopped)
         return;
-    const ShownSet before = NoteShownSet();
+    const ShownSetNote before = fHost.NoteShownSet();
     std::vector<std::u16string> listed;
     for (const std::u16string &folder : fWatchedFolders) {
         int error = 0;
@@ -104,90 +110,58 @@ void TForm1::FolderEventsLost() {
         std::move(files.begin(), files.end(), std::back_inserter(listed));
     }
     // Filing a file again changes nothing; new sets go to the end in the listing's order.
-    ListOfGroups->AddFilesToGroups(NotHeld(listed));
+    fHost.Ring().AddFilesToGroups(NotHeld(listed));
     const std::unordered_set<std::u16string_view> present(listed.begin(), listed.end());
     std::vector<std::u16string> gone;
-    for (std::u16string &file : FilesInFolders(*ListOfGroups, fWatchedFolders))
+    for (std::u16string &file : FilesInFolders(fHost.Ring(), fWatchedFolders))
         if (present.count(file) == 0)
             gone.push_back(std::move(file));
     ForgetFiles(gone);
-    FollowDisk(before);
+    fHost.FollowDisk(before);
 }
 
 // Deleted, moved away or unmounted: none of its files is where the sets say any more.
-void TForm1::WatchedFolderGone(const std::u16string &paFolder) {
-    if (fClosing)
+void LiveFolders::FolderGone(const std::u16string &paFolder) {
+    if (fStopped)
         return;
     fWatchedFolders.erase(std::remove(fWatchedFolders.begin(), fWatchedFolders.end(), paFolder),
                           fWatchedFolders.end());
-    const ShownSet before = NoteShownSet();
-    ForgetFiles(FilesInFolders(*ListOfGroups, {paFolder}));
+    const ShownSetNote before = fHost.NoteShownSet();
+    ForgetFiles(FilesInFolders(fHost.Ring(), {paFolder}));
     const std::u16string base = BaseOf(paFolder);
-    std::vector<std::u16string> waiting = Pending->Files();
+    std::vector<std::u16string> waiting = fPending.Files();
     waiting.erase(
         std::remove_if(waiting.begin(), waiting.end(),
                        [&base](const auto &paFile) { return !IsDirectlyIn(paFile, base); }),
         waiting.end());
-    Pending->ForgetFiles(waiting);
-    FollowDisk(before);
+    fPending.ForgetFiles(waiting);
+    fHost.FollowDisk(before);
 }
 
-std::vector<std::u16string> TForm1::NotHeld(const std::vector<std::u16string> &paPaths) const {
+std::vector<std::u16string> LiveFolders::NotHeld(const std::vector<std::u16string> &paPaths) const {
     std::vector<std::u16string> kept;
     kept.reserve(paPaths.size());
     for (const std::u16string &path : paPaths)
-        if (!Pending->Holds(path))
+        if (!fPending.Holds(path))
             kept.push_back(path);
     return kept;
 }
 
-void TForm1::ForgetFiles(const std::vector<std::u16string> &paPaths) {
+void LiveFolders::ForgetFiles(const std::vector<std::u16string> &paPaths) {
     // Someone else deleted them: a waiting set comes back without them.
-    Pending->ForgetFiles(paPaths);
-    std::vector<QStringView> forgotten;
+    fPending.ForgetFiles(paPaths);
+    std::vector<std::u16string> forgotten;
+    std::vector<tGroup *> emptied;
     for (const std::u16string &path : paPaths) {
-        const ForgottenFile file = ListOfGroups->ForgetFile(path);
+        const ForgottenFile file = fHost.Ring().ForgetFile(path);
         if (file.Group == nullptr)
             continue;
-        forgotten.emplace_back(path);
-        if (!file.GroupHasNoFile)
-            continue;
-        if (file.Group == ActiveGroup)
-            ActiveGroup = SetAfterLeaving(file.Group);
-        // Taken, never deleted: the disk emptied it, and the window deletes only what the
-        // operator deletes.
-        ListOfGroups->TakeGroup(file.Group);
+        forgotten.push_back(path);
+        if (file.GroupHasNoFile)
+            emptied.push_back(file.Group);
     }
-    Stills->Forget(forgotten);
-    Storyboards->Forget(forgotten);
-}
-
-void TForm1::FollowDisk(const ShownSet &paBefore) {
-    // Only an empty ring has no shown set; the first set to arrive is shown, as opening shows it.
-    if (ActiveGroup == nullptr && !ListOfGroups->IsEmpty()) {
-        ActiveGroup = ListOfGroups->Head();
-        fTravel = 1;
-    }
-    const ShownSet now = NoteShownSet();
-    const bool shownChanged =
-        paBefore.Rewritten || now.Group != paBefore.Group || now.Files != paBefore.Files;
-    // A still the disk changed may be caught between two writes: one that cannot be read is
-    // drawn as such, without a box; the writer's next close brings it again.
-    fFollowingDisk = true;
-    try {
-        // The controls stay locked while a clip plays; its end enables them by the ring as it is
-        // then.
-        if (IsLockedOut()) {
-            if (shownChanged)
-                ShowImage(ActiveGroup);
-        } else if (shownChanged || IsOverviewShown()) {
-            ShowActiveGroup();
-        } else {
-            UpdateLastAndFirstComponent();
-        }
-    } catch (const std::exception &) {
-        ShowUnreadable();
-    }
-    fFollowingDisk = false;
-    ShowPlace();
+    fHost.FilesLeft(forgotten);
+    // Taken, never deleted: the disk emptied them, and the window deletes only what the operator
+    // deletes.
+    fHost.ForgetSets(emptied);
 }

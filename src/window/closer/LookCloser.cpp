@@ -1,6 +1,6 @@
 // A fitted still shows the whole scene but not a face or a number plate: while Z or the middle
 // button is held, the still at its own size around the pointer's place in it.
-#include "TForm1.h"
+#include "LookCloser.h"
 
 #include "ChosenStill.h"
 #include "Image.h"
@@ -8,8 +8,8 @@
 #include "MediaSurface.h"
 #include "PictureArea.h"
 #include "PictureKeys.h"
-#include "RadioGroup.h"
 #include "StillLoader.h"
+#include "ViewHost.h"
 
 #include <QAction>
 #include <QCursor>
@@ -41,40 +41,45 @@ QPoint CornerAround(QPoint paSpot, QSize paSize) {
 }
 } // namespace
 
-void TForm1::CreateLookCloser() {
-    Closer = new StillLoader(WholeStill, this, KeepNone);
-    CloserPart = new StillLoader(WholeStill, this, KeepNone);
+LookCloser::LookCloser(ViewHost &paHost, Image &paImage, MediaPlayer &paPlayer, QWidget &paWindow)
+    : QObject(&paWindow), Closer(new StillLoader(WholeStill, this, KeepNone)),
+      CloserPart(new StillLoader(WholeStill, this, KeepNone)), fHost(paHost), fImage(paImage),
+      fPlayer(paPlayer), fWindow(paWindow) {
     for (StillLoader *loader : {Closer, CloserPart})
         connect(loader, &StillLoader::StillReady, this,
                 [this](const StillResult &paResult) { CloserArrived(paResult); });
     // The pointer's place is followed while a key, not a button, is held: over a still, and over
     // a clip.
     for (QWidget *picture :
-         {static_cast<QWidget *>(Image1), static_cast<QWidget *>(MediaPlayer1->Surface())}) {
+         {static_cast<QWidget *>(&fImage), static_cast<QWidget *>(fPlayer.Surface())}) {
         picture->setMouseTracking(true);
         picture->installEventFilter(this);
     }
-    MediaSurface *surface = MediaPlayer1->Surface();
+    // Z reaches the window wherever the focus is, as keys no control takes do.
+    fWindow.installEventFilter(this);
+    MediaSurface *surface = fPlayer.Surface();
     connect(surface, &MediaSurface::FramePainted, this, [this] {
         if (fCloserClip)
             ShowClipCloserAt(fPointer);
     });
     // A paused frame is looked at closer; once the clip plays on or closes, it is not.
-    connect(MediaPlayer1, &MediaPlayer::ModeChanged, this, [this] {
-        if (fCloserClip && MediaPlayer1->Mode() != TMPModes::mpPaused)
+    connect(&fPlayer, &MediaPlayer::ModeChanged, this, [this] {
+        if (fCloserClip && fPlayer.Mode() != TMPModes::mpPaused)
             StopLookingCloser();
     });
 }
 
-bool TForm1::eventFilter(QObject *paWatched, QEvent *paEvent) {
-    if (paWatched != Image1 && paWatched != MediaPlayer1->Surface())
-        return QWidget::eventFilter(paWatched, paEvent);
+bool LookCloser::eventFilter(QObject *paWatched, QEvent *paEvent) {
+    if (paWatched == &fWindow)
+        return WindowEvent(paEvent);
+    if (paWatched != &fImage && paWatched != fPlayer.Surface())
+        return false;
     switch (paEvent->type()) {
     case QEvent::MouseMove:
         fPointer = static_cast<QMouseEvent *>(paEvent)->position().toPoint();
         if (fCloserClip)
             ShowClipCloserAt(fPointer);
-        else if (fLookingCloser)
+        else if (fLooking)
             ShowCloserAt(fPointer);
         break;
     case QEvent::MouseButtonPress:
@@ -93,54 +98,66 @@ bool TForm1::eventFilter(QObject *paWatched, QEvent *paEvent) {
     default:
         break;
     }
-    return QWidget::eventFilter(paWatched, paEvent);
+    return false;
 }
 
-void TForm1::keyPressEvent(QKeyEvent *paEvent) {
-    if (paEvent->key() != PictureKeys::LookCloser || paEvent->modifiers() != Qt::NoModifier)
-        return QWidget::keyPressEvent(paEvent);
-    if (!paEvent->isAutoRepeat())
-        StartLookingCloser();
+bool LookCloser::WindowEvent(QEvent *paEvent) {
+    switch (paEvent->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const auto *key = static_cast<QKeyEvent *>(paEvent);
+        if (key->key() != PictureKeys::LookCloser)
+            return false;
+        if (paEvent->type() == QEvent::KeyPress && key->modifiers() != Qt::NoModifier)
+            return false;
+        if (!key->isAutoRepeat()) {
+            if (paEvent->type() == QEvent::KeyPress)
+                StartLookingCloser();
+            else
+                StopLookingCloser();
+        }
+        return true;
+    }
+    case QEvent::ActivationChange:
+        // A key or button let go elsewhere never reaches the window.
+        if (!fWindow.isActiveWindow())
+            StopLookingCloser();
+        return false;
+    default:
+        return false;
+    }
 }
 
-void TForm1::keyReleaseEvent(QKeyEvent *paEvent) {
-    if (paEvent->key() != PictureKeys::LookCloser)
-        return QWidget::keyReleaseEvent(paEvent);
-    if (!paEvent->isAutoRepeat())
-        StopLookingCloser();
-}
-
-void TForm1::StartLookingCloser() {
-    if (fLookingCloser || IsOverviewShown())
+void LookCloser::StartLookingCloser() {
+    if (fLooking || fHost.ViewUp() != nullptr)
         return;
-    if (MediaPlayer1->IsOpen())
+    if (fPlayer.IsOpen())
         return StartLookingCloserAtClip();
-    if (ActiveGroup == nullptr || fStillPending)
+    // Nothing is looked at closer while the still is being read, or could not be.
+    if (fHost.ShownSet() == nullptr || fHost.ShownStillSize().isEmpty())
         return;
-    const std::u16string file = StillOf(*ActiveGroup, *RadioGroup1);
+    const std::u16string file = fHost.ChosenStill(*fHost.ShownSet());
     if (file.empty())
         return;
-    fLookingCloser = true;
+    fLooking = true;
     if (fPointer.x() < 0)
-        fPointer = Image1->mapFromGlobal(QCursor::pos());
-    const StillKey whole = KeyOf(file, *RadioGroup1);
+        fPointer = fImage.mapFromGlobal(QCursor::pos());
+    const StillKey whole = fHost.KeyOf(file, false);
     // The whole still takes a large one's full decode; the part around the pointer, read beside
     // it, shows first.
     if (std::optional<StillResult> result = Closer->Want(whole, std::chrono::milliseconds(0)))
         return CloserArrived(*result);
-    if (fShownWhole.isEmpty())
-        return;
     StillKey part = whole;
     part.Part = QRect(StillPointAt(fPointer) - QPoint(PartAround.width(), PartAround.height()) / 2,
                       PartAround);
     // A still that cannot be read leaves the picture as it is: it was reported when shown.
-    if (std::optional<StillResult> result = CloserPart->Want(part, FilePatience))
+    if (std::optional<StillResult> result = CloserPart->Want(part, fHost.Patience()))
         CloserArrived(*result);
 }
 
-void TForm1::CloserArrived(const StillResult &paResult) {
-    if (!fLookingCloser || ActiveGroup == nullptr || paResult.Image.isNull() ||
-        paResult.Still.Path != ToQString(StillOf(*ActiveGroup, *RadioGroup1)))
+void LookCloser::CloserArrived(const StillResult &paResult) {
+    if (!fLooking || fHost.ShownSet() == nullptr || paResult.Image.isNull() ||
+        paResult.Still.Path != ToQString(fHost.ChosenStill(*fHost.ShownSet())))
         return;
     const bool whole = paResult.Still.Part.isEmpty();
     // The part comes too late once the whole still is here.
@@ -156,16 +173,17 @@ void TForm1::CloserArrived(const StillResult &paResult) {
     ShowCloserAt(fPointer);
 }
 
-QPoint TForm1::StillPointAt(QPoint paPointer) const {
-    const QSize shown = Image1->Bitmap().size();
+QPoint LookCloser::StillPointAt(QPoint paPointer) const {
+    const QSize shown = fImage.Bitmap().size();
+    const QSize whole = fHost.ShownStillSize();
     // Fitted, the pointer stands on the scaled picture; at its own size, on the still itself.
-    if (!FitPicture->isChecked() || shown.isEmpty() || fShownWhole.isEmpty())
+    if (!fHost.IsFitted() || shown.isEmpty() || whole.isEmpty())
         return paPointer;
-    return QPoint(int(paPointer.x() * double(fShownWhole.width()) / shown.width()),
-                  int(paPointer.y() * double(fShownWhole.height()) / shown.height()));
+    return QPoint(int(paPointer.x() * double(whole.width()) / shown.width()),
+                  int(paPointer.y() * double(whole.height()) / shown.height()));
 }
 
-void TForm1::ShowCloserAt(QPoint paPointer) {
+void LookCloser::ShowCloserAt(QPoint paPointer) {
     if (fCloser.isNull())
         return;
     QPoint corner = CornerAround(StillPointAt(paPointer), fCloserSize);
@@ -176,25 +194,25 @@ void TForm1::ShowCloserAt(QPoint paPointer) {
         corner = QPoint(Within(corner.x(), fCloserPlace.x(), last.x()),
                         Within(corner.y(), fCloserPlace.y(), last.y()));
     }
-    Image1->ShowDetail(fCloser, fCloserPlace, corner);
+    fImage.ShowDetail(fCloser, fCloserPlace, corner);
 }
 
-void TForm1::StartLookingCloserAtClip() {
-    MediaSurface *surface = MediaPlayer1->Surface();
-    if (MediaPlayer1->Mode() != TMPModes::mpPaused || surface->CurrentImage().isNull())
+void LookCloser::StartLookingCloserAtClip() {
+    MediaSurface *surface = fPlayer.Surface();
+    if (fPlayer.Mode() != TMPModes::mpPaused || surface->CurrentImage().isNull())
         return;
-    fLookingCloser = true;
+    fLooking = true;
     fCloserClip = true;
     fCloserShown = surface->VideoRect().size();
     if (fPointer.x() < 0)
         fPointer = surface->mapFromGlobal(QCursor::pos());
     // Fitted, the paused frame is decoded again at its own size; it follows as it arrives.
-    MediaPlayer1->SetFit(false);
+    fPlayer.SetFit(false);
     ShowClipCloserAt(fPointer);
 }
 
-void TForm1::ShowClipCloserAt(QPoint paPointer) {
-    MediaSurface *surface = MediaPlayer1->Surface();
+void LookCloser::ShowClipCloserAt(QPoint paPointer) {
+    MediaSurface *surface = fPlayer.Surface();
     const QSize frame = surface->CurrentImage().size();
     if (frame.isEmpty() || fCloserShown.isEmpty())
         return;
@@ -204,18 +222,18 @@ void TForm1::ShowClipCloserAt(QPoint paPointer) {
     surface->ShowDetail(CornerAround(QPoint(x, y), frame));
 }
 
-void TForm1::StopLookingCloser() {
-    if (!fLookingCloser)
+void LookCloser::StopLookingCloser() {
+    if (!fLooking)
         return;
-    fLookingCloser = false;
+    fLooking = false;
     if (std::exchange(fCloserClip, false)) {
-        MediaPlayer1->Surface()->HideDetail();
-        MediaPlayer1->SetFit(FitPicture->isChecked());
+        fPlayer.Surface()->HideDetail();
+        fPlayer.SetFit(fHost.IsFitted());
         return;
     }
     Closer->WantNone();
     CloserPart->WantNone();
     fCloser = QImage();
     fCloserWhole = false;
-    Image1->HideDetail();
+    fImage.HideDetail();
 }
