@@ -67,6 +67,8 @@ TForm1::~TForm1() {
     Stills->disconnect(this);
     Deleter->disconnect(this);
     Live->StopFollowing();
+    // It watches the picture's widgets, which go before it would.
+    delete Closer;
     FormDestroy(this);
 }
 

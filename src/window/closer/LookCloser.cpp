@@ -44,7 +44,7 @@ QPoint CornerAround(QPoint paSpot, QSize paSize) {
 LookCloser::LookCloser(ViewHost &paHost, Image &paImage, MediaPlayer &paPlayer, QWidget &paWindow)
     : QObject(&paWindow), Closer(new StillLoader(WholeStill, this, KeepNone)),
       CloserPart(new StillLoader(WholeStill, this, KeepNone)), fHost(paHost), fImage(paImage),
-      fPlayer(paPlayer), fWindow(paWindow) {
+      fPlayer(paPlayer), fSurface(paPlayer.Surface()), fWindow(paWindow) {
     for (StillLoader *loader : {Closer, CloserPart})
         connect(loader, &StillLoader::StillReady, this,
                 [this](const StillResult &paResult) { CloserArrived(paResult); });
@@ -72,7 +72,7 @@ LookCloser::LookCloser(ViewHost &paHost, Image &paImage, MediaPlayer &paPlayer, 
 bool LookCloser::eventFilter(QObject *paWatched, QEvent *paEvent) {
     if (paWatched == &fWindow)
         return WindowEvent(paEvent);
-    if (paWatched != &fImage && paWatched != fPlayer.Surface())
+    if (paWatched != &fImage && paWatched != fSurface)
         return false;
     switch (paEvent->type()) {
     case QEvent::MouseMove:

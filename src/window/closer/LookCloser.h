@@ -53,6 +53,7 @@ private:
     ViewHost &fHost;
     Image &fImage;
     MediaPlayer &fPlayer;
+    const QObject *fSurface; // the clip's picture, only compared
     QWidget &fWindow;
     bool fLooking = false;
     QImage fCloser;      // the still, or a part of it, looked at closer at its own size; or null
