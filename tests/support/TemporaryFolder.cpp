@@ -14,15 +14,23 @@
 
 namespace fs = std::filesystem;
 
-TemporaryFolder::TemporaryFolder() {
+namespace {
+
+std::string TemporaryBase() {
     std::error_code error;
     std::string base = fs::temp_directory_path(error).string();
-    if (error || base.find('_') != std::string::npos)
-        base = "/tmp";
+    return error || base.find('_') != std::string::npos ? "/tmp" : base;
+}
+
+} // namespace
+
+TemporaryFolder::TemporaryFolder() : TemporaryFolder(TemporaryBase()) {}
+
+TemporaryFolder::TemporaryFolder(const std::string &paBase) {
     // mkdtemp fills the X's with letters and digits only.
-    std::string pattern = base + "/orvanta-XXXXXX";
+    std::string pattern = paBase + "/orvanta-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot make a temporary folder under " + base);
+        throw std::runtime_error("cannot make a temporary folder under " + paBase);
     fPath = pattern;
 }
 

@@ -10,6 +10,8 @@ class TemporaryFolder {
 public:
     // Throws std::runtime_error when no folder can be made.
     TemporaryFolder();
+    // Effects: the folder is made in paBase (a folder's path) instead.
+    explicit TemporaryFolder(const std::string &paBase);
     ~TemporaryFolder();
     TemporaryFolder(const TemporaryFolder &) = delete;
     TemporaryFolder &operator=(const TemporaryFolder &) = delete;
