@@ -103,10 +103,11 @@ int RenameNoReplace(int paFromFolder, const std::string &paFrom, int paToFolder,
         0) {
         return 0;
     }
-    if (errno != EINVAL) {
+    if (errno != EINVAL && errno != ENOSYS) {
         return errno;
     }
-    // The file system cannot rename without replacing; a second link never replaces either.
+    // The file system (or the kernel) cannot rename without replacing; a second link never
+    // replaces either.
     if (::linkat(paFromFolder, paFrom.c_str(), paToFolder, paTo.c_str(), 0) != 0) {
         return errno;
     }
