@@ -204,6 +204,27 @@ TEST_P(SetMoverTest, FileReplacedUnderItsNameKeepsTheSetWhereItIs) {
     EXPECT_TRUE(NamesIn(target).empty());
 }
 
+TEST_P(SetMoverTest, EntryThatIsNoRegularFileKeepsTheSetWhereItIs) {
+    std::vector<std::unique_ptr<tGroup>> sets;
+    const auto files = Add(sets, "north_0301_2215", {Kind::Avi, Kind::Xml});
+    // A link filed as the still: it is never moved, nor what it names.
+    const std::string outside = targets->Path() + "/outside.jpg";
+    WriteBytes(outside, "not the recording's");
+    fs::create_symlink(outside, sources.Path() + "/north_0301_2215.jpg");
+    SetFileAsOnDisk(*sets.back(), Kind::Jpg, Source("north_0301_2215.jpg"));
+
+    const std::vector<SetMove> moves = MoveSets(std::move(sets), target);
+
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_FALSE(moves[0].Moved);
+    EXPECT_EQ(moves[0].Unmoved,
+              (std::vector<UnmovedFile>{{Source("north_0301_2215.jpg"), NotRegularFile}}));
+    ExpectFilesIn(sources.Path(), files);
+    EXPECT_TRUE(fs::is_symlink(sources.Path() + "/north_0301_2215.jpg"));
+    EXPECT_EQ(ReadBytes(outside), "not the recording's");
+    EXPECT_TRUE(NamesIn(target).empty());
+}
+
 TEST_P(SetMoverTest, FileGoneSinceFilingLeavesTheSetToMoveWithoutIt) {
     std::vector<std::unique_ptr<tGroup>> sets;
     auto files = Add(sets, "north_0301_2215");
