@@ -33,13 +33,12 @@ int Within(int paValue, int paLowest, int paHighest) {
     return std::max(paLowest, std::min(paValue, paHighest));
 }
 
-// The corner of the area's view of a picture of paSize at its own size with paSpot in the middle,
-// stopping at the picture's edges.
-QPoint CornerAround(QPoint paSpot, QSize paSize) {
+} // namespace
+
+QPoint LookCloser::CornerAround(QPoint paSpot, QSize paSize) {
     return {Within(paSpot.x() - PictureArea::Width / 2, 0, paSize.width() - PictureArea::Width),
             Within(paSpot.y() - PictureArea::Height / 2, 0, paSize.height() - PictureArea::Height)};
 }
-} // namespace
 
 LookCloser::LookCloser(ViewHost &paHost, Image &paImage, MediaPlayer &paPlayer, QWidget &paWindow)
     : QObject(&paWindow), Closer(new StillLoader(WholeStill, this, KeepNone)),
