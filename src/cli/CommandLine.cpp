@@ -2,9 +2,10 @@
 
 #include "Escaping.h"
 
-const std::string_view Usage = "Usage: orvanta-sets list [--json] PATH...\n"
-                               "       orvanta-sets delete-incomplete [--dry-run] PATH...\n"
-                               "       orvanta-sets --help | --version\n";
+const std::string_view Usage =
+    "Usage: orvanta-sets list [--json] [--find WORDS] PATH...\n"
+    "       orvanta-sets delete-incomplete [--dry-run] [--find WORDS] PATH...\n"
+    "       orvanta-sets --help | --version\n";
 
 const std::string_view Help =
     "\n"
@@ -19,6 +20,11 @@ const std::string_view Help =
     "  delete-incomplete  delete the files of every incomplete set, printing each path\n"
     "                     deleted; files that stay are named on stderr\n"
     "    --dry-run        print what would be deleted and delete nothing\n"
+    "  --find WORDS       keep to the sets whose name or description (the set's XML file)\n"
+    "                     holds every word, letter case ignored; a word NAME:VALUE takes\n"
+    "                     a field whose name holds NAME and whose value holds VALUE, as\n"
+    "                     in trigger:plate; descriptions that cannot be read, or only in\n"
+    "                     part, are named on stderr; --find again adds words\n"
     "  --help             print this text\n"
     "  --version          print the version\n"
     "\n"
@@ -68,6 +74,14 @@ bool ParseCommandLine(const std::vector<std::string> &paArguments, CommandLine &
         } else if (argument == "--dry-run" &&
                    paCommandLine.Requested == Command::DeleteIncomplete) {
             paCommandLine.DryRun = true;
+        } else if (argument == "--find" || argument.rfind("--find=", 0) == 0) {
+            const bool joined = argument.size() > 6;
+            if (!joined && index + 1 == paArguments.size()) {
+                paError = "option '--find' needs WORDS";
+                return false;
+            }
+            paCommandLine.Find += paCommandLine.Find.empty() ? "" : " ";
+            paCommandLine.Find += joined ? argument.substr(7) : paArguments[++index];
         } else {
             paError = "unknown option '";
             AppendEscapedText(paError, argument);

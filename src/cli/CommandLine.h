@@ -15,6 +15,7 @@ struct CommandLine {
     Command Requested = Command::Help;
     bool Json = false;   // list: print JSON
     bool DryRun = false; // delete-incomplete: delete nothing
+    std::string Find;    // the words of every --find, joined by spaces; none: every set
     std::vector<std::string> Paths;
 };
 

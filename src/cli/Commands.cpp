@@ -25,7 +25,8 @@ int FinishedStatus(Output &paOut, int paStatus) {
 
 } // namespace
 
-int RunList(const PathBatch &paFiles, bool paJson, Output &paOut, Output &paErrors) {
+int RunList(const PathBatch &paFiles, bool paJson, SetFinder &paFinder, Output &paOut,
+            Output &paErrors) {
     const SetFiling filing(paFiles);
     SetOutput output(filing);
     std::string &text = paOut.Text();
@@ -33,7 +34,21 @@ int RunList(const PathBatch &paFiles, bool paJson, Output &paOut, Output &paErro
         text += '[';
     }
     bool first = true;
+    std::string prefix;
+    std::string xmlPath;
     for (const SetFiling::Set &set : filing.Sets()) {
+        if (paFinder.Finds()) {
+            prefix.clear();
+            filing.AppendPrefix(prefix, set);
+            xmlPath.clear();
+            const std::uint32_t xml = set.Files[static_cast<std::size_t>(Kind::Xml)];
+            if (xml != SetFiling::NoFile) {
+                paFiles.AppendPath(xmlPath, xml);
+            }
+            if (!paFinder.Matches(prefix, xmlPath)) {
+                continue;
+            }
+        }
         if (paJson) {
             text += first ? "\n" : ",\n";
             output.AppendJson(text, set);
@@ -44,28 +59,33 @@ int RunList(const PathBatch &paFiles, bool paJson, Output &paOut, Output &paErro
         paOut.WriteWhenFull();
     }
     if (paJson) {
-        text += filing.Sets().empty() ? "]\n" : "\n]\n";
+        text += first ? "]\n" : "\n]\n";
     }
     const int status = FinishedStatus(paOut, ExitDone);
     // A note after the listing, which is complete all the same: the status stays.
     if (!filing.PassedOverFiles().empty()) {
         output.AppendPassedOver(paErrors.Text());
-        paErrors.Finish();
     }
+    paErrors.Finish();
     return status;
 }
 
-int RunDeleteIncomplete(std::vector<std::u16string> &&paFiles, bool paDryRun, Output &paOut,
-                        Output &paErrors) {
+int RunDeleteIncomplete(std::vector<std::u16string> &&paFiles, bool paDryRun, SetFinder &paFinder,
+                        Output &paOut, Output &paErrors) {
     GroupCollection collection;
     collection.AddFilesToGroups(std::move(paFiles));
 
     // Noted before the sets go: the collection disposes of them as it deletes.
+    std::vector<tGroup *> chosen;
     std::vector<std::u16string> doomed;
-    if (const tGroup *head = collection.Head()) {
-        const tGroup *group = head;
+    if (tGroup *head = collection.Head()) {
+        tGroup *group = head;
         do {
-            if (!group->IsComplete()) {
+            // An incomplete set without a description can only match by its name.
+            if (!group->IsComplete() &&
+                (!paFinder.Finds() ||
+                 paFinder.Matches(Utf16ToUtf8(group->Prefix()), Utf16ToUtf8(group->XmlFile())))) {
+                chosen.push_back(group);
                 for (const KindInfo &kind : Kinds) {
                     if (group->HasFile(kind.Value)) {
                         doomed.push_back(group->File(kind.Value));
@@ -78,8 +98,14 @@ int RunDeleteIncomplete(std::vector<std::u16string> &&paFiles, bool paDryRun, Ou
 
     std::unordered_set<std::u16string> staying;
     int status = ExitDone;
+    std::vector<UndeletedFile> undeleted;
     if (!paDryRun) {
-        for (const UndeletedFile &file : collection.DeleteIncompleteGroups()) {
+        for (tGroup *group : chosen) {
+            for (UndeletedFile &file : collection.DeleteGroup(group)) {
+                undeleted.push_back(std::move(file));
+            }
+        }
+        for (const UndeletedFile &file : undeleted) {
             staying.insert(file.Path);
             std::string &text = paErrors.Text();
             AppendEscapedText(text, Utf16ToUtf8(file.Path));

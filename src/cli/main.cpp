@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "Output.h"
 #include "PathArguments.h"
+#include "SetFinder.h"
 
 #include <cstdio>
 #include <string>
@@ -46,8 +47,9 @@ int main(int argc, char **argv) {
         errors.Finish();
         return ExitUsage;
     }
+    SetFinder finder(commandLine.Find, errors);
     if (commandLine.Requested == Command::List) {
-        return RunList(files, commandLine.Json, out, errors);
+        return RunList(files, commandLine.Json, finder, out, errors);
     }
-    return RunDeleteIncomplete(files.Utf16Paths(), commandLine.DryRun, out, errors);
+    return RunDeleteIncomplete(files.Utf16Paths(), commandLine.DryRun, finder, out, errors);
 }

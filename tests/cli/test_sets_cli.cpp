@@ -1,6 +1,7 @@
 // Runs the built orvanta-sets on folders made here and checks what it prints and deletes against
 // the sets layer's own filing of the same paths.
 
+#include "DescriptionLimits.h"
 #include "FolderListing.h"
 #include "GroupCollection.h"
 #include "Kind.h"
@@ -743,6 +744,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"FolderUnderAFile",
                   {"list", "site_a_2024/notes.txt/x"},
                   "orvanta-sets: site_a_2024/notes.txt/x: Not a directory"},
+        UsageCase{"FindWithoutWords",
+                  {"list", "@", "--find"},
+                  "orvanta-sets: option '--find' needs WORDS"},
         UsageCase{"EscapedInMessages",
                   {"list", "bad\nname"},
                   "orvanta-sets: bad\\nname: No such file or directory"}),
@@ -751,7 +755,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SetsProgramTest, EveryUsageErrorShowsTheSynopsis) {
     const Result result = RunSets({"list", "--nope", "x"}, "/");
     EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find("Usage: orvanta-sets list [--json] PATH...\n"), std::string::npos)
+    EXPECT_NE(result.err.find("Usage: orvanta-sets list [--json] [--find WORDS] PATH...\n"),
+              std::string::npos)
         << result.err;
 }
 
@@ -759,8 +764,10 @@ TEST_F(SetsProgramTest, HelpAndVersion) {
     const Result help = RunSets({"--help"}, "/");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("Usage: orvanta-sets list [--json] PATH...\n", 0), 0u) << help.out;
-    EXPECT_NE(help.out.find("delete-incomplete [--dry-run]"), std::string::npos);
+    EXPECT_EQ(help.out.rfind("Usage: orvanta-sets list [--json] [--find WORDS] PATH...\n", 0), 0u)
+        << help.out;
+    EXPECT_NE(help.out.find("delete-incomplete [--dry-run] [--find WORDS]"), std::string::npos);
+    EXPECT_NE(help.out.find("  --find WORDS "), std::string::npos);
     EXPECT_EQ(RunSets({"list", "--help", "missing"}, "/").out, help.out);
 
     const Result version = RunSets({"--version"}, "/");
@@ -776,6 +783,143 @@ TEST_F(SetsProgramTest, PathsAfterTwoDashesMayBeginWithADash) {
     const Result listed = RunSets({"list", "--", "-cam_1_2.avi"}, folder.Path());
     EXPECT_EQ(listed.status, 0) << listed.err;
     EXPECT_EQ(listed.out, "incomplete\t" + folder.Path() + "/-cam_1\tavi\n");
+}
+
+// Sets with descriptions to find: what --find lists and deletes.
+class SetsFindTest : public SetsProgramTest {
+protected:
+    std::string Site() const { return folder.Path() + "/site"; }
+    std::string GateXml() const { return Site() + "/gate_0302_0200.xml"; }
+    std::string WestXml() const { return Site() + "/west_0302_0100.xml"; }
+
+    // Two complete sets and four incomplete ones: one without a description, one whose
+    // description is not well-formed, one whose description is over the bound.
+    void MakeFindSets() const {
+        for (const char *name :
+             {"north_0301_2215.avi", "north_0301_2215.bmp", "north_0301_2215.jpg",
+              "south_0301_2230.avi", "south_0301_2230.bmp", "south_0301_2230.jpg",
+              "east_0301_2300.avi", "east_0301_2300.jpg", "west_0302_0100.avi",
+              "gate_0302_0200.avi", "yard_0302_0300.jpg"}) {
+            folder.MakeFile("site/" + std::string(name));
+        }
+        std::ofstream(Site() + "/north_0301_2215.xml")
+            << "<Event><Camera id='2'>North gate</Camera><Trigger>plate</Trigger>"
+               "<Plate>TJ-501</Plate></Event>";
+        std::ofstream(Site() + "/south_0301_2230.xml")
+            << "<Event><Camera id='12'>South</Camera><Trigger>motion</Trigger></Event>";
+        std::ofstream(WestXml()) << "<Event>\n<Trigger>plate</Event>";
+        // Only its first megabyte is read, and the plate stands in it.
+        std::ofstream(GateXml()) << "<Event><Trigger>plate</Trigger><Log>"
+                                 << std::string(DescriptionFileBytes, 'x') << "</Log></Event>";
+        std::ofstream(Site() + "/yard_0302_0300.xml")
+            << "<Event><Trigger>Line crossing</Trigger><Note>\xC5\xBDIL</Note></Event>";
+    }
+
+    // Effects: the sets that `list` with paOptions lists, as their prefixes' names, sorted.
+    std::vector<std::string> Listed(const std::vector<std::string> &paOptions,
+                                    std::string *paErrors = nullptr) {
+        std::vector<std::string> arguments{"list"};
+        arguments.insert(arguments.end(), paOptions.begin(), paOptions.end());
+        arguments.push_back(Site());
+        const Result result = RunSets(arguments, "/");
+        EXPECT_EQ(result.status, 0) << result.err;
+        if (paErrors != nullptr) {
+            *paErrors = result.err;
+        }
+        std::vector<std::string> names;
+        for (const std::string &line : Lines(result.out)) {
+            const std::vector<std::string> fields = Fields(line);
+            EXPECT_EQ(fields.size(), 3u) << line;
+            if (fields.size() == 3) {
+                names.push_back(fields[1].substr(Site().size() + 1));
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(SetsFindTest, ListKeepsToTheSetsThatMatch) {
+    MakeFindSets();
+    const struct {
+        std::vector<std::string> Options;
+        std::vector<std::string> Listed;
+    } cases[] = {
+        {{"--find", "trigger:plate"}, {"gate_0302", "north_0301"}},
+        {{"--find", "plate"}, {"gate_0302", "north_0301"}},
+        {{"--find", "camera:2"}, {"north_0301", "south_0301"}},
+        {{"--find", "Camera:2 MOTION"}, {"south_0301"}},
+        {{"--find", "tj-501"}, {"north_0301"}},
+        // A set without a description matches by its name alone, as does one not well-formed.
+        {{"--find", "EAST"}, {"east_0301"}},
+        {{"--find", "west"}, {"west_0302"}},
+        {{"--find", "\xC5\xBEil crossing"}, {"yard_0302"}},
+        {{"--find=0302"}, {"gate_0302", "west_0302", "yard_0302"}},
+        // Words of every --find must all hold.
+        {{"--find", "north", "--find", "motion"}, {}},
+        {{"--find", "nothing"}, {}},
+        {{"--find", " "},
+         {"east_0301", "gate_0302", "north_0301", "south_0301", "west_0302", "yard_0302"}},
+    };
+    for (const auto &item : cases) {
+        SCOPED_TRACE(testing::PrintToString(item.Options));
+        EXPECT_EQ(Listed(item.Options), item.Listed);
+    }
+}
+
+TEST_F(SetsFindTest, DescriptionsReadInPartOrNotAtAllAreNamed) {
+    MakeFindSets();
+    std::string errors;
+    EXPECT_EQ(Listed({"--find", "plate"}, &errors),
+              (std::vector<std::string>{"gate_0302", "north_0301"}));
+    const std::vector<std::string> lines = Lines(errors);
+    EXPECT_EQ(lines.size(), 2u) << errors;
+    const std::string gateBytes = std::to_string(fs::file_size(GateXml()));
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "orvanta-sets: " + GateXml() + ": only the first 1 MB of " + gateBytes +
+                            " bytes read; values cut to 4096 bytes"),
+              lines.end())
+        << errors;
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "orvanta-sets: " + WestXml() +
+                            ": not well-formed at line 2: end tag 'Event' does not match "
+                            "'Trigger'; matched by name alone"),
+              lines.end())
+        << errors;
+    // Without --find no description is read, and nothing is said of them.
+    Listed({}, &errors);
+    EXPECT_EQ(errors, "");
+}
+
+TEST_F(SetsFindTest, JsonListsTheMatchingSetsOnly) {
+    MakeFindSets();
+    const Result none = RunSets({"list", "--json", "--find", "nothing", Site()}, "/");
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, "[]\n");
+    const Result one = RunSets({"list", "--json", "--find", "motion", Site()}, "/");
+    EXPECT_EQ(one.status, 0);
+    const Json listed = JsonReader(one.out).ReadDocument();
+    ASSERT_EQ(listed.items.size(), 1u) << one.out;
+    ASSERT_FALSE(listed.items[0].members.empty());
+    EXPECT_EQ(listed.items[0].members[0].second.string, Utf8ToUtf16(Site() + "/south_0301"));
+}
+
+TEST_F(SetsFindTest, DeleteIncompleteKeepsToTheSetsThatMatch) {
+    MakeFindSets();
+    // Complete sets never go, whatever matches; the incomplete ones that match do.
+    const Result dry = RunSets({"delete-incomplete", "--dry-run", "--find", "plate", Site()}, "/");
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_EQ(dry.out, Site() + "/gate_0302_0200.avi\n" + GateXml() + "\n");
+
+    const std::set<std::string> before = folder.Listing();
+    const Result result = RunSets({"delete-incomplete", "--find", "0301", Site()}, "/");
+    EXPECT_EQ(result.status, 0) << result.err;
+    // Only east_0301 is incomplete among the sets of 0301; it has no description.
+    EXPECT_EQ(result.out, Site() + "/east_0301_2300.avi\n" + Site() + "/east_0301_2300.jpg\n");
+    std::set<std::string> expected = before;
+    expected.erase("file site/east_0301_2300.avi");
+    expected.erase("file site/east_0301_2300.jpg");
+    EXPECT_EQ(folder.Listing(), expected);
 }
 
 // The shared libraries an executable names in its dynamic section (DT_NEEDED).
