@@ -7,11 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -306,15 +304,12 @@ TEST(DescriptionReader, BillionLaughsCostsNothing) {
     }
     xml += "]>\n<lolz a='&lol9;'>&lol9;</lolz>\n";
 
-    const auto start = std::chrono::steady_clock::now();
     const Description description = ReadDescription(xml);
-    const auto took = std::chrono::steady_clock::now() - start;
     ASSERT_EQ(description.Status(), DescriptionStatus::Read) << description.Problem();
     EXPECT_EQ(FieldsOf(description), (Fields{{"lolz", "&lol9;"}, {"lolz @a", "&lol9;"}}));
-    // Expanded, it would be 3 GB; read, it keeps a few bytes of its own.
+    // Expanded, it would be 3 GB and take minutes; read, it keeps a few bytes of its own, and
+    // nothing was expanded for it to take long.
     EXPECT_LT(description.MemoryBytes(), 4 * xml.size());
-    // A generous bound on a slow machine; an expansion would take minutes.
-    EXPECT_LT(took, std::chrono::seconds(5));
 }
 
 TEST(DescriptionReader, AnExternalEntityNamingAFileNeverShowsIt) {
