@@ -34,24 +34,6 @@ bool IsXmlCharacter(char32_t paCode) {
            (paCode >= 0x10000 && paCode <= 0x10FFFF);
 }
 
-void AppendUtf8(std::string &paOut, char32_t paCode) {
-    if (paCode < 0x80) {
-        paOut += static_cast<char>(paCode);
-    } else if (paCode < 0x800) {
-        paOut += static_cast<char>(0xC0 | (paCode >> 6));
-        paOut += static_cast<char>(0x80 | (paCode & 0x3F));
-    } else if (paCode < 0x10000) {
-        paOut += static_cast<char>(0xE0 | (paCode >> 12));
-        paOut += static_cast<char>(0x80 | ((paCode >> 6) & 0x3F));
-        paOut += static_cast<char>(0x80 | (paCode & 0x3F));
-    } else {
-        paOut += static_cast<char>(0xF0 | (paCode >> 18));
-        paOut += static_cast<char>(0x80 | ((paCode >> 12) & 0x3F));
-        paOut += static_cast<char>(0x80 | ((paCode >> 6) & 0x3F));
-        paOut += static_cast<char>(0x80 | (paCode & 0x3F));
-    }
-}
-
 // A value as it gathers: runs of whitespace become one space, none at either end, and it stops
 // growing past DescriptionValueBytes.
 class CollapsedValue {
@@ -244,8 +226,12 @@ bool Walk::Content() {
             } else if (LooksAt("<?")) {
                 ok = ProcessingInstruction(false);
             } else if (LooksAt("<!")) {
-                ok = fAt + 2 < fText.size() ? Fail(Stop::Broken, "a declaration inside an element")
-                                            : OutOfInput("markup");
+                // What is left may be the start of a comment or CDATA section that a cut ended.
+                const std::string_view rest = fText.substr(fAt);
+                const bool cutShort = std::string_view("<!--").substr(0, rest.size()) == rest ||
+                                      std::string_view("<![CDATA[").substr(0, rest.size()) == rest;
+                ok = cutShort ? OutOfInput("markup")
+                              : Fail(Stop::Broken, "a declaration inside an element");
             } else {
                 ok = StartTag();
             }

@@ -13,24 +13,6 @@ constexpr char16_t Windows1252High[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-void AppendUtf8(std::string &paOut, char32_t paCode) {
-    if (paCode < 0x80) {
-        paOut += static_cast<char>(paCode);
-    } else if (paCode < 0x800) {
-        paOut += static_cast<char>(0xC0 | (paCode >> 6));
-        paOut += static_cast<char>(0x80 | (paCode & 0x3F));
-    } else if (paCode < 0x10000) {
-        paOut += static_cast<char>(0xE0 | (paCode >> 12));
-        paOut += static_cast<char>(0x80 | ((paCode >> 6) & 0x3F));
-        paOut += static_cast<char>(0x80 | (paCode & 0x3F));
-    } else {
-        paOut += static_cast<char>(0xF0 | (paCode >> 18));
-        paOut += static_cast<char>(0x80 | ((paCode >> 12) & 0x3F));
-        paOut += static_cast<char>(0x80 | ((paCode >> 6) & 0x3F));
-        paOut += static_cast<char>(0x80 | (paCode & 0x3F));
-    }
-}
-
 int LineAt(std::string_view paText, std::size_t paOffset) {
     return 1 + static_cast<int>(std::count(paText.begin(), paText.begin() + paOffset, '\n'));
 }
@@ -238,6 +220,24 @@ std::string DeclaredEncoding(std::string_view paText) {
 }
 
 } // namespace
+
+void AppendUtf8(std::string &paOut, char32_t paCode) {
+    if (paCode < 0x80) {
+        paOut += static_cast<char>(paCode);
+    } else if (paCode < 0x800) {
+        paOut += static_cast<char>(0xC0 | (paCode >> 6));
+        paOut += static_cast<char>(0x80 | (paCode & 0x3F));
+    } else if (paCode < 0x10000) {
+        paOut += static_cast<char>(0xE0 | (paCode >> 12));
+        paOut += static_cast<char>(0x80 | ((paCode >> 6) & 0x3F));
+        paOut += static_cast<char>(0x80 | (paCode & 0x3F));
+    } else {
+        paOut += static_cast<char>(0xF0 | (paCode >> 18));
+        paOut += static_cast<char>(0x80 | ((paCode >> 12) & 0x3F));
+        paOut += static_cast<char>(0x80 | ((paCode >> 6) & 0x3F));
+        paOut += static_cast<char>(0x80 | (paCode & 0x3F));
+    }
+}
 
 DescriptionText DecodeDescriptionText(std::string_view paBytes, bool paCut) {
     if (paBytes.size() >= 2 &&

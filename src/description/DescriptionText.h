@@ -19,6 +19,9 @@ struct DescriptionText {
     std::string_view Text() const { return Converted ? std::string_view(Storage) : Bytes; }
 };
 
+// Effects: appends the UTF-8 bytes of paCode, a Unicode scalar value.
+void AppendUtf8(std::string &paOut, char32_t paCode);
+
 // Requires: paBytes outlives the result. Effects: decodes paBytes; with paCut (the file went on
 // beyond them) a character cut short at their end is dropped instead of refused.
 DescriptionText DecodeDescriptionText(std::string_view paBytes, bool paCut);

@@ -84,7 +84,7 @@ bool FindMatcher::FieldMatches(std::size_t paSet, const Word &paWord) const {
                                                             : fIndex.fFields.size();
     for (std::size_t field = first; field < end; ++field) {
         const FindIndex::FieldForm &form = fIndex.fFields[field];
-        if (!paWord.Names[form.Name]) {
+        if (form.Name >= paWord.Names.size() || !paWord.Names[form.Name]) {
             continue;
         }
         const std::size_t valueStart = form.ValueStart;

@@ -18,7 +18,7 @@ class FindIndex {
 public:
     // Effects: set number Count() is searchable by paName and paDescription's fields.
     void Add(std::string_view paName, const Description &paDescription);
-    // Effects: no set.
+    // Effects: no set; the table of names stays, for the sets added next share most of them.
     void Clear();
     std::size_t Count() const { return fSets.size(); }
     // The bytes the index keeps, its buffers' capacities included.

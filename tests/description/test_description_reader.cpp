@@ -379,6 +379,19 @@ TEST(DescriptionReader, ACutInsideACharacterOrTagEndsTheFieldsCleanly) {
     EXPECT_EQ(description.FieldAt(1).Value, std::string(DescriptionValueBytes, 'y'));
     EXPECT_TRUE(description.FileCut());
 
+    // The bound may fall inside any markup; whatever it cuts short ends the fields.
+    for (const std::string tail : {"<c", "<!-", "<![CDA", "<c d='e", "&am", "&#x4", "</a", "<?p"}) {
+        SCOPED_TRACE(tail);
+        std::string cut = "<a><b>x</b>";
+        cut += std::string(DescriptionFileBytes - cut.size() - tail.size(), ' ');
+        cut += tail + "more beyond the bound</a>";
+        const Description ended = ReadDescription(cut);
+        ASSERT_EQ(ended.Status(), DescriptionStatus::Read) << ended.Problem();
+        ASSERT_GE(ended.FieldCount(), 1u);
+        EXPECT_EQ(ended.FieldAt(0).Value, "x");
+        EXPECT_TRUE(ended.FileCut());
+    }
+
     // Within the bound, the same break is not well-formed.
     EXPECT_EQ(ReadDescription("<a><b>x</b><c>yy").Status(), DescriptionStatus::NotWellFormed);
 }
