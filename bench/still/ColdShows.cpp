@@ -5,14 +5,14 @@
 #include "FileNames.h"
 #include "GroupCollection.h"
 #include "Image.h"
+#include "OverviewView.h"
 #include "PictureArea.h"
 #include "RadioGroup.h"
+#include "ReadAhead.h"
 #include "ScriptedDialogs.h"
 #include "StillBytes.h"
 #include "StillLoader.h"
 #include "TForm1.h"
-#include "OverviewView.h"
-#include "ReadAhead.h"
 #include "ThumbnailLoader.h"
 
 #include <QCoreApplication>

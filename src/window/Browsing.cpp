@@ -153,7 +153,7 @@ void TForm1::OpenChosenFiles(ExactPaths paFiles, UndeletedFiles &paUndeleted) {
 }
 
 void TForm1::FirstGroupExecute(QObject *) {
-    ActiveGroup = ListOfGroups->Head();
+    ActiveGroup = fPositions->First();
     fTravel = 1;
     ShowActiveGroup();
 }
@@ -161,7 +161,7 @@ void TForm1::FirstGroupExecute(QObject *) {
 void TForm1::PrevGroupExecute(QObject *) {
     if (fView != nullptr && fView->Walk(-1))
         return;
-    ActiveGroup = GroupCollection::Pred(ActiveGroup);
+    ActiveGroup = fPositions->Before(ActiveGroup);
     fTravel = -1;
     ShowActiveGroup();
 }
@@ -169,13 +169,13 @@ void TForm1::PrevGroupExecute(QObject *) {
 void TForm1::NextGroupExecute(QObject *) {
     if (fView != nullptr && fView->Walk(1))
         return;
-    ActiveGroup = GroupCollection::Succ(ActiveGroup);
+    ActiveGroup = fPositions->After(ActiveGroup);
     fTravel = 1;
     ShowActiveGroup();
 }
 
 void TForm1::LastGroupExecute(QObject *) {
-    ActiveGroup = ListOfGroups->Last();
+    ActiveGroup = fPositions->Last();
     fTravel = -1;
     ShowActiveGroup();
 }
@@ -192,19 +192,15 @@ void TForm1::DelGroupExecute(QObject *, UndeletedFiles &) {
     ShowActiveGroup();
 }
 
-// Chosen while the set is still in the ring: the next one, or the one before the last; a head is
-// followed by the next one, or by none when it was the only set.
+// Chosen while the set is still in the ring, among the sets walked (a find's, or all): the next
+// one, or the one before the last; none when it was the only one.
 tGroup *TForm1::SetAfterLeaving(tGroup *paGroup) {
-    tGroup *next = GroupCollection::Succ(paGroup);
     fTravel = 1;
-    if (paGroup == ListOfGroups->Head()) {
-        if (next == paGroup)
-            next = nullptr;
-    } else if (next == ListOfGroups->Head()) {
-        next = GroupCollection::Pred(paGroup);
-        fTravel = -1;
-    }
-    return next;
+    if (tGroup *next = fPositions->After(paGroup); next != nullptr && next != paGroup)
+        return next;
+    fTravel = -1;
+    tGroup *before = fPositions->Before(paGroup);
+    return before != paGroup ? before : nullptr;
 }
 
 quint64 TForm1::DeleteSets(std::vector<std::unique_ptr<tGroup>> paSets) {
@@ -251,9 +247,9 @@ void TForm1::UpdateLastAndFirstComponent() {
         return;
     }
     EnableComponents(true);
-    FirstGroup->setEnabled(ActiveGroup != ListOfGroups->Head());
+    FirstGroup->setEnabled(ActiveGroup != fPositions->First());
     PrevGroup->setEnabled(FirstGroup->isEnabled());
-    LastGroup->setEnabled(GroupCollection::Succ(ActiveGroup) != ListOfGroups->Head());
+    LastGroup->setEnabled(ActiveGroup != fPositions->Last());
     NextGroup->setEnabled(LastGroup->isEnabled());
     MediaPlayer1->setEnabled((fView == nullptr || fView->PlaysClips()) &&
                              ActiveGroup->HasFile(Kind::Avi));

@@ -1,20 +1,18 @@
 #include "ReadAhead.h"
 
 #include "ChosenStill.h"
-#include "GroupCollection.h"
+#include "RingOrder.h"
 #include "StillLoader.h"
 #include "ViewHost.h"
 
 #include <QTimer>
 
 namespace {
-// The set a step away towards the last set (or the first, for -1), without going round.
-const tGroup *Neighbour(const tGroup *paGroup, int paStep, const tGroup *paHead) {
+// The set walked to a step away towards the last set (or the first, for -1), without going round.
+const tGroup *Neighbour(const tGroup *paGroup, int paStep, RingOrder &paPositions) {
     if (paGroup == nullptr)
         return nullptr;
-    const tGroup *neighbour =
-        paStep > 0 ? GroupCollection::Succ(paGroup) : GroupCollection::Pred(paGroup);
-    return (paStep > 0 ? neighbour == paHead : paGroup == paHead) ? nullptr : neighbour;
+    return paStep > 0 ? paPositions.After(paGroup) : paPositions.Before(paGroup);
 }
 } // namespace
 
@@ -22,17 +20,19 @@ ReadAhead::ReadAhead(ViewHost &paHost, StillLoader &paStills, QObject *paParent)
     : QObject(paParent), fHost(paHost), fStills(paStills) {}
 
 void ReadAhead::Around(const tGroup *paGroup, bool paRushing, bool paWindowShown) {
-    const tGroup *head = fHost.Ring().Head();
+    RingOrder &positions = fHost.Positions();
     const int travel = fHost.Travel();
     // A held key reaches the next sets faster than a decoder reads them: several are read ahead,
     // in the order the walk reaches them, from the moment the walk begins.
     std::vector<const tGroup *> groups;
-    for (const tGroup *group = Neighbour(paGroup, travel, head);
-         group != nullptr && groups.size() < SetsReadAhead; group = Neighbour(group, travel, head))
+    for (const tGroup *group = Neighbour(paGroup, travel, positions);
+         group != nullptr && groups.size() < SetsReadAhead;
+         group = Neighbour(group, travel, positions))
         groups.push_back(group);
     // At rest the set behind comes second, for a step back; a held key passes it for good.
     if (!paRushing)
-        groups.insert(groups.begin() + (groups.empty() ? 0 : 1), Neighbour(paGroup, -travel, head));
+        groups.insert(groups.begin() + (groups.empty() ? 0 : 1),
+                      Neighbour(paGroup, -travel, positions));
     std::vector<StillKey> stills;
     for (const tGroup *group : groups) {
         if (group == nullptr)

@@ -5,10 +5,10 @@
 #include "ClipControl.h"
 #include "FailureText.h"
 #include "FileNames.h"
-#include "GroupCollection.h"
 #include "KeyTable.h"
 #include "OverviewGrid.h"
 #include "PictureArea.h"
+#include "RingOrder.h"
 #include "StatusPanels.h"
 #include "StoryboardLoader.h"
 #include "StoryboardText.h"
@@ -182,11 +182,9 @@ void StoryboardView::ReadAhead() {
         fAhead->start();
         return;
     }
-    const tGroup *head = fHost.Ring().Head();
-    const bool forward = fHost.Travel() > 0;
-    const tGroup *next = forward ? GroupCollection::Succ(shown) : GroupCollection::Pred(shown);
-    const bool pastEnd = forward ? next == head : shown == head;
-    if (!pastEnd && next != shown && next->HasFile(Kind::Avi))
+    RingOrder &positions = fHost.Positions();
+    const tGroup *next = fHost.Travel() > 0 ? positions.After(shown) : positions.Before(shown);
+    if (next != nullptr && next != shown && next->HasFile(Kind::Avi))
         Storyboards->ReadAhead(ToQString(next->AviFile()));
 }
 
