@@ -79,3 +79,21 @@ int RingOrder::PositionOf(const tGroup *paGroup) {
         return -1;
     return fLastPosition = static_cast<int>(found - fOrder.begin());
 }
+
+tGroup *RingOrder::Nearest(tGroup *paGroup) {
+    if (!fFilter)
+        return paGroup;
+    const tGroup *head = fRing.Head();
+    for (tGroup *set = paGroup;; set = GroupCollection::Succ(set)) {
+        if (fFilter(*set))
+            return set;
+        if (GroupCollection::Succ(set) == head)
+            break;
+    }
+    for (tGroup *set = paGroup; set != head;) {
+        set = GroupCollection::Pred(set);
+        if (fFilter(*set))
+            return set;
+    }
+    return nullptr;
+}

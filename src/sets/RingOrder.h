@@ -32,6 +32,9 @@ public:
     // positions, the first (or last).
     tGroup *After(const tGroup *paGroup);
     tGroup *Before(const tGroup *paGroup);
+    // Requires: paGroup in the ring. The first set of the positions at or after paGroup in ring
+    // order, else the last before it; none when there is no position.
+    tGroup *Nearest(tGroup *paGroup);
     // A number that grows whenever the positions may have changed: the ring, or the filter.
     std::uint64_t Revision() const { return fRing.Revision() + fFilterChanges; }
 

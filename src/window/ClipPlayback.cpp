@@ -11,6 +11,7 @@
 #include "Notebook.h"
 #include "PictureArea.h"
 #include "PlatformError.h"
+#include "WindowPart.h"
 #include "WindowView.h"
 
 #include <QAction>
@@ -121,6 +122,8 @@ void TForm1::EnableClipCommands() {
     StopClip->setEnabled(MediaPlayer1->IsOpen());
     for (WindowView *view : fViews)
         view->EnableKeys(!IsLockedOut() && ActiveGroup != nullptr, fView);
+    for (WindowPart *part : fParts)
+        part->EnableKeys(ActiveGroup != nullptr, IsLockedOut());
     for (QAction *action : ClipControls)
         action->setEnabled(mode == TMPModes::mpPlaying || mode == TMPModes::mpPaused);
 }

@@ -12,6 +12,7 @@
 #include "StatusBar.h"
 #include "StatusPanels.h"
 #include "StillLoader.h"
+#include "WindowPart.h"
 #include "WindowText.h"
 #include "WindowView.h"
 
@@ -43,6 +44,8 @@ void TForm1::ShowImage(tGroup *paGroup) {
     Closer->StopLookingCloser();
     fStillPending = false;
     fShownWhole = QSize();
+    for (WindowPart *part : fParts)
+        part->ShownSetChanged(paGroup);
     // With no set left, the views close down to the single view, which says so.
     while (paGroup == nullptr && fView != nullptr)
         CloseView();
@@ -190,9 +193,13 @@ void TForm1::ShowPlace() {
         return;
     }
     // The ring's positions find the place without a walk from the head.
-    setWindowTitle(WindowText::TitleFor(WindowText::SetName(ActiveGroup->Prefix()),
-                                        fPositions->PositionOf(ActiveGroup) + 1,
-                                        fPositions->Count()));
+    const QString name = WindowText::SetName(ActiveGroup->Prefix());
+    const int place = fPositions->PositionOf(ActiveGroup) + 1;
+    if (fPositions->IsFiltered())
+        setWindowTitle(
+            WindowText::TitleFound(name, place, fPositions->Count(), ListOfGroups->GetCount()));
+    else
+        setWindowTitle(WindowText::TitleFor(name, place, fPositions->Count()));
 }
 
 void TForm1::FillStatusBar(tGroup *paGroup) {

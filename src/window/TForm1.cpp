@@ -24,6 +24,7 @@
 #include "StillLoader.h"
 #include "StoryboardView.h"
 #include "WindowFont.h"
+#include "WindowPart.h"
 #include "WindowText.h"
 
 #include <QAbstractButton>
@@ -235,6 +236,8 @@ void TForm1::EnableComponents(bool paMode) {
     EnableUndo();
     for (WindowView *view : fViews)
         view->EnableKeys(paMode, fView);
+    for (WindowPart *part : fParts)
+        part->EnableKeys(ActiveGroup != nullptr, IsLockedOut());
 }
 
 // Qt hands the focus of a control that turns disabled to the next one in the tab order, where a

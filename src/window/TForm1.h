@@ -20,8 +20,11 @@
 #include <vector>
 
 class ActionButton;
+class DescriptionPanel;
+class Descriptions;
 class Dialogs;
 struct ExactPaths;
+class FindLine;
 class Image;
 class LiveFolders;
 class LookCloser;
@@ -40,6 +43,7 @@ class StatusBar;
 class StatusPanels;
 class StillLoader;
 class StoryboardView;
+class WindowPart;
 struct StillKey;
 struct StillResult;
 enum class TMPModes;
@@ -154,12 +158,15 @@ public:
 
     // The views over the picture area and the window's other parts, each in a folder of its own;
     // owned by the window.
-    StatusPanels *Status;       // the status bar's panels, each by its rule
-    ReadAhead *Ahead;           // the single view's stills read ahead of the walk
-    OverviewView *Overview;     // G: a page of sets at a glance
-    StoryboardView *Storyboard; // S: the shown set's clip as sixteen frames
-    LookCloser *Closer;         // Z held: the still at its own size around the pointer
-    LiveFolders *Live;          // named folders followed while their sets are open
+    StatusPanels *Status;              // the status bar's panels, each by its rule
+    ReadAhead *Ahead;                  // the single view's stills read ahead of the walk
+    OverviewView *Overview;            // G: a page of sets at a glance
+    StoryboardView *Storyboard;        // S: the shown set's clip as sixteen frames
+    LookCloser *Closer;                // Z held: the still at its own size around the pointer
+    LiveFolders *Live;                 // named folders followed while their sets are open
+    Descriptions *Described;           // the sets' descriptions, read and indexed
+    DescriptionPanel *DescriptionPane; // I: the shown set's description beside the picture
+    FindLine *Finder;                  // /: the walk narrowed to the sets found
 
     // Fit (Fit.cpp): F and the picture area's menu switch between stills and clips at their own
     // size and scaled down whole into the area; owned by the window. Checked means fit.
@@ -271,6 +278,9 @@ private:
     void FollowDisk(const ShownSetNote &paBefore) override;
     void PlayShownClip(qint64 paFromMs) override;
     bool IsClipOpen() const override;
+    void PositionsChanged() override;
+    void FocusPicture() override;
+    QString CaptionOf(const tGroup &paSet) override;
     void OpenView(WindowView &paView) override;
     void CloseView() override;
     void Run(const std::function<void()> &paCommand) override;
@@ -285,6 +295,7 @@ private:
     // The views over the picture area, and every view and part told of the files that leave the
     // ring; not owned.
     std::vector<WindowView *> fViews;
+    std::vector<WindowPart *> fParts; // the parts beside the views with keys of their own
     std::vector<RingListener *> fListeners;
     // The picture area's menu's widgets, the single view's and each view's; not owned.
     std::vector<QWidget *> fMenuAreas;

@@ -3,17 +3,22 @@
 #include "TForm1.h"
 
 #include "ChosenStill.h"
+#include "DescriptionPanel.h"
+#include "Descriptions.h"
 #include "Dialogs.h"
+#include "FindLine.h"
 #include "Image.h"
 #include "KeyTable.h"
 #include "LiveFolders.h"
 #include "LookCloser.h"
 #include "MediaPlayer.h"
+#include "Notebook.h"
 #include "OverviewGrid.h"
 #include "OverviewView.h"
 #include "PendingDeletes.h"
 #include "RadioGroup.h"
 #include "ReadAhead.h"
+#include "StatusBar.h"
 #include "StatusPanels.h"
 #include "StillLoader.h"
 #include "StoryboardView.h"
@@ -39,8 +44,12 @@ void TForm1::CreateViews() {
     Storyboard = new StoryboardView(*this, area, this);
     Closer = new LookCloser(*this, *Image1, *MediaPlayer1, *this);
     Live = new LiveFolders(*this, *Pending, this);
+    Described = new Descriptions(*this, this);
+    DescriptionPane = new DescriptionPanel(*this, *Described, *Notebook1, this);
+    Finder = new FindLine(*this, *Described, *StatusBar1, this);
     fViews = {Overview, Storyboard};
-    fListeners = {Ahead, Overview, Storyboard};
+    fParts = {DescriptionPane, Finder};
+    fListeners = {Ahead, Overview, Storyboard, Described};
     for (QWidget *grid :
          {static_cast<QWidget *>(Overview->Grid1), static_cast<QWidget *>(Storyboard->Grid2)}) {
         grid->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -147,6 +156,24 @@ void TForm1::FollowDisk(const ShownSetNote &paBefore) {
 
 bool TForm1::IsClipOpen() const {
     return MediaPlayer1->IsOpen();
+}
+
+void TForm1::PositionsChanged() {
+    if (ActiveGroup != nullptr && fPositions->PositionOf(ActiveGroup) < 0)
+        return ShowSet(fPositions->Nearest(ActiveGroup));
+    // The overview's pages hold other sets now.
+    if (fView != nullptr && ActiveGroup != nullptr)
+        return ShowActiveGroup();
+    UpdateLastAndFirstComponent();
+    ShowPlace();
+}
+
+void TForm1::FocusPicture() {
+    Notebook1->setFocus(Qt::OtherFocusReason);
+}
+
+QString TForm1::CaptionOf(const tGroup &paSet) {
+    return DescriptionPane->CaptionOf(paSet);
 }
 
 void TForm1::OpenView(WindowView &paView) {

@@ -9,6 +9,15 @@ QString WindowText::SetName(const std::u16string &paPrefix) {
     return shown.mid(shown.lastIndexOf(u'/') + 1);
 }
 
+QString WindowText::TitleFound(const QString &paSetName, int paPosition, int paFound, int paCount) {
+    return QStringLiteral("%1 \u2014 %2 of %3 found \u2014 %4 \u2014 %5")
+        .arg(paSetName)
+        .arg(paPosition)
+        .arg(paFound)
+        .arg(paCount)
+        .arg(QLatin1String(Title));
+}
+
 QString WindowText::TitleFor(const QString &paSetName, int paPosition, int paCount) {
     return QStringLiteral("%1 \u2014 %2 of %3 \u2014 %4")
         .arg(paSetName)

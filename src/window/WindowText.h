@@ -35,6 +35,8 @@ constexpr char ClosingNote[] = "Closing once the files being deleted are gone\u2
 QString SetName(const std::u16string &paPrefix);
 // The title while set paPosition (from 1) of paCount is shown: "cam1_1216 — 12 of 311 — Orvanta".
 QString TitleFor(const QString &paSetName, int paPosition, int paCount);
+// The title while a find holds: "cam1_1216 — 3 of 41 found — 311 — Orvanta".
+QString TitleFound(const QString &paSetName, int paPosition, int paFound, int paCount);
 // The status bar's note when the named folders held no recording.
 QString NoRecordingsIn(const std::vector<std::u16string> &paFolders);
 

@@ -107,6 +107,11 @@ public:
     void FollowDisk(const ShownSetNote &) override {}
     void PlayShownClip(qint64 paFromMs) override { Played.push_back(paFromMs); }
     bool IsClipOpen() const override { return false; }
+    void PositionsChanged() override {}
+    void FocusPicture() override {}
+    QString CaptionOf(const tGroup &paSet) override {
+        return QString::fromStdU16String(paSet.Prefix());
+    }
     void OpenView(WindowView &paView) override {
         if (fUp != nullptr)
             fUp->Leave();

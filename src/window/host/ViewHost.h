@@ -84,6 +84,14 @@ public:
     // True while a clip is open.
     virtual bool IsClipOpen() const = 0;
 
+    // Effects: the shown set stays when the positions still hold it, else the nearest of them is
+    // shown; the title, the walking controls and the view that is up follow the positions.
+    virtual void PositionsChanged() = 0;
+    // Effects: the keys go back to the picture area.
+    virtual void FocusPicture() = 0;
+    // The caption of paSet on the overview's cells: its name, and what the description panel adds.
+    virtual QString CaptionOf(const tGroup &paSet) = 0;
+
     // Effects: paView comes up over the one that is up, which comes back when it closes.
     virtual void OpenView(WindowView &paView) = 0;
     // Effects: the view beneath the one that is up comes back; nothing is shown anew.

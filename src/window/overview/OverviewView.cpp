@@ -124,7 +124,7 @@ void OverviewView::Show(tGroup &paSet) {
         GridCell cell;
         cell.RedFrame = !set.IsComplete();
         cell.Ticked = set.IsMarked();
-        cell.Caption = WindowText::SetName(set.Prefix());
+        cell.Caption = fHost.CaptionOf(set);
         const std::u16string file = fHost.ChosenStill(set);
         const std::optional<Thumbnail> kept =
             file.empty() ? std::nullopt : Thumbnails->Kept(fHost.KeyOf(file, false));

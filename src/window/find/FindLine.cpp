@@ -1,0 +1,152 @@
+#include "FindLine.h"
+
+#include "Descriptions.h"
+#include "FindText.h"
+#include "GroupCollection.h"
+#include "KeyTable.h"
+#include "RingOrder.h"
+#include "ViewHost.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+FindLine::FindLine(ViewHost &paHost, Descriptions &paDescriptions, QWidget &paStatusBar,
+                   QObject *paParent)
+    : QObject(paParent), Line(new QLineEdit(paStatusBar.parentWidget())), Count(new QLabel(Line)),
+      FindSets(nullptr), fHost(paHost), fDescriptions(paDescriptions), fStatusBar(paStatusBar) {
+    Line->hide();
+    Line->setPlaceholderText(QString::fromUtf8(FindText::Placeholder));
+    Line->setAccessibleName(QStringLiteral("Find"));
+    Line->setFrame(false);
+    auto *layout = new QHBoxLayout(Line);
+    layout->setContentsMargins(0, 0, 4, 0);
+    layout->addStretch();
+    layout->addWidget(Count);
+    Count->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Line->installEventFilter(this);
+    fStatusBar.installEventFilter(this);
+    FindSets = fHost.AddKey(KeyTable::Command::Find, [this] { Open(); });
+    connect(Line, &QLineEdit::textEdited, this,
+            [this](const QString &paText) { fHost.Run([this, &paText] { Find(paText); }); });
+    connect(Line, &QLineEdit::returnPressed, this, [this] { fHost.FocusPicture(); });
+    connect(&fDescriptions, &Descriptions::Arrived, this, [this] {
+        if (IsFinding())
+            fHost.Run([this] { Follow(); });
+    });
+}
+
+void FindLine::EnableKeys(bool paSetShown, bool paLockedOut) {
+    FindSets->setEnabled(paSetShown && !paLockedOut);
+    Line->setEnabled(!paLockedOut);
+}
+
+void FindLine::Place() {
+    Line->setGeometry(fStatusBar.geometry());
+    Line->raise();
+}
+
+bool FindLine::eventFilter(QObject *paWatched, QEvent *paEvent) {
+    if (paWatched == &fStatusBar &&
+        (paEvent->type() == QEvent::Resize || paEvent->type() == QEvent::Move))
+        Place();
+    if (paWatched == Line && paEvent->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(paEvent)->key() == Qt::Key_Escape) {
+        fHost.Run([this] { End(); });
+        return true;
+    }
+    return false;
+}
+
+void FindLine::Open() {
+    if (!IsFinding() && fHost.ShownSet() != nullptr)
+        fShownBefore = fHost.ShownSet()->Prefix();
+    Place();
+    Line->show();
+    Line->setFocus(Qt::ShortcutFocusReason);
+    Line->selectAll();
+    ShowCount();
+}
+
+void FindLine::IndexRing() {
+    const std::uint64_t revision = fHost.Ring().Revision();
+    if (fRingAsked && revision == fRingIndexed)
+        return;
+    fRingAsked = true;
+    fRingIndexed = revision;
+    fDescriptions.IndexAll();
+}
+
+void FindLine::Find(const QString &paText) {
+    auto query = std::make_unique<FindQuery>(paText.toUtf8().toStdString());
+    if (query->MatchesEverything())
+        return End();
+    IndexRing();
+    auto matcher = std::make_unique<FindMatcher>(fDescriptions.Index(), *query);
+    // Asked first, so that a find that matches nothing leaves the walk as it was.
+    bool found = false;
+    const tGroup *head = fHost.Ring().Head();
+    for (const tGroup *set = head; set != nullptr && !found;
+         set = GroupCollection::Succ(set) == head ? nullptr : GroupCollection::Succ(set))
+        found = fDescriptions.Matches(*set, *query, *matcher);
+    if (!found) {
+        Count->setText(FindText::NoneFound());
+        return;
+    }
+    fQuery = std::move(query);
+    fMatcher = std::move(matcher);
+    fIndexedCount = fDescriptions.Index().Count();
+    fHost.Positions().SetFilter(
+        [this](const tGroup &paSet) { return fDescriptions.Matches(paSet, *fQuery, *fMatcher); });
+    fHost.PositionsChanged();
+    ShowCount();
+}
+
+void FindLine::Follow() {
+    if (fDescriptions.Index().Count() != fIndexedCount) {
+        fMatcher = std::make_unique<FindMatcher>(fDescriptions.Index(), *fQuery);
+        fIndexedCount = fDescriptions.Index().Count();
+    }
+    fHost.Positions().Refilter();
+    fHost.PositionsChanged();
+    ShowCount();
+}
+
+void FindLine::End() {
+    Line->hide();
+    Line->clear();
+    if (IsFinding()) {
+        fQuery.reset();
+        fHost.Positions().SetFilter({});
+        fMatcher.reset();
+        // The set shown when the find began, when it still stands in the ring.
+        if (tGroup *before = fHost.Ring().GetGroup(fShownBefore); before != nullptr)
+            fHost.ShowSet(before);
+        else
+            fHost.PositionsChanged();
+    }
+    fShownBefore.clear();
+    fHost.FocusPicture();
+}
+
+void FindLine::ShownSetChanged(const tGroup *) {
+    if (!IsFinding())
+        return;
+    // Sets that arrived meanwhile are read too, and join once they match.
+    IndexRing();
+    ShowCount();
+}
+
+void FindLine::ShowCount() {
+    QString text;
+    if (IsFinding())
+        text = FindText::Found(fHost.Positions().Count(), fHost.Ring().GetCount());
+    if (const std::size_t left = fDescriptions.Left(); left > 0)
+        text += (text.isEmpty() ? QString() : QStringLiteral(" \u00b7 ")) +
+                FindText::LeftToRead(int(left));
+    Count->setText(text);
+}
