@@ -3,7 +3,7 @@
 #include "Escaping.h"
 
 const std::string_view Usage =
-    "Usage: orvanta-sets list [--json] [--find WORDS] PATH...\n"
+    "Usage: orvanta-sets list [--json] [--fresh] [--find WORDS] PATH...\n"
     "       orvanta-sets delete-incomplete [--dry-run] [--find WORDS] PATH...\n"
     "       orvanta-sets --help | --version\n";
 
@@ -16,9 +16,13 @@ const std::string_view Help =
     "  list               print one line per set: complete or incomplete, the prefix and\n"
     "                     the kinds present, separated by tabs; files that a later\n"
     "                     file of their set's kind replaced are named on stderr\n"
-    "    --json           print one JSON array of the sets instead\n"
+    "    --json           print one JSON array of the sets instead, each with its seen\n"
+    "                     and kept marks from the window's review of its folder\n"
+    "    --fresh          read no review: no set is seen or kept\n"
     "  delete-incomplete  delete the files of every incomplete set, printing each path\n"
-    "                     deleted; files that stay are named on stderr\n"
+    "                     deleted; sets kept in the window, and those of a folder whose\n"
+    "                     review cannot be read, stay; those and files that stay are\n"
+    "                     named on stderr\n"
     "    --dry-run        print what would be deleted and delete nothing\n"
     "  --find WORDS       keep to the sets whose name or description (the set's XML file)\n"
     "                     holds every word, letter case ignored; a word NAME:VALUE takes\n"
@@ -28,6 +32,8 @@ const std::string_view Help =
     "  --help             print this text\n"
     "  --version          print the version\n"
     "\n"
+    "Reviews are read from $XDG_STATE_HOME/orvanta (or ~/.local/state/orvanta), never\n"
+    "written.\n"
     "Exit status: 0 done, 1 a file stayed on disk, 2 a usage or PATH error.\n"
     "See orvanta-sets(1) for the output formats.\n";
 
@@ -71,6 +77,8 @@ bool ParseCommandLine(const std::vector<std::string> &paArguments, CommandLine &
             options = false;
         } else if (argument == "--json" && paCommandLine.Requested == Command::List) {
             paCommandLine.Json = true;
+        } else if (argument == "--fresh" && paCommandLine.Requested == Command::List) {
+            paCommandLine.Fresh = true;
         } else if (argument == "--dry-run" &&
                    paCommandLine.Requested == Command::DeleteIncomplete) {
             paCommandLine.DryRun = true;

@@ -14,6 +14,7 @@ enum class Command { List, DeleteIncomplete, Help, Version };
 struct CommandLine {
     Command Requested = Command::Help;
     bool Json = false;   // list: print JSON
+    bool Fresh = false;  // list: read no review, as if no set were seen or kept
     bool DryRun = false; // delete-incomplete: delete nothing
     std::string Find;    // the words of every --find, joined by spaces; none: every set
     std::vector<std::string> Paths;

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "Escaping.h"
+#include "FolderReviews.h"
 #include "GroupCollection.h"
 #include "Kind.h"
 #include "SetFiling.h"
@@ -25,10 +26,12 @@ int FinishedStatus(Output &paOut, int paStatus) {
 
 } // namespace
 
-int RunList(const PathBatch &paFiles, bool paJson, SetFinder &paFinder, Output &paOut,
-            Output &paErrors) {
+int RunList(const PathBatch &paFiles, bool paJson, const std::string &paStateFolder,
+            SetFinder &paFinder, Output &paOut, Output &paErrors) {
     const SetFiling filing(paFiles);
     SetOutput output(filing);
+    FolderReviews reviews(paStateFolder);
+    std::string name; // working space for one set's name
     std::string &text = paOut.Text();
     if (paJson) {
         text += '[';
@@ -51,7 +54,8 @@ int RunList(const PathBatch &paFiles, bool paJson, SetFinder &paFinder, Output &
         }
         if (paJson) {
             text += first ? "\n" : ",\n";
-            output.AppendJson(text, set);
+            name.assign(output.NameOf(set));
+            output.AppendJson(text, set, reviews.MarksOf(output.FolderOf(set), name));
         } else {
             output.AppendLine(text, set);
         }
@@ -62,7 +66,8 @@ int RunList(const PathBatch &paFiles, bool paJson, SetFinder &paFinder, Output &
         text += first ? "]\n" : "\n]\n";
     }
     const int status = FinishedStatus(paOut, ExitDone);
-    // A note after the listing, which is complete all the same: the status stays.
+    // Notes after the listing, which is complete all the same: the status stays.
+    reviews.TakeNotes(paErrors.Text());
     if (!filing.PassedOverFiles().empty()) {
         output.AppendPassedOver(paErrors.Text());
     }
@@ -70,34 +75,59 @@ int RunList(const PathBatch &paFiles, bool paJson, SetFinder &paFinder, Output &
     return status;
 }
 
-int RunDeleteIncomplete(std::vector<std::u16string> &&paFiles, bool paDryRun, SetFinder &paFinder,
-                        Output &paOut, Output &paErrors) {
+int RunDeleteIncomplete(std::vector<std::u16string> &&paFiles, bool paDryRun,
+                        const std::string &paStateFolder, SetFinder &paFinder, Output &paOut,
+                        Output &paErrors) {
     GroupCollection collection;
     collection.AddFilesToGroups(std::move(paFiles));
 
-    // Noted before the sets go: the collection disposes of them as it deletes.
+    // Of the incomplete sets paFinder matches, those the user keeps stay, and so do those of a
+    // folder whose review cannot tell; the files of the others are noted before the sets go, for
+    // the collection disposes of them as it deletes.
+    FolderReviews reviews(paStateFolder);
+    std::string spareLines;
     std::vector<tGroup *> chosen;
     std::vector<std::u16string> doomed;
+    int status = ExitDone;
+    std::vector<tGroup *> sets;
     if (tGroup *head = collection.Head()) {
         tGroup *group = head;
         do {
-            // An incomplete set without a description can only match by its name.
-            if (!group->IsComplete() &&
-                (!paFinder.Finds() ||
-                 paFinder.Matches(Utf16ToUtf8(group->Prefix()), Utf16ToUtf8(group->XmlFile())))) {
-                chosen.push_back(group);
-                for (const KindInfo &kind : Kinds) {
-                    if (group->HasFile(kind.Value)) {
-                        doomed.push_back(group->File(kind.Value));
-                    }
-                }
-            }
+            sets.push_back(group);
             group = GroupCollection::Succ(group);
         } while (group != head);
     }
+    for (tGroup *group : sets) {
+        if (group->IsComplete()) {
+            continue;
+        }
+        const std::string prefix = Utf16ToUtf8(group->Prefix());
+        // An incomplete set without a description can only match by its name.
+        if (paFinder.Finds() && !paFinder.Matches(prefix, Utf16ToUtf8(group->XmlFile()))) {
+            continue;
+        }
+        const SetPlace place = PlaceOfPrefix(prefix);
+        const bool unknown = reviews.IsUnknown(place.Folder);
+        if (unknown || reviews.MarksOf(place.Folder, place.Name).Kept) {
+            AppendEscapedText(spareLines, prefix);
+            spareLines +=
+                unknown ? " may be kept: its folder's review cannot be read\n" : " is kept\n";
+            if (unknown) {
+                status = ExitFilesRemain;
+            }
+            continue;
+        }
+        chosen.push_back(group);
+        for (const KindInfo &kind : Kinds) {
+            if (group->HasFile(kind.Value)) {
+                doomed.push_back(group->File(kind.Value));
+            }
+        }
+    }
+    reviews.TakeNotes(paErrors.Text());
+    paErrors.Text() += spareLines;
 
     std::unordered_set<std::u16string> staying;
-    int status = ExitDone;
     std::vector<UndeletedFile> undeleted;
     if (!paDryRun) {
         for (tGroup *group : chosen) {

@@ -35,12 +35,23 @@ void SetOutput::AppendLine(std::string &paOut, const SetFiling::Set &paSet) cons
     paOut += '\n';
 }
 
-void SetOutput::AppendJson(std::string &paOut, const SetFiling::Set &paSet) {
+const std::string &SetOutput::FolderOf(const SetFiling::Set &paSet) const {
+    return fFiling.Batch().FolderPath(fFiling.Batch().Files()[paSet.First].Folder);
+}
+
+std::string_view SetOutput::NameOf(const SetFiling::Set &paSet) const {
+    const PathBatch &batch = fFiling.Batch();
+    return batch.Name(batch.Files()[paSet.First]).substr(0, paSet.PrefixLength);
+}
+
+void SetOutput::AppendJson(std::string &paOut, const SetFiling::Set &paSet, SetMarks paMarks) {
     paOut += "{\"prefix\": ";
     fPath.clear();
     fFiling.AppendPrefix(fPath, paSet);
     AppendJsonString(paOut, fPath);
     paOut += paSet.IsComplete() ? ", \"complete\": true" : ", \"complete\": false";
+    paOut += paMarks.Seen ? ", \"seen\": true" : ", \"seen\": false";
+    paOut += paMarks.Kept ? ", \"kept\": true" : ", \"kept\": false";
     for (const KindInfo &kind : Kinds) {
         paOut += ", \"";
         paOut += kind.Name;

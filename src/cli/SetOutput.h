@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReviewState.h"
 #include "SetFiling.h"
 
 #include <string>
@@ -17,9 +18,14 @@ public:
     // joined by commas; then a newline.
     void AppendLine(std::string &paOut, const SetFiling::Set &paSet) const;
 
-    // Effects: appends paSet as one JSON object: "prefix", "complete", then one member per kind,
-    // named by the kind, holding the full path or null.
-    void AppendJson(std::string &paOut, const SetFiling::Set &paSet);
+    // Effects: appends paSet as one JSON object: "prefix", "complete", "seen" and "kept" (from
+    // paMarks), then one member per kind, named by the kind, holding the full path or null.
+    void AppendJson(std::string &paOut, const SetFiling::Set &paSet, SetMarks paMarks);
+
+    // Effects: the set's folder (closing '/' included) and its name within it, as a review
+    // names them.
+    const std::string &FolderOf(const SetFiling::Set &paSet) const;
+    std::string_view NameOf(const SetFiling::Set &paSet) const;
 
     // Requires: files passed over. Effects: appends the report of them: a line with their number,
     // then the first PassedOverNamed of them, one line each: the path, a tab, "replaced by", a tab

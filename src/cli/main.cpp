@@ -5,6 +5,7 @@
 #include "Output.h"
 #include "PathArguments.h"
 #include "SetFinder.h"
+#include "StateFolder.h"
 
 #include <cstdio>
 #include <string>
@@ -49,7 +50,9 @@ int main(int argc, char **argv) {
     }
     SetFinder finder(commandLine.Find, errors);
     if (commandLine.Requested == Command::List) {
-        return RunList(files, commandLine.Json, finder, out, errors);
+        return RunList(files, commandLine.Json, commandLine.Fresh ? std::string() : StateFolder(),
+                       finder, out, errors);
     }
-    return RunDeleteIncomplete(files.Utf16Paths(), commandLine.DryRun, finder, out, errors);
+    return RunDeleteIncomplete(files.Utf16Paths(), commandLine.DryRun, StateFolder(), finder, out,
+                               errors);
 }

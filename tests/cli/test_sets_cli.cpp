@@ -5,6 +5,9 @@
 #include "FolderListing.h"
 #include "GroupCollection.h"
 #include "Kind.h"
+#include "ReviewState.h"
+#include "ReviewStateText.h"
+#include "StateFolder.h"
 #include "TemporaryFolder.h"
 #include "Utf16ToUtf8.h"
 #include "Utf8ToUtf16.h"
@@ -348,8 +351,10 @@ void ExpectTextListing(const std::string &paOutput, const GroupCollection &paCol
     }
 }
 
-// The JSON listing, parsed back, checked against the sets in order, unit for unit.
-void ExpectJsonListing(const std::string &paOutput, const GroupCollection &paCollection) {
+// The JSON listing, parsed back, checked against the sets in order, unit for unit, and their
+// marks against paReview's for the sets of its folder (none for the others).
+void ExpectJsonListing(const std::string &paOutput, const GroupCollection &paCollection,
+                       const ReviewState &paReview = ReviewState()) {
     EXPECT_TRUE(IsValidUtf8(paOutput));
     const Json document = JsonReader(paOutput).ReadDocument();
     ASSERT_EQ(document.type, Json::Type::Array);
@@ -359,15 +364,24 @@ void ExpectJsonListing(const std::string &paOutput, const GroupCollection &paCol
         SCOPED_TRACE("set " + std::to_string(index) + ": " + Utf16ToUtf8(sets[index]->Prefix()));
         const Json &object = document.items[index];
         ASSERT_EQ(object.type, Json::Type::Object);
-        ASSERT_EQ(object.members.size(), 2 + Kinds.size());
+        ASSERT_EQ(object.members.size(), 4 + Kinds.size());
         EXPECT_EQ(object.members[0].first, u"prefix");
         EXPECT_EQ(object.members[0].second.type, Json::Type::String);
         EXPECT_EQ(object.members[0].second.string, sets[index]->Prefix());
         EXPECT_EQ(object.members[1].first, u"complete");
         EXPECT_EQ(object.members[1].second.type, Json::Type::Boolean);
         EXPECT_EQ(object.members[1].second.boolean, sets[index]->IsComplete());
+        const SetPlace place = PlaceOfPrefix(Utf16ToUtf8(sets[index]->Prefix()));
+        const SetMarks marks =
+            place.Folder == paReview.Folder() ? paReview.MarksOf(place.Name) : SetMarks{};
+        EXPECT_EQ(object.members[2].first, u"seen");
+        EXPECT_EQ(object.members[2].second.type, Json::Type::Boolean);
+        EXPECT_EQ(object.members[2].second.boolean, marks.Seen);
+        EXPECT_EQ(object.members[3].first, u"kept");
+        EXPECT_EQ(object.members[3].second.type, Json::Type::Boolean);
+        EXPECT_EQ(object.members[3].second.boolean, marks.Kept);
         for (std::size_t kind = 0; kind < Kinds.size(); ++kind) {
-            const auto &[name, value] = object.members[2 + kind];
+            const auto &[name, value] = object.members[4 + kind];
             EXPECT_EQ(Utf16ToUtf8(name), Kinds[kind].Name);
             const std::u16string path = sets[index]->File(Kinds[kind].Value);
             if (path.empty()) {
@@ -405,6 +419,11 @@ std::vector<std::string> Unescaped(const std::vector<std::string> &paLines) {
 
 class SetsProgramTest : public testing::Test {
 protected:
+    // Every run reads the reviews of this test's own state folder, empty unless a test fills it.
+    void SetUp() override { ::setenv("XDG_STATE_HOME", stateHome.Path().c_str(), 1); }
+    void TearDown() override { ::unsetenv("XDG_STATE_HOME"); }
+    std::string StateFolderPath() const { return stateHome.Path() + "/orvanta"; }
+
     // The recordings' folder; its name holds underscores, which must not count.
     std::string Recordings() const { return folder.Path() + "/site_a_2024"; }
 
@@ -439,7 +458,25 @@ protected:
         ASSERT_EQ(error, 0);
     }
 
+    // A review of the recordings' folder as the window saves it: north complete and kept, south
+    // kept, raw seen and kept, tab seen, and a set no longer there.
+    ReviewState SaveRecordingsReview() const {
+        ReviewState review(Recordings());
+        review.SetMarksOf("north_0301", {true, true});
+        review.SetMarksOf("south_0301", {false, true});
+        review.SetMarksOf("raw\xFF\xFE_1", {true, true});
+        review.SetMarksOf("tab\tname_1", {true, false});
+        review.SetMarksOf("gone_0302", {true, true});
+        review.SetShown("south_0301");
+        EXPECT_EQ(SaveReview(StateFolderPath(), review), 0);
+        return review;
+    }
+    std::string ReviewPath() const {
+        return StateFolderPath() + "/" + ReviewFileName(Recordings());
+    }
+
     TemporaryFolder folder;
+    TemporaryFolder stateHome;
 };
 
 TEST_F(SetsProgramTest, ListsAFolderAsTheCollectionFilesIt) {
@@ -481,8 +518,10 @@ TEST_F(SetsProgramTest, ListsAFolderAsTheCollectionFilesIt) {
         EXPECT_EQ(text.out.find(at + noKind), std::string::npos) << noKind;
     }
     for (const std::string &fragment :
-         {"{\"prefix\": \"" + at + "raw\\udcff\\udcfe_1\", \"complete\": false, \"avi\": \"" + at +
-              "raw\\udcff\\udcfe_1_2.avi\", \"xml\": null, \"bmp\": null, \"jpg\": \"" + at +
+         {"{\"prefix\": \"" + at +
+              "raw\\udcff\\udcfe_1\", \"complete\": false, \"seen\": false, \"kept\": false, "
+              "\"avi\": \"" +
+              at + "raw\\udcff\\udcfe_1_2.avi\", \"xml\": null, \"bmp\": null, \"jpg\": \"" + at +
               "raw\\udcff\\udcfe_1_2.jpg\"}",
           "\"prefix\": \"" + at + "q\\\"uote 'x'_1\"", "\"prefix\": \"" + at + "bell\\u0007_1\"",
           "\"prefix\": \"" + at + "new\\nline_1\""}) {
@@ -731,6 +770,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"OptionOfTheOtherCommand",
                   {"delete-incomplete", "--json", "@"},
                   "orvanta-sets: unknown option '--json' for delete-incomplete"},
+        UsageCase{"FreshIsForListingOnly",
+                  {"delete-incomplete", "--fresh", "@"},
+                  "orvanta-sets: unknown option '--fresh' for delete-incomplete"},
         UsageCase{"ShortOption", {"list", "-x", "@"}, "orvanta-sets: unknown option '-x' for list"},
         UsageCase{"MissingPathBeforeDeleting",
                   {"delete-incomplete", "@", "missing"},
@@ -755,8 +797,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SetsProgramTest, EveryUsageErrorShowsTheSynopsis) {
     const Result result = RunSets({"list", "--nope", "x"}, "/");
     EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find("Usage: orvanta-sets list [--json] [--find WORDS] PATH...\n"),
-              std::string::npos)
+    EXPECT_NE(
+        result.err.find("Usage: orvanta-sets list [--json] [--fresh] [--find WORDS] PATH...\n"),
+        std::string::npos)
         << result.err;
 }
 
@@ -764,10 +807,13 @@ TEST_F(SetsProgramTest, HelpAndVersion) {
     const Result help = RunSets({"--help"}, "/");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("Usage: orvanta-sets list [--json] [--find WORDS] PATH...\n", 0), 0u)
+    EXPECT_EQ(
+        help.out.rfind("Usage: orvanta-sets list [--json] [--fresh] [--find WORDS] PATH...\n", 0),
+        0u)
         << help.out;
     EXPECT_NE(help.out.find("delete-incomplete [--dry-run] [--find WORDS]"), std::string::npos);
     EXPECT_NE(help.out.find("  --find WORDS "), std::string::npos);
+    EXPECT_NE(help.out.find("    --fresh "), std::string::npos);
     EXPECT_EQ(RunSets({"list", "--help", "missing"}, "/").out, help.out);
 
     const Result version = RunSets({"--version"}, "/");
@@ -920,6 +966,199 @@ TEST_F(SetsFindTest, DeleteIncompleteKeepsToTheSetsThatMatch) {
     expected.erase("file site/east_0301_2300.avi");
     expected.erase("file site/east_0301_2300.jpg");
     EXPECT_EQ(folder.Listing(), expected);
+}
+
+// --find with the window's review: the listing gives the matching sets' marks, and deleting
+// takes only the matching incomplete sets that are not kept, naming only matching sets as kept.
+TEST_F(SetsFindTest, FindingKeepsToTheReviewsMarks) {
+    MakeFindSets();
+    ReviewState review(Site());
+    review.SetMarksOf("north_0301", {true, true});
+    review.SetMarksOf("gate_0302", {false, true});
+    review.SetMarksOf("yard_0302", {true, false});
+    review.SetMarksOf("east_0301", {false, true}); // kept, and matches none of the words below
+    ASSERT_EQ(SaveReview(StateFolderPath(), review), 0);
+
+    const Result json = RunSets({"list", "--json", "--find", "plate", Site()}, "/");
+    EXPECT_EQ(json.status, 0) << json.err;
+    const Json listed = JsonReader(json.out).ReadDocument();
+    const struct {
+        const char *Name;
+        bool Seen;
+        bool Kept;
+    } marked[] = {{"gate_0302", false, true}, {"north_0301", true, true}};
+    ASSERT_EQ(listed.items.size(), std::size(marked)) << json.out;
+    for (std::size_t index = 0; index < std::size(marked); ++index) {
+        SCOPED_TRACE(marked[index].Name);
+        const Json &object = listed.items[index];
+        ASSERT_GE(object.members.size(), 4u);
+        EXPECT_EQ(object.members[0].second.string, Utf8ToUtf16(Site() + "/" + marked[index].Name));
+        EXPECT_EQ(object.members[2].first, u"seen");
+        EXPECT_EQ(object.members[2].second.boolean, marked[index].Seen);
+        EXPECT_EQ(object.members[3].first, u"kept");
+        EXPECT_EQ(object.members[3].second.boolean, marked[index].Kept);
+    }
+
+    // Of the incomplete sets of 0302, gate is kept; west and yard go; east, kept, is not named.
+    std::set<std::string> expected = folder.Listing();
+    for (const char *name :
+         {"west_0302_0100.avi", "west_0302_0100.xml", "yard_0302_0300.jpg", "yard_0302_0300.xml"}) {
+        ASSERT_EQ(expected.erase("file site/" + std::string(name)), 1u) << name;
+    }
+    const Result deleting = RunSets({"delete-incomplete", "--find", "0302", Site()}, "/");
+    EXPECT_EQ(deleting.status, 0) << deleting.err;
+    // In set order, and within a set in kind order: avi, xml, bmp, jpg.
+    EXPECT_EQ(deleting.out, Site() + "/west_0302_0100.avi\n" + WestXml() + "\n" + Site() +
+                                "/yard_0302_0300.xml\n" + Site() + "/yard_0302_0300.jpg\n");
+    EXPECT_NE(deleting.err.find(Site() + "/gate_0302 is kept\n"), std::string::npos)
+        << deleting.err;
+    EXPECT_EQ(deleting.err.find("east_0301"), std::string::npos) << deleting.err;
+    EXPECT_EQ(folder.Listing(), expected);
+
+    // A review that cannot be read leaves the matching incomplete sets, and names only those.
+    const std::string reviewPath = StateFolderPath() + "/" + ReviewFileName(Site());
+    const std::string text = ReadWholeFile(reviewPath);
+    { std::ofstream(reviewPath, std::ios::binary | std::ios::trunc) << text.substr(0, 20); }
+    const Result unknown = RunSets({"delete-incomplete", "--find", "plate", Site()}, "/");
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_NE(
+        unknown.err.find(Site() + "/gate_0302 may be kept: its folder's review cannot be read\n"),
+        std::string::npos)
+        << unknown.err;
+    EXPECT_EQ(unknown.err.find("east_0301"), std::string::npos) << unknown.err;
+    EXPECT_EQ(folder.Listing(), expected);
+}
+
+// The listing shows the window's marks, reads the review without changing it, and --fresh
+// reads none; the text listing has no marks.
+TEST_F(SetsProgramTest, ListingShowsTheMarksOfTheWindowsReview) {
+    MakeRecordings();
+    GroupCollection collection;
+    FileRecordingsInto(collection);
+    const ReviewState review = SaveRecordingsReview();
+    const std::string saved = ReadWholeFile(ReviewPath());
+    const std::set<std::string> stateBefore = stateHome.Listing();
+
+    const Result json = RunSets({"list", "--json", Recordings()}, "/");
+    EXPECT_EQ(json.status, 0) << json.err;
+    ExpectJsonListing(json.out, collection, review);
+    EXPECT_NE(json.out.find("{\"prefix\": \"" + Recordings() +
+                            "/north_0301\", \"complete\": true, \"seen\": true, \"kept\": true, "),
+              std::string::npos)
+        << json.out;
+
+    const Result fresh = RunSets({"list", "--fresh", "--json", Recordings()}, "/");
+    EXPECT_EQ(fresh.status, 0) << fresh.err;
+    ExpectJsonListing(fresh.out, collection);
+    EXPECT_EQ(fresh.err, json.err);
+
+    const Result text = RunSets({"list", Recordings()}, "/");
+    ExpectTextListing(text.out, collection);
+    EXPECT_EQ(ReadWholeFile(ReviewPath()), saved);
+    EXPECT_EQ(stateHome.Listing(), stateBefore);
+}
+
+// A review that cannot be read is noted and left as it is: the listing shows no marks, and
+// delete-incomplete leaves every incomplete set of that folder, for it cannot tell which are kept.
+TEST_F(SetsProgramTest, AReviewThatCannotBeReadIsNotedAndLeft) {
+    MakeRecordings();
+    GroupCollection collection;
+    FileRecordingsInto(collection);
+    const std::string other = folder.MakeFile("other/cam_1_2.avi");
+    SaveRecordingsReview();
+    const std::string text = ReadWholeFile(ReviewPath());
+    for (const std::string &damaged : {text.substr(0, text.size() - 4),
+                                       "orvanta-review 2\n" + text.substr(text.find('\n') + 1)}) {
+        SCOPED_TRACE(damaged.substr(0, 16));
+        { std::ofstream(ReviewPath(), std::ios::binary | std::ios::trunc) << damaged; }
+        const std::set<std::string> stateBefore = stateHome.Listing();
+        const std::set<std::string> filesBefore = folder.Listing();
+
+        const Result json = RunSets({"list", "--json", Recordings()}, "/");
+        EXPECT_EQ(json.status, 0);
+        ExpectJsonListing(json.out, collection);
+        const std::string note = "orvanta-sets: " + ReviewPath() + ": ";
+        EXPECT_EQ(json.err.rfind(note, 0), 0u) << json.err;
+        EXPECT_NE(json.err.find("; ignored\n"), std::string::npos) << json.err;
+
+        const Result deleting = RunSets({"delete-incomplete", Recordings(), other}, "/");
+        EXPECT_EQ(deleting.status, 1);
+        EXPECT_EQ(deleting.out, other + "\n");
+        EXPECT_EQ(deleting.err.rfind(note, 0), 0u) << deleting.err;
+        EXPECT_NE(
+            deleting.err.find(Recordings() +
+                              "/south_0301 may be kept: its folder's review cannot be read\n"),
+            std::string::npos)
+            << deleting.err;
+        std::set<std::string> filesAfter = filesBefore;
+        filesAfter.erase("file other/cam_1_2.avi");
+        EXPECT_EQ(folder.Listing(), filesAfter);
+        EXPECT_EQ(stateHome.Listing(), stateBefore);
+        EXPECT_EQ(ReadWholeFile(ReviewPath()), damaged);
+        folder.MakeFile("other/cam_1_2.avi");
+    }
+}
+
+TEST_F(SetsProgramTest, DeletingNeverTakesAKeptSet) {
+    MakeRecordings();
+    GroupCollection collection;
+    FileRecordingsInto(collection);
+    SaveRecordingsReview();
+    // Kept: raw and south, both incomplete, named in set order (north is complete, and complete
+    // sets stay anyway).
+    std::vector<std::string> doomed;
+    for (const std::string &path : FilesOfIncompleteSets(collection)) {
+        const std::string name = path.substr(Recordings().size() + 1);
+        if (name.rfind("south_0301", 0) != 0 && name.rfind("raw\xFF\xFE_1", 0) != 0) {
+            doomed.push_back(path);
+        }
+    }
+    const std::string keptLines =
+        Recordings() + "/raw\\xff\\xfe_1 is kept\n" + Recordings() + "/south_0301 is kept\n";
+
+    const Result dry = RunSets({"delete-incomplete", "--dry-run", Recordings()}, "/");
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_EQ(Unescaped(Lines(dry.out)), doomed);
+    EXPECT_NE(dry.err.find(keptLines), std::string::npos) << dry.err;
+
+    std::set<std::string> expected = folder.Listing();
+    for (const std::string &path : doomed) {
+        ASSERT_EQ(expected.erase("file " + path.substr(folder.Path().size() + 1)), 1u) << path;
+    }
+    const Result result = RunSets({"delete-incomplete", Recordings()}, "/");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Unescaped(Lines(result.out)), doomed);
+    EXPECT_EQ(result.err, keptLines);
+    EXPECT_EQ(folder.Listing(), expected);
+    for (const char *kept : {"south_0301_2230.avi", "south_0301_2230.xml", "south_0301_2230_b.jpg",
+                             "raw\xFF\xFE_1_2.avi", "raw\xFF\xFE_1_2.jpg"}) {
+        EXPECT_TRUE(fs::exists(Recordings() + "/" + kept)) << kept;
+    }
+}
+
+// XDG_STATE_HOME counts only when it is an absolute path; otherwise the review is read from
+// HOME's.
+TEST_F(SetsProgramTest, ARelativeStateHomeIsIgnored) {
+    MakeRecordings();
+    GroupCollection collection;
+    FileRecordingsInto(collection);
+    const ReviewState review = SaveRecordingsReview();
+    const char *home = std::getenv("HOME");
+    const std::string savedHome = home != nullptr ? home : "";
+    fs::create_directories(folder.Path() + "/home/.local/state");
+    fs::rename(StateFolderPath(), folder.Path() + "/home/.local/state/orvanta");
+    ::setenv("HOME", (folder.Path() + "/home").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", "relative/state", 1);
+    const Result json = RunSets({"list", "--json", Recordings()}, stateHome.Path());
+    if (home != nullptr) {
+        ::setenv("HOME", savedHome.c_str(), 1);
+    } else {
+        ::unsetenv("HOME");
+    }
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.err.find("review"), std::string::npos) << json.err;
+    ExpectJsonListing(json.out, collection, review);
 }
 
 // The shared libraries an executable names in its dynamic section (DT_NEEDED).
