@@ -183,7 +183,6 @@ ReviewLoad LoadReview(const std::string &paStateFolder, const std::string &paFol
         if (file.Get() < 0 && errno == ENOENT) {
             return load;
         }
-        load.Found = true;
         if (file.Get() < 0 && errno == ELOOP) {
             reason = "a symbolic link, not a file";
         } else if (file.Get() < 0) {

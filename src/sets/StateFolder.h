@@ -25,10 +25,9 @@ std::string ReviewFileName(const std::string &paFolder);
 enum class UnreadableReview { SetAside, Leave };
 
 struct ReviewLoad {
-    ReviewState State;  // the review read, or an empty one of the folder
-    bool Read = false;  // a review of the folder was read
-    bool Found = false; // a file stands in the review's place, whether it could be read or not
-    std::string Note;   // empty, or why the file there was not taken, and what became of it
+    ReviewState State; // the review read, or an empty one of the folder
+    bool Read = false; // a review of the folder was read
+    std::string Note;  // empty, or why the file there was not taken, and what became of it
 };
 
 // Requires: paFolder a full path. Effects: reads paFolder's review from paStateFolder. No file,

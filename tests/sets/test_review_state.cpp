@@ -241,7 +241,6 @@ TEST_F(ReviewFileTest, NoFileOrNoStateFolderIsAnEmptyReviewWithoutANote) {
         const ReviewLoad load =
             LoadReview(stateFolder, "/srv/recordings", UnreadableReview::SetAside);
         EXPECT_FALSE(load.Read);
-        EXPECT_FALSE(load.Found);
         EXPECT_EQ(load.Note, "");
         EXPECT_TRUE(load.State == ReviewState("/srv/recordings/"));
     }
@@ -277,7 +276,6 @@ TEST_F(ReviewFileTest, AFileThatCannotBeTakenIsSetAsideWithANote) {
         // orvanta-sets only reads: the file stays.
         const ReviewLoad left = Load(UnreadableReview::Leave);
         EXPECT_FALSE(left.Read);
-        EXPECT_TRUE(left.Found);
         EXPECT_NE(left.Note.find(ReviewPath()), std::string::npos) << left.Note;
         EXPECT_NE(left.Note.find("ignored"), std::string::npos) << left.Note;
         EXPECT_EQ(Entries(), std::set<std::string>{ReviewFileName(recordings)});
