@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +20,9 @@ constexpr mode_t folderMode = 0700;
 constexpr mode_t fileMode = 0600;
 // How many set-aside files of one review and reason may gather before the next stays in place.
 constexpr int maxSetAside = 100;
+// What a save's new file is named: the review's name, this, the writer's process and thread.
+constexpr std::string_view newFileInfix = ".new-";
+constexpr std::string_view reviewSuffix = ".review";
 
 // A descriptor closed when it goes.
 class Descriptor {
@@ -126,7 +132,41 @@ std::string SetAside(int paFolder, const std::string &paName, const char *paReas
     return {};
 }
 
+// Effects: removes the new files in paFolder that writers no longer running left, killed or
+// crashed before their rename; those of running processes stay.
+void RemoveAbandonedNewFiles(int paFolder) {
+    const int listing = ::dup(paFolder);
+    DIR *const entries = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (entries == nullptr) {
+        if (listing >= 0) {
+            ::close(listing);
+        }
+        return;
+    }
+    const std::string marker = std::string(reviewSuffix) + std::string(newFileInfix);
+    while (const dirent *entry = ::readdir(entries)) {
+        const std::string_view name(entry->d_name);
+        const std::size_t at = name.find(marker);
+        if (at == std::string_view::npos) {
+            continue;
+        }
+        const char *const digits = entry->d_name + at + marker.size();
+        char *end = nullptr;
+        const long process = std::strtol(digits, &end, 10);
+        if (end != digits && *end == '-' && process > 0 &&
+            ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH) {
+            ::unlinkat(paFolder, entry->d_name, 0);
+        }
+    }
+    ::closedir(entries);
+}
+
 } // namespace
+
+std::string NewReviewFileName(const std::string &paName, long paProcess, long paThread) {
+    return paName + std::string(newFileInfix) + std::to_string(paProcess) + "-" +
+           std::to_string(paThread);
+}
 
 std::string StateFolderFor(const char *paStateHome, const char *paHome) {
     if (IsAbsolute(paStateHome)) {
@@ -150,8 +190,8 @@ std::string ReviewFileName(const std::string &paFolder) {
         hash *= 0x100000001b3ULL;
     }
     char name[32];
-    std::snprintf(name, sizeof name, "%016llx.review", static_cast<unsigned long long>(hash));
-    return name;
+    std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
+    return name + std::string(reviewSuffix);
 }
 
 ReviewLoad LoadReview(const std::string &paStateFolder, const std::string &paFolder,
@@ -169,6 +209,9 @@ ReviewLoad LoadReview(const std::string &paStateFolder, const std::string &paFol
             load.Note = paStateFolder + ": " + std::strerror(errno);
         }
         return load;
+    }
+    if (paUnreadable == UnreadableReview::SetAside) {
+        RemoveAbandonedNewFiles(folder.Get());
     }
 
     // What the file holds, or why it is set aside (a reason and the word of its new name).
@@ -243,9 +286,7 @@ int SaveReview(const std::string &paStateFolder, const ReviewState &paState) {
         return errno;
     }
     const std::string name = ReviewFileName(paState.Folder());
-    // A name of this process and thread, so that writers never share a new file.
-    const std::string fresh =
-        name + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(::gettid());
+    const std::string fresh = NewReviewFileName(name, ::getpid(), ::gettid());
     Descriptor file(::openat(folder.Get(), fresh.c_str(),
                              O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, fileMode));
     if (file.Get() < 0) {

@@ -20,6 +20,10 @@ std::string StateFolder();
 // it): 16 hexadecimal digits of its hash and ".review".
 std::string ReviewFileName(const std::string &paFolder);
 
+// Effects: the name of the new file that a save of the review file paName writes in process
+// paProcess on thread paThread: a name of its own, so that writers never share one.
+std::string NewReviewFileName(const std::string &paName, long paProcess, long paThread);
+
 // What is done with a review file that cannot be taken: the window sets it aside so that the next
 // save starts afresh and the file stays for a look; orvanta-sets, which only reads, leaves it.
 enum class UnreadableReview { SetAside, Leave };
@@ -35,7 +39,8 @@ struct ReviewLoad {
 // than MaxReviewStateBytes, of another version or not a regular file (a symbolic link is never
 // followed) gives an empty review and a note, and with SetAside is renamed to "NAME.damaged-N"
 // or "NAME.old-version-N" beside it; a file that cannot be opened or read gives an empty review
-// and a note and stays. Nothing is created. Throws nothing but bad_alloc.
+// and a note and stays. SetAside also removes the new files of saves whose process has ended
+// (killed mid-write). Nothing is created. Throws nothing but bad_alloc.
 ReviewLoad LoadReview(const std::string &paStateFolder, const std::string &paFolder,
                       UnreadableReview paUnreadable);
 

@@ -347,11 +347,41 @@ TEST_F(ReviewFileTest, ALinkOrAPipeInTheReviewsPlaceIsNotFollowed) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(ReviewPath())));
 }
 
+// New files of writers that have ended go with the window's next load; those of running ones,
+// and anything else in the folder, stay.
+TEST_F(ReviewFileTest, LoadingSweepsOnlyTheNewFilesOfEndedWriters) {
+    ASSERT_EQ(SaveReview(StateFolderPath(), ManySetsReview(recordings, 5)), 0);
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) {
+        ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string name = ReviewFileName(recordings);
+    const std::string other = ReviewFileName("/elsewhere/");
+    const std::vector<std::string> abandoned = {NewReviewFileName(name, ended, ended),
+                                                NewReviewFileName(other, ended, 12)};
+    const std::set<std::string> staying = {name, NewReviewFileName(name, ::getpid(), 99),
+                                           name + ".new-x-1", "notes.txt"};
+    for (const std::string &file : abandoned) {
+        WriteWholeFile(StateFolderPath() + "/" + file, "half a review");
+    }
+    for (const std::string &file : staying) {
+        if (file != name) {
+            WriteWholeFile(StateFolderPath() + "/" + file, "half a review");
+        }
+    }
+    EXPECT_TRUE(Load(UnreadableReview::Leave).Read);
+    EXPECT_EQ(Entries().size(), staying.size() + abandoned.size());
+    EXPECT_TRUE(Load(UnreadableReview::SetAside).Read);
+    EXPECT_EQ(Entries(), staying);
+}
+
 TEST_F(ReviewFileTest, AFailedSaveLeavesTheOldReview) {
     ASSERT_EQ(SaveReview(StateFolderPath(), ManySetsReview(recordings, 5)), 0);
     // A folder in the new file's place: it cannot be opened for writing.
-    const std::string fresh =
-        ReviewPath() + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(::gettid());
+    const std::string fresh = StateFolderPath() + "/" +
+                              NewReviewFileName(ReviewFileName(recordings), ::getpid(), ::gettid());
     fs::create_directory(fresh);
     EXPECT_EQ(SaveReview(StateFolderPath(), ManySetsReview(recordings, 9)), EISDIR);
     EXPECT_TRUE(Load(UnreadableReview::Leave).State == ManySetsReview(recordings, 5));
@@ -384,7 +414,7 @@ TEST_F(ReviewFileTest, AWriterKilledMidWriteLeavesAWholeReview) {
         }
         // Once it has replaced the file, and has made its next new file, at a moment after that.
         const std::string fresh =
-            ReviewPath() + ".new-" + std::to_string(child) + "-" + std::to_string(child);
+            StateFolderPath() + "/" + NewReviewFileName(ReviewFileName(recordings), child, child);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         bool replaced = false;
         bool making = false;
@@ -407,12 +437,12 @@ TEST_F(ReviewFileTest, AWriterKilledMidWriteLeavesAWholeReview) {
         const ReviewLoad load = Load(UnreadableReview::Leave);
         ASSERT_TRUE(load.Read) << "round " << round << ": " << load.Note;
         EXPECT_TRUE(load.State == first || load.State == second) << "round " << round;
-        for (const std::string &name : Entries()) {
-            if (name != ReviewFileName(recordings)) {
-                ++killedMidWrite;
-                fs::remove(StateFolderPath() + "/" + name);
-            }
-        }
+        killedMidWrite += static_cast<int>(
+            Entries().count(NewReviewFileName(ReviewFileName(recordings), child, child)));
+        // The window's load sweeps what the dead writer left, and reads the same review.
+        const ReviewLoad sweeping = Load(UnreadableReview::SetAside);
+        EXPECT_TRUE(sweeping.Read && sweeping.State == load.State) << sweeping.Note;
+        EXPECT_EQ(Entries(), std::set<std::string>{ReviewFileName(recordings)});
     }
     // Some kills must have come between a new file's making and its rename, or this showed
     // nothing.
