@@ -23,6 +23,8 @@ constexpr int maxSetAside = 100;
 // What a save's new file is named: the review's name, this, the writer's process and thread.
 constexpr std::string_view newFileInfix = ".new-";
 constexpr std::string_view reviewSuffix = ".review";
+// The state folder's own folder, in XDG_STATE_HOME or ~/.local/state.
+constexpr std::string_view programFolder = "/orvanta";
 
 // A descriptor closed when it goes.
 class Descriptor {
@@ -170,10 +172,10 @@ std::string NewReviewFileName(const std::string &paName, long paProcess, long pa
 
 std::string StateFolderFor(const char *paStateHome, const char *paHome) {
     if (IsAbsolute(paStateHome)) {
-        return std::string(paStateHome) + "/orvanta";
+        return std::string(paStateHome) + std::string(programFolder);
     }
     if (IsAbsolute(paHome)) {
-        return std::string(paHome) + "/.local/state/orvanta";
+        return std::string(paHome) + "/.local/state" + std::string(programFolder);
     }
     return {};
 }
@@ -265,7 +267,8 @@ ReviewLoad LoadReview(const std::string &paStateFolder, const std::string &paFol
         return load;
     }
     const std::string aside = SetAside(folder.Get(), name, word);
-    load.Note += aside.empty() ? "; cannot be set aside: " + std::string(std::strerror(errno))
+    const int error = errno;
+    load.Note += aside.empty() ? "; cannot be set aside: " + std::string(std::strerror(error))
                                : "; set aside as " + aside;
     return load;
 }
