@@ -86,10 +86,10 @@ int RunDeleteIncomplete(std::vector<std::u16string> &&paFiles, bool paDryRun,
     // the collection disposes of them as it deletes.
     FolderReviews reviews(paStateFolder);
     std::string spareLines;
-    std::vector<tGroup *> chosen;
+    std::vector<tGroup *> chosen; // the sets to delete; the collection owns them
     std::vector<std::u16string> doomed;
     int status = ExitDone;
-    std::vector<tGroup *> sets;
+    std::vector<tGroup *> sets; // every set, in collection order; the collection owns them
     if (tGroup *head = collection.Head()) {
         tGroup *group = head;
         do {
