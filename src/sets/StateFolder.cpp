@@ -1,5 +1,6 @@
 #include "StateFolder.h"
 
+#include "RenameNoReplace.h"
 #include "ReviewStateText.h"
 
 #include <cerrno>
@@ -107,26 +108,16 @@ bool ReadAll(int paFile, std::size_t paLimit, std::string &paText) {
 }
 
 // Effects: renames paName in paFolder to the first free "paName.paReason-N"; returns that name,
-// or empty when none could be taken.
+// or empty with errno set when none could be taken.
 std::string SetAside(int paFolder, const std::string &paName, const char *paReason) {
     for (int number = 1; number <= maxSetAside; ++number) {
         const std::string aside = paName + "." + paReason + "-" + std::to_string(number);
-        if (::renameat2(paFolder, paName.c_str(), paFolder, aside.c_str(), RENAME_NOREPLACE) == 0) {
+        const int error = RenameNoReplace(paFolder, paName, paFolder, aside);
+        if (error == 0) {
             return aside;
         }
-        if (errno == EINVAL) {
-            // A file system without RENAME_NOREPLACE: look first, then rename.
-            struct stat status {};
-            if (::fstatat(paFolder, aside.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
-                continue;
-            }
-            if (errno == ENOENT &&
-                ::renameat(paFolder, paName.c_str(), paFolder, aside.c_str()) == 0) {
-                return aside;
-            }
-            return {};
-        }
-        if (errno != EEXIST) {
+        if (error != EEXIST) {
+            errno = error;
             return {};
         }
     }
