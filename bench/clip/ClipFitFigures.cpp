@@ -5,9 +5,9 @@
 
 #include "EventLoopWait.h"
 
-#include "MediaPlayer.h"
 #include "MediaSurface.h"
 #include "PictureArea.h"
+#include "PlayedClip.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -54,7 +54,7 @@ struct Figures {
     QSize frameSize;
 };
 
-bool Measure(MediaPlayer &paPlayer, bool paFit, Figures &paFigures) {
+bool Measure(PlayedClip &paPlayer, bool paFit, Figures &paFigures) {
     paPlayer.SetFit(paFit);
     MediaSurface *surface = paPlayer.Surface();
     PaintClock paints(surface);
@@ -88,7 +88,7 @@ bool PrintClipFitFigures(const QString &paClip) {
     QWidget display;
     display.resize(PictureArea::Size);
     display.show();
-    MediaPlayer player;
+    PlayedClip player;
     player.SetDisplay(&display);
     player.FileName = paClip;
     Figures natural;

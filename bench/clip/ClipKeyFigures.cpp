@@ -10,10 +10,10 @@
 #include "ClipKeys.h"
 #include "Image.h"
 #include "MediaBackend.h"
-#include "MediaPlayer.h"
 #include "MediaSurface.h"
 #include "Notebook.h"
 #include "PictureArea.h"
+#include "PlayedClip.h"
 #include "ScriptedDialogs.h"
 #include "StallingShare.h"
 #include "TForm1.h"
@@ -101,7 +101,7 @@ bool EscToStill(const QString &paClip) {
 
 bool SeekToFrame(const QString &paClip) {
     ClipStage stage(paClip);
-    MediaSurface *surface = stage.form.MediaPlayer1->Surface();
+    MediaSurface *surface = stage.form.Clip->Surface();
     std::vector<double> runs;
     stage.Press(ClipKeys::Play);
     if (!WaitFor([&] { return stage.PlayingFrom(1000); }))
@@ -131,14 +131,14 @@ bool SeekToFrame(const QString &paClip) {
 bool Fast(const QString &paClip) {
     ClipStage stage(paClip);
     int frames = 0;
-    QObject::connect(stage.form.MediaPlayer1->Surface(), &MediaSurface::FramePainted, &stage.form,
+    QObject::connect(stage.form.Clip->Surface(), &MediaSurface::FramePainted, &stage.form,
                      [&frames] { ++frames; });
     QElapsedTimer clock;
     clock.start();
     stage.Press(ClipKeys::Play);
     if (!WaitFor([&] { return stage.PlayingFrom(0); }))
         return false;
-    while (stage.form.MediaPlayer1->Rate() < FastSpeed)
+    while (stage.form.Clip->Rate() < FastSpeed)
         stage.Press(ClipKeys::Faster);
     if (!WaitFor([&] { return stage.Idle(); }) || !stage.dialogs.Errors.isEmpty())
         return false;
@@ -159,12 +159,11 @@ bool ToIdle(const QString &paClip, const char *paName,
     ClipStage stage(paClip);
     QElapsedTimer clock;
     int painted = 0;
-    QObject::connect(stage.form.MediaPlayer1->Surface(), &MediaSurface::FramePainted, &stage.form,
-                     [&] {
-                         clock.start();
-                         if (paPainted)
-                             paPainted(++painted);
-                     });
+    QObject::connect(stage.form.Clip->Surface(), &MediaSurface::FramePainted, &stage.form, [&] {
+        clock.start();
+        if (paPainted)
+            paPainted(++painted);
+    });
     clock.start();
     stage.Press(ClipKeys::Play);
     if (!WaitFor([&] { return stage.Idle() && stage.dialogs.Errors.size() == 1; }))

@@ -4,9 +4,9 @@
 
 #include "ActionButton.h"
 #include "ClipKeys.h"
-#include "MediaPlayer.h"
 #include "Notebook.h"
 #include "PictureArea.h"
+#include "PlayedClip.h"
 #include "ProcessMemory.h"
 #include "Smoke.h"
 #include "TForm1.h"
@@ -29,12 +29,12 @@ constexpr qint64 EscAtMs = 600;
 constexpr double GrowthGoalMb = 5;
 
 bool Idle(const TForm1 &paForm) {
-    return paForm.BitBtn4->isEnabled() && !paForm.MediaPlayer1->IsOpen() &&
+    return paForm.BitBtn4->isEnabled() && !paForm.Clip->IsOpen() &&
            paForm.Notebook1->ActivePage() == QLatin1String(PictureArea::ImagePage);
 }
 
 bool PlayOnce(TForm1 &paForm, bool paToEnd) {
-    MediaPlayer &player = *paForm.MediaPlayer1;
+    PlayedClip &player = *paForm.Clip;
     QTest::keyClick(&paForm, ClipKeys::Play.key());
     if (!paToEnd) {
         if (!WaitFor([&] {

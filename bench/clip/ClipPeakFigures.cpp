@@ -8,9 +8,9 @@
 #include "ClipKeys.h"
 #include "FindInPath.h"
 #include "MediaBackend.h"
-#include "MediaPlayer.h"
 #include "Notebook.h"
 #include "PictureArea.h"
+#include "PlayedClip.h"
 #include "ProcessMemory.h"
 #include "ScriptedDialogs.h"
 #include "Smoke.h"
@@ -237,7 +237,7 @@ int RunClipPeakChild(const QStringList &paArguments) {
         std::printf("the window did not come up with its media device\n");
         return 1;
     }
-    MediaPlayer &player = *stage.form.MediaPlayer1;
+    PlayedClip &player = *stage.form.Clip;
     Settle(500);
     std::printf("rest_mb=%.1f\n", ProcessMemory::ResidentMb());
     for (int play = 1; play <= plays; ++play) {

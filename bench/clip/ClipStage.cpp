@@ -4,10 +4,10 @@
 
 #include "ActionButton.h"
 #include "MediaBackend.h"
-#include "MediaPlayer.h"
 #include "MediaSurface.h"
 #include "Notebook.h"
 #include "PictureArea.h"
+#include "PlayedClip.h"
 
 #include <QTest>
 
@@ -20,7 +20,7 @@ ClipStage::ClipStage(const QString &paClip, bool paActive) {
     if (paActive)
         form.activateWindow();
     Ready = (paActive ? QTest::qWaitForWindowActive(&form) : QTest::qWaitForWindowExposed(&form)) &&
-            WaitFor([this] { return form.MediaPlayer1->IsPrepared(); });
+            WaitFor([this] { return form.Clip->IsPrepared(); });
 }
 
 void ClipStage::Press(QKeyCombination paKey) {
@@ -28,11 +28,10 @@ void ClipStage::Press(QKeyCombination paKey) {
 }
 
 bool ClipStage::Idle() const {
-    return form.BitBtn4->isEnabled() && !form.MediaPlayer1->IsOpen() &&
+    return form.BitBtn4->isEnabled() && !form.Clip->IsOpen() &&
            form.Notebook1->ActivePage() == QLatin1String(PictureArea::ImagePage);
 }
 
 bool ClipStage::PlayingFrom(qint64 paMs) const {
-    return form.MediaPlayer1->Mode() == TMPModes::mpPlaying &&
-           form.MediaPlayer1->Surface()->CurrentTime() >= paMs;
+    return form.Clip->Mode() == TMPModes::mpPlaying && form.Clip->Surface()->CurrentTime() >= paMs;
 }

@@ -21,10 +21,11 @@
 #include "Figures.h"
 #include "FindInPath.h"
 #include "MediaBackend.h"
-#include "MediaPlayer.h"
 #include "MediaSurface.h"
 #include "Notebook.h"
 #include "PictureArea.h"
+#include "PlayButton.h"
+#include "PlayedClip.h"
 #include "ScriptedDialogs.h"
 #include "Smoke.h"
 #include "TForm1.h"
@@ -83,7 +84,7 @@ private:
 
 // One press of the window's Play button, run until the window is back in idle.
 bool PlayOnce(TForm1 &paForm, Run &paRun) {
-    MediaPlayer &player = *paForm.MediaPlayer1;
+    PlayedClip &player = *paForm.Clip;
     QElapsedTimer clock;
     qint64 firstFrame = -1;
     qint64 lastFrame = -1;
@@ -99,7 +100,7 @@ bool PlayOnce(TForm1 &paForm, Run &paRun) {
         });
     // Connected after the window's own handler, so it runs once the window has handled the notice.
     const QMetaObject::Connection noticed =
-        QObject::connect(&player, &MediaPlayer::Notify, &loop, [&] {
+        QObject::connect(&player, &PlayedClip::Notify, &loop, [&] {
             if (paForm.Notebook1->ActivePage() != QLatin1String(PictureArea::ImagePage))
                 return;
             paRun.backToIdleMs = Milliseconds(clock.nsecsElapsed() - lastFrame);
@@ -112,7 +113,7 @@ bool PlayOnce(TForm1 &paForm, Run &paRun) {
     QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
 
     clock.start();
-    player.click();
+    paForm.MediaPlayer1->click();
     giveUp.start(30000);
     if (!idle)
         loop.exec();
@@ -178,12 +179,12 @@ int main(int argc, char **argv) {
         QCoreApplication::processEvents();
     } else {
         // A user's first press comes once the window stands on the screen, after it has settled.
-        while (!form.MediaPlayer1->IsPrepared() && sinceShown.elapsed() < 10000)
+        while (!form.Clip->IsPrepared() && sinceShown.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
     std::fprintf(stderr, "first Play pressed %.1f ms after show, media backend %s\n",
                  Milliseconds(sinceShown.nsecsElapsed()),
-                 form.MediaPlayer1->IsPrepared() ? "prepared" : "still loading");
+                 form.Clip->IsPrepared() ? "prepared" : "still loading");
     if (!form.MediaPlayer1->isEnabled()) {
         std::fprintf(stderr, "the set with the clip is not shown\n");
         return 1;

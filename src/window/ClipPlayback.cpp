@@ -7,10 +7,11 @@
 #include "ClipKeys.h"
 #include "FailureText.h"
 #include "FileNames.h"
-#include "MediaPlayer.h"
 #include "Notebook.h"
 #include "PictureArea.h"
 #include "PlatformError.h"
+#include "PlayButton.h"
+#include "PlayedClip.h"
 #include "WindowPart.h"
 #include "WindowView.h"
 
@@ -32,14 +33,13 @@ void TForm1::PlayShownClip(qint64 paFromMs) {
     // Locked first, so that Ctrl+Z turns disabled with the rest.
     fLockedOut = true;
     BitBtn4->setEnabled(false);
+    // Every control but MediaPlayer1, which stays usable as Stop once the clip opens.
     EnableComponents(false);
-    // The player stays usable, as Stop.
-    MediaPlayer1->setEnabled(true);
     Notebook1->SetActivePage(QLatin1String(PictureArea::VideoPage));
-    MediaPlayer1->FileName = ToQString(ActiveGroup->AviFile());
+    Clip->FileName = ToQString(ActiveGroup->AviFile());
     try {
-        MediaPlayer1->Open(paFromMs);
-        MediaPlayer1->Play();
+        Clip->Open(paFromMs);
+        Clip->Play();
     } catch (...) {
         // No stopped notice will come for a clip that did not open.
         LeaveLockOut();
@@ -48,18 +48,18 @@ void TForm1::PlayShownClip(qint64 paFromMs) {
 }
 
 void TForm1::MediaPlayer1Notify(QObject *) {
-    if (MediaPlayer1->Mode() != TMPModes::mpStopped)
+    if (Clip->Mode() != TMPModes::mpStopped)
         return;
-    const bool failed = MediaPlayer1->HasFailed();
-    const ClipFailure failure = MediaPlayer1->Failure();
+    const bool failed = Clip->HasFailed();
+    const ClipFailure failure = Clip->Failure();
     LeaveLockOut();
     if (failed)
-        throw PlatformError(ClipFailureText(MediaPlayer1->FileName, failure));
+        throw PlatformError(ClipFailureText(Clip->FileName, failure));
 }
 
 // Esc and the Stop button: the clip closes as at its end.
 void TForm1::StopClipExecute() {
-    if (MediaPlayer1->IsOpen())
+    if (Clip->IsOpen())
         LeaveLockOut();
 }
 
@@ -73,7 +73,7 @@ void TForm1::LeaveLockOut() {
     fLockedOut = false;
     BitBtn4->setEnabled(true);
     Notebook1->SetActivePage(QLatin1String(PictureArea::ImagePage));
-    MediaPlayer1->Close();
+    Clip->Close();
     if (fView != nullptr)
         fView->ClipClosed();
 }
@@ -86,21 +86,21 @@ void TForm1::CreateClipActions() {
         addAction(action);
         return action;
     };
-    MediaPlayer *player = MediaPlayer1;
+    PlayedClip *clip = Clip;
     using KeyTable::Command;
-    PlayClip = add(Command::Play, [player] { player->click(); });
+    PlayClip = add(Command::Play, [this] { MediaPlayer1->click(); });
     StopClip = add(Command::Stop, [this] { StopClipExecute(); });
     ClipControls = {
-        add(Command::Pause, [player] { player->TogglePause(); }),
-        add(Command::Back, [player] { player->Skip(-ClipKeys::SkipMs); }),
-        add(Command::On, [player] { player->Skip(ClipKeys::SkipMs); }),
-        add(Command::ShortBack, [player] { player->Skip(-ClipKeys::ShortSkipMs); }),
-        add(Command::ShortOn, [player] { player->Skip(ClipKeys::ShortSkipMs); }),
-        add(Command::FrameBack, [player] { player->StepFrames(-1); }),
-        add(Command::FrameOn, [player] { player->StepFrames(1); }),
-        add(Command::Slower, [player] { player->SetRate(player->Rate() / ClipKeys::RateFactor); }),
-        add(Command::Faster, [player] { player->SetRate(player->Rate() * ClipKeys::RateFactor); }),
-        add(Command::NormalSpeed, [player] { player->SetRate(ClipControl::NormalRate); }),
+        add(Command::Pause, [clip] { clip->TogglePause(); }),
+        add(Command::Back, [clip] { clip->Skip(-ClipKeys::SkipMs); }),
+        add(Command::On, [clip] { clip->Skip(ClipKeys::SkipMs); }),
+        add(Command::ShortBack, [clip] { clip->Skip(-ClipKeys::ShortSkipMs); }),
+        add(Command::ShortOn, [clip] { clip->Skip(ClipKeys::ShortSkipMs); }),
+        add(Command::FrameBack, [clip] { clip->StepFrames(-1); }),
+        add(Command::FrameOn, [clip] { clip->StepFrames(1); }),
+        add(Command::Slower, [clip] { clip->SetRate(clip->Rate() / ClipKeys::RateFactor); }),
+        add(Command::Faster, [clip] { clip->SetRate(clip->Rate() * ClipKeys::RateFactor); }),
+        add(Command::NormalSpeed, [clip] { clip->SetRate(ClipControl::NormalRate); }),
     };
     MediaPlayer1->SetToolTips(tr("Play (%1)").arg(KeyName(ClipKeys::Play)),
                               tr("Stop (%1); %2 pause, %3 %4 skip, %5 %6 step, %7 %8 %9 speed")
@@ -109,7 +109,7 @@ void TForm1::CreateClipActions() {
                                        KeyName(ClipKeys::FrameBack), KeyName(ClipKeys::FrameOn),
                                        KeyName(ClipKeys::Slower), KeyName(ClipKeys::Faster),
                                        KeyName(ClipKeys::NormalSpeed)));
-    connect(MediaPlayer1, &MediaPlayer::ModeChanged, this, &TForm1::EnableClipCommands);
+    connect(Clip, &PlayedClip::ModeChanged, this, &TForm1::EnableClipCommands);
     EnableClipCommands();
 }
 
@@ -117,9 +117,9 @@ void TForm1::CreateClipActions() {
 // overview's and the storyboard's there), Stop while a clip is, and the rest while it plays or is
 // paused.
 void TForm1::EnableClipCommands() {
-    const TMPModes mode = MediaPlayer1->Mode();
-    PlayClip->setEnabled(!MediaPlayer1->IsOpen() && fView == nullptr);
-    StopClip->setEnabled(MediaPlayer1->IsOpen());
+    const TMPModes mode = Clip->Mode();
+    PlayClip->setEnabled(!Clip->IsOpen() && fView == nullptr);
+    StopClip->setEnabled(Clip->IsOpen());
     for (WindowView *view : fViews)
         view->EnableKeys(!IsLockedOut() && ActiveGroup != nullptr, fView);
     for (WindowPart *part : fParts)

@@ -5,8 +5,8 @@
 #include "ChosenStill.h"
 #include "Image.h"
 #include "KeyTable.h"
-#include "MediaPlayer.h"
 #include "PictureKeys.h"
+#include "PlayedClip.h"
 #include "RadioGroup.h"
 #include "StillLoader.h"
 
@@ -30,9 +30,9 @@ void TForm1::CreateFit() {
 }
 
 void TForm1::FitPictureExecute(QObject *) {
-    MediaPlayer1->SetFit(FitPicture->isChecked());
+    Clip->SetFit(FitPicture->isChecked());
     // A clip shows the choice at once; the overview's cells always fit.
-    if (MediaPlayer1->IsOpen())
+    if (Clip->IsOpen())
         return;
     ShowImage(ActiveGroup);
 }

@@ -1,6 +1,6 @@
 #include "MediaBackend.h"
 
-#include "MediaPlayer.h"
+#include "PlayedClip.h"
 #include "TForm1.h"
 
 #include <QEvent>
@@ -18,7 +18,7 @@ public:
     bool eventFilter(QObject *paWatched, QEvent *paEvent) override {
         if (paWatched == &fForm && paEvent->type() == QEvent::Paint) {
             fForm.removeEventFilter(this);
-            QTimer::singleShot(0, fForm.MediaPlayer1, &MediaPlayer::Prepare);
+            QTimer::singleShot(0, fForm.Clip, &PlayedClip::Prepare);
             deleteLater();
         }
         return false;

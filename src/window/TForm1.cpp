@@ -8,13 +8,14 @@
 #include "KeyTable.h"
 #include "LiveFolders.h"
 #include "LookCloser.h"
-#include "MediaPlayer.h"
 #include "NamedPaths.h"
 #include "Notebook.h"
 #include "OverviewView.h"
 #include "PendingDeletes.h"
 #include "PictureArea.h"
 #include "PlatformError.h"
+#include "PlayButton.h"
+#include "PlayedClip.h"
 #include "RadioGroup.h"
 #include "ReadAhead.h"
 #include "ResizeRule.h"
@@ -65,6 +66,7 @@ TForm1::~TForm1() {
     Pending->disconnect(this);
     Pending->CarryOutAll();
     MediaPlayer1->disconnect(this);
+    Clip->disconnect(this);
     Stills->disconnect(this);
     Deleter->disconnect(this);
     Live->StopFollowing();
@@ -102,7 +104,9 @@ void TForm1::CreateComponents() {
     BitBtn6->setGeometry(498, 8, 92, 25);
     BitBtn6->SetGlyph(LastGlyphIcon(), LastGlyphSize);
 
-    MediaPlayer1 = new MediaPlayer(this);
+    Clip = new PlayedClip(this);
+    MediaPlayer1 = new PlayButton(this);
+    MediaPlayer1->Follow(Clip);
     MediaPlayer1->setGeometry(595, 8, 29, 25);
     MediaPlayer1->setEnabled(false);
 
@@ -124,7 +128,7 @@ void TForm1::CreateComponents() {
     Panel1 = new QWidget(videoPage);
     Panel1->setGeometry(QRect(QPoint(0, 0), PictureArea::Size));
     Panel1->setAccessibleName(QLatin1String(PictureArea::VideoPage));
-    MediaPlayer1->SetDisplay(Panel1);
+    Clip->SetDisplay(Panel1);
     CreateClipActions();
 
     Stills = new StillLoader(PictureArea::Size, this);
@@ -158,11 +162,11 @@ void TForm1::CreateComponents() {
 
     connect(RadioGroup1, &RadioGroup::Clicked, this,
             [this] { RunCommand([this](UndeletedFiles &) { SetImageExecute(RadioGroup1); }); });
-    connect(MediaPlayer1, &MediaPlayer::Click, this,
+    connect(MediaPlayer1, &PlayButton::Click, this,
             [this] { RunCommand([this](UndeletedFiles &) { MediaPlayer1Click(MediaPlayer1); }); });
-    connect(MediaPlayer1, &MediaPlayer::StopClick, this, &TForm1::StopClipExecute);
-    connect(MediaPlayer1, &MediaPlayer::Notify, this,
-            [this] { RunCommand([this](UndeletedFiles &) { MediaPlayer1Notify(MediaPlayer1); }); });
+    connect(MediaPlayer1, &PlayButton::StopClick, this, &TForm1::StopClipExecute);
+    connect(Clip, &PlayedClip::Notify, this,
+            [this] { RunCommand([this](UndeletedFiles &) { MediaPlayer1Notify(Clip); }); });
     connect(Stills, &StillLoader::StillReady, this, [this](const StillResult &paResult) {
         RunCommand([this, &paResult](UndeletedFiles &) { StillArrived(paResult); });
     });

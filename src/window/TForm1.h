@@ -28,7 +28,8 @@ class FindLine;
 class Image;
 class LiveFolders;
 class LookCloser;
-class MediaPlayer;
+class PlayButton;
+class PlayedClip;
 class Notebook;
 class OverviewView;
 class PendingDeletes;
@@ -65,18 +66,20 @@ public:
     ~TForm1() override;
 
     // Components, owned by the window through Qt's parent chain.
-    ActionButton *BitBtn1; // Next
-    ActionButton *BitBtn2; // Delete
-    ActionButton *BitBtn3; // Previous
-    ActionButton *BitBtn4; // Open files
-    ActionButton *BitBtn5; // First
-    ActionButton *BitBtn6; // Last
-    MediaPlayer *MediaPlayer1;
+    ActionButton *BitBtn1;    // Next
+    ActionButton *BitBtn2;    // Delete
+    ActionButton *BitBtn3;    // Previous
+    ActionButton *BitBtn4;    // Open files
+    ActionButton *BitBtn5;    // First
+    ActionButton *BitBtn6;    // Last
+    PlayButton *MediaPlayer1; // Play, Stop while Clip is open
     RadioGroup *RadioGroup1;
     Notebook *Notebook1;
     Image *Image1;
     QWidget *Panel1;
     StatusBar *StatusBar1;
+    // The clip the picture area plays, which MediaPlayer1 follows; owned by the window.
+    PlayedClip *Clip;
 
     // Actions, owned by the window.
     QAction *OpenFiles;

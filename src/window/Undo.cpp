@@ -4,8 +4,8 @@
 
 #include "GroupCollection.h"
 #include "KeyTable.h"
-#include "MediaPlayer.h"
 #include "PendingDeletes.h"
+#include "PlayedClip.h"
 #include "RingListener.h"
 #include "WindowText.h"
 
@@ -36,7 +36,7 @@ void TForm1::PendDelete(std::vector<tGroup *> paSets) {
 }
 
 void TForm1::UndoDeleteExecute(QObject *) {
-    if (Pending->IsEmpty() || IsLockedOut() || MediaPlayer1->IsOpen())
+    if (Pending->IsEmpty() || IsLockedOut() || Clip->IsOpen())
         return;
     PendingDelete latest = Pending->TakeLatest();
     for (RingListener *listener : fListeners)

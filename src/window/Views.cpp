@@ -11,11 +11,11 @@
 #include "KeyTable.h"
 #include "LiveFolders.h"
 #include "LookCloser.h"
-#include "MediaPlayer.h"
 #include "Notebook.h"
 #include "OverviewGrid.h"
 #include "OverviewView.h"
 #include "PendingDeletes.h"
+#include "PlayedClip.h"
 #include "RadioGroup.h"
 #include "ReadAhead.h"
 #include "StatusBar.h"
@@ -42,7 +42,7 @@ void TForm1::CreateViews() {
     Ahead = new ReadAhead(*this, *Stills, this);
     Overview = new OverviewView(*this, area, this);
     Storyboard = new StoryboardView(*this, area, this);
-    Closer = new LookCloser(*this, *Image1, *MediaPlayer1, *this);
+    Closer = new LookCloser(*this, *Image1, *Clip, *this);
     Live = new LiveFolders(*this, *Pending, this);
     Described = new Descriptions(*this, this);
     DescriptionPane = new DescriptionPanel(*this, *Described, *Notebook1, this);
@@ -155,7 +155,7 @@ void TForm1::FollowDisk(const ShownSetNote &paBefore) {
 }
 
 bool TForm1::IsClipOpen() const {
-    return MediaPlayer1->IsOpen();
+    return Clip->IsOpen();
 }
 
 void TForm1::PositionsChanged() {

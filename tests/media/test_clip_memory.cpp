@@ -1,9 +1,9 @@
 // What a clip allocates in the media module must all be freed once it closes, however it ends:
 // played over and over, a clip that left anything behind would grow the program by megabytes.
 #include "ClipDevice.h"
-#include "MediaPlayer.h"
 #include "ModuleObjects.h"
 #include "PictureArea.h"
+#include "PlayedClip.h"
 #include "ProcessMemory.h"
 #include "TestCard.h"
 
@@ -67,9 +67,9 @@ void TestClipMemory::closedClipsLeaveNothingAlive() {
     // and the count must see it go then.
     QWidget display;
     display.resize(PictureArea::Size);
-    MediaPlayer player;
+    PlayedClip player;
     player.SetDisplay(&display);
-    QSignalSpy noticed(&player, &MediaPlayer::Notify);
+    QSignalSpy noticed(&player, &PlayedClip::Notify);
     player.FileName = kClips + name;
 
     for (int play = 0; play < kPlays; ++play) {
@@ -124,7 +124,7 @@ void TestClipMemory::closedClipsLeaveNothingAlive() {
 // down all the same, none left playing on its own.
 void TestClipMemory::playerGoingTearsItsClipDown() {
     for (int play = 0; play < kPlays; ++play) {
-        auto player = std::make_unique<MediaPlayer>();
+        auto player = std::make_unique<PlayedClip>();
         player->FileName = kClips + QStringLiteral("mjpeg.avi");
         player->Open();
         player->Play();
@@ -152,9 +152,9 @@ void TestClipMemory::largeClipComesScaledAndLeavesNothing() {
     QWidget display;
     display.resize(PictureArea::Size);
     display.show();
-    MediaPlayer player;
+    PlayedClip player;
     player.SetDisplay(&display);
-    QSignalSpy noticed(&player, &MediaPlayer::Notify);
+    QSignalSpy noticed(&player, &PlayedClip::Notify);
     player.FileName = clip;
     double settledMb = 0;
     for (int play = 0; play < kLargePlays; ++play) {

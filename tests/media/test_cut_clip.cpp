@@ -2,7 +2,7 @@
 // its own text, every time: its demuxer's error may be swallowed while the decoder bin still tries
 // it, which left the clip opening until the stall guard took it for stuck.
 #include "ClipDevice.h"
-#include "MediaPlayer.h"
+#include "PlayedClip.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -53,8 +53,8 @@ void TestCutClip::clipWithoutFrameFailsWithItsText() {
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     file.close();
 
-    MediaPlayer player;
-    QSignalSpy noticed(&player, &MediaPlayer::Notify);
+    PlayedClip player;
+    QSignalSpy noticed(&player, &PlayedClip::Notify);
     player.FileName = clip;
     for (int attempt = 0; attempt < kTries; ++attempt) {
         player.Open();

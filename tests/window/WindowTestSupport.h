@@ -4,11 +4,12 @@
 // recordings made on disk.
 
 #include "ActionButton.h"
-#include "MediaPlayer.h"
 #include "Notebook.h"
 #include "PendingDeletes.h"
 #include "PictureArea.h"
 #include "Pixels.h"
+#include "PlayButton.h"
+#include "PlayedClip.h"
 #include "RadioGroup.h"
 #include "RecordingFolder.h"
 #include "ScriptedDialogs.h"

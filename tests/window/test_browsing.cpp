@@ -2,7 +2,7 @@
 #include "ActionButton.h"
 #include "FailureText.h"
 #include "Image.h"
-#include "MediaPlayer.h"
+#include "PlayButton.h"
 #include "RadioGroup.h"
 #include "StatusBar.h"
 #include "TForm1.h"

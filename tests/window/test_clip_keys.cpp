@@ -7,9 +7,10 @@
 #include "ClipKeys.h"
 #include "FailureText.h"
 #include "Image.h"
-#include "MediaPlayer.h"
 #include "Notebook.h"
 #include "PictureArea.h"
+#include "PlayButton.h"
+#include "PlayedClip.h"
 #include "RadioGroup.h"
 #include "StallingShare.h"
 #include "StatusBar.h"
@@ -53,8 +54,8 @@ class ClipKeysTest : public WindowTestBase {
 private:
     QString fClipPath;
 
-    MediaPlayer *Player() const { return fForm->MediaPlayer1; }
-    MediaSurface *Surface() const { return fForm->MediaPlayer1->Surface(); }
+    PlayedClip *Clip() const { return fForm->Clip; }
+    MediaSurface *Surface() const { return fForm->Clip->Surface(); }
 
     // A set with the given clip and stills, then a second set without a clip.
     void OpenWithClip(const QByteArray &paClip) {
@@ -69,7 +70,7 @@ private:
         fDialogs.OpenAnswers = {paFiles};
         fDialogs.QuestionAnswers = {mrNo};
         QTest::mouseClick(fForm->BitBtn4, Qt::LeftButton);
-        QVERIFY(Player()->isEnabled());
+        QVERIFY(fForm->MediaPlayer1->isEnabled());
     }
     void Press(QKeyCombination paKey) {
         QTest::keyClick(fForm, paKey.key(), paKey.keyboardModifiers());
@@ -77,14 +78,14 @@ private:
     void PlayUntilShown() {
         Press(ClipKeys::Play);
         QVERIFY(LockedOut());
-        QTRY_VERIFY2_WITH_TIMEOUT(Player()->Mode() == TMPModes::mpPlaying,
+        QTRY_VERIFY2_WITH_TIMEOUT(Clip()->Mode() == TMPModes::mpPlaying,
                                   qPrintable(fDialogs.Errors.join(u'\n')), PlaybackTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(Surface()->FramesPainted() > 0, PlaybackTimeout);
     }
     void PauseAndSettle() {
         Press(ClipKeys::Pause);
-        QCOMPARE(Player()->Mode(), TMPModes::mpPaused);
-        QTRY_COMPARE_WITH_TIMEOUT(Surface()->CurrentTime(), Player()->Position(), PlaybackTimeout);
+        QCOMPARE(Clip()->Mode(), TMPModes::mpPaused);
+        QTRY_COMPARE_WITH_TIMEOUT(Surface()->CurrentTime(), Clip()->Position(), PlaybackTimeout);
     }
     bool LockedOut() const {
         for (QAction *action : {fForm->FirstGroup, fForm->PrevGroup, fForm->NextGroup,
@@ -92,14 +93,15 @@ private:
             if (action->isEnabled())
                 return false;
         return !fForm->BitBtn4->isEnabled() && !fForm->RadioGroup1->isEnabled() &&
-               Player()->isEnabled() && Player()->IsOpen() &&
+               fForm->MediaPlayer1->isEnabled() && Clip()->IsOpen() &&
                fForm->Notebook1->ActivePage() == QLatin1String(PictureArea::VideoPage);
     }
     // Back as after the clip's end, on the first of two sets.
     bool Idle() const {
         return fForm->BitBtn4->isEnabled() && fForm->DelGroup->isEnabled() &&
-               fForm->RadioGroup1->isEnabled() && Player()->isEnabled() && !Player()->IsOpen() &&
-               fForm->NextGroup->isEnabled() && !fForm->FirstGroup->isEnabled() &&
+               fForm->RadioGroup1->isEnabled() && fForm->MediaPlayer1->isEnabled() &&
+               !Clip()->IsOpen() && fForm->NextGroup->isEnabled() &&
+               !fForm->FirstGroup->isEnabled() &&
                fForm->Notebook1->ActivePage() == QLatin1String(PictureArea::ImagePage);
     }
     QStringList StatusTexts() const {
@@ -194,8 +196,8 @@ private slots:
             Press(move.Key);
             QTRY_VERIFY_WITH_TIMEOUT(Surface()->FramesPainted() > painted, PlaybackTimeout);
             QTRY_COMPARE_WITH_TIMEOUT(Surface()->CurrentTime(), move.Expected, PlaybackTimeout);
-            QCOMPARE(Player()->Mode(), TMPModes::mpPaused);
-            QCOMPARE(Player()->Position(), move.Expected);
+            QCOMPARE(Clip()->Mode(), TMPModes::mpPaused);
+            QCOMPARE(Clip()->Position(), move.Expected);
             QCOMPARE(Surface()->Caption(),
                      ClipControl::CaptionText(move.Expected, ClipMs, 1, true, FramesPerSecond));
             if (played.contains(move.Expected)) {
@@ -216,20 +218,20 @@ private slots:
         PlayUntilShown();
         QVERIFY(Surface()->Caption().isEmpty());
         PauseAndSettle();
-        const qint64 at = Player()->Position();
+        const qint64 at = Clip()->Position();
         QCOMPARE(Surface()->Caption(),
                  ClipControl::CaptionText(at, ClipMs, 1, true, FramesPerSecond));
-        QVERIFY(!QTest::qWaitFor([&] { return Player()->Position() != at; }, 300));
+        QVERIFY(!QTest::qWaitFor([&] { return Clip()->Position() != at; }, 300));
         Press(ClipKeys::Pause);
-        QCOMPARE(Player()->Mode(), TMPModes::mpPlaying);
-        QTRY_VERIFY_WITH_TIMEOUT(Player()->Position() > at, PlaybackTimeout);
+        QCOMPARE(Clip()->Mode(), TMPModes::mpPlaying);
+        QTRY_VERIFY_WITH_TIMEOUT(Clip()->Position() > at, PlaybackTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(Surface()->Caption().isEmpty(), PlaybackTimeout);
 
         QTest::mouseClick(Surface(), Qt::LeftButton);
-        QCOMPARE(Player()->Mode(), TMPModes::mpPaused);
+        QCOMPARE(Clip()->Mode(), TMPModes::mpPaused);
         QVERIFY(!Surface()->Caption().isEmpty());
         QTest::mouseClick(Surface(), Qt::LeftButton);
-        QCOMPARE(Player()->Mode(), TMPModes::mpPlaying);
+        QCOMPARE(Clip()->Mode(), TMPModes::mpPlaying);
         QCOMPARE(StatusTexts(), status);
     }
 
@@ -244,7 +246,7 @@ private slots:
         CheckCaptionOverFrame(before);
         if (QTest::currentTestFailed())
             return;
-        const qint64 start = Player()->Position();
+        const qint64 start = Clip()->Position();
         QCOMPARE(Surface()->Caption(),
                  ClipControl::CaptionText(start, ClipMs, 1, true, FramesPerSecond));
         const struct {
@@ -287,7 +289,7 @@ private slots:
         QVERIFY2(firstCaption.isEmpty(), qPrintable(firstCaption));
         Press(ClipKeys::Faster);
         Press(ClipKeys::Faster);
-        QCOMPARE(Player()->Rate(), 4);
+        QCOMPARE(Clip()->Rate(), 4);
         Press(ClipKeys::Stop);
         QVERIFY(Idle());
 
@@ -296,16 +298,15 @@ private slots:
             awaitingFirst = true;
             PlayUntilShown();
             QTRY_VERIFY_WITH_TIMEOUT(!awaitingFirst, PlaybackTimeout);
-            QCOMPARE(Player()->Rate(), 4);
+            QCOMPARE(Clip()->Rate(), 4);
             QVERIFY2(!firstCaption.isEmpty() && firstCaption.endsWith(fourTimes),
                      qPrintable(firstCaption));
             // Played at that speed: the clip moves well over twice as far as the clock.
             QElapsedTimer clock;
             clock.start();
-            const qint64 from = Player()->Position();
-            QTRY_VERIFY_WITH_TIMEOUT(Player()->Position() >= from + 2000 || Idle(),
-                                     PlaybackTimeout);
-            const qint64 moved = (Idle() ? ClipMs : Player()->Position()) - from;
+            const qint64 from = Clip()->Position();
+            QTRY_VERIFY_WITH_TIMEOUT(Clip()->Position() >= from + 2000 || Idle(), PlaybackTimeout);
+            const qint64 moved = (Idle() ? ClipMs : Clip()->Position()) - from;
             const qint64 elapsed = clock.elapsed();
             QVERIFY2(moved > 2 * elapsed,
                      qPrintable(QStringLiteral("%1 ms in %2 ms").arg(moved).arg(elapsed)));
@@ -317,12 +318,12 @@ private slots:
         PlayUntilShown();
         QTRY_VERIFY_WITH_TIMEOUT(!awaitingFirst, PlaybackTimeout);
         Press(ClipKeys::NormalSpeed);
-        QCOMPARE(Player()->Rate(), 1);
+        QCOMPARE(Clip()->Rate(), 1);
         Press(ClipKeys::Stop);
         awaitingFirst = true;
         PlayUntilShown();
         QTRY_VERIFY_WITH_TIMEOUT(!awaitingFirst, PlaybackTimeout);
-        QCOMPARE(Player()->Rate(), 1);
+        QCOMPARE(Clip()->Rate(), 1);
         QVERIFY2(firstCaption.isEmpty(), qPrintable(firstCaption));
     }
 
@@ -343,7 +344,7 @@ private slots:
         for (const auto &step : steps) {
             for (int press = 0; press < step.Presses; ++press)
                 Press(step.Key);
-            QCOMPARE(Player()->Rate(), step.Rate);
+            QCOMPARE(Clip()->Rate(), step.Rate);
             QVERIFY2(Surface()->Caption().endsWith(
                          ClipControl::CaptionText(0, 0, step.Rate).section(QChar(' '), 3)),
                      qPrintable(Surface()->Caption()));
@@ -368,10 +369,10 @@ private slots:
         OpenWithClip(ClipBytes("long_mjpeg.avi"));
         const QImage still = fForm->Image1->Bitmap();
         const QStringList status = StatusTexts();
-        QSignalSpy notices(Player(), &MediaPlayer::Notify);
+        QSignalSpy notices(Clip(), &PlayedClip::Notify);
         if (point == QLatin1String("opening")) {
             Press(ClipKeys::Play);
-            QCOMPARE(Player()->Mode(), TMPModes::mpOpen);
+            QCOMPARE(Clip()->Mode(), TMPModes::mpOpen);
         } else {
             PlayUntilShown();
             if (point == QLatin1String("paused"))
@@ -379,11 +380,11 @@ private slots:
         }
         QVERIFY(LockedOut());
         if (button)
-            QTest::mouseClick(Player(), Qt::LeftButton);
+            QTest::mouseClick(fForm->MediaPlayer1, Qt::LeftButton);
         else
             Press(ClipKeys::Stop);
         QVERIFY(Idle());
-        QCOMPARE(Player()->Mode(), TMPModes::mpNotReady);
+        QCOMPARE(Clip()->Mode(), TMPModes::mpNotReady);
         QCOMPARE(fForm->Image1->Bitmap(), still);
         QCOMPARE(StatusTexts(), status);
         // Nothing of the closed clip comes after it.
@@ -416,7 +417,7 @@ private slots:
         QCOMPARE(fFolder->Listing(), listing);
         QCOMPARE(fForm->RadioGroup1->ItemIndex(), PictureArea::JpegKind);
         QCOMPARE(StatusTexts(), status);
-        QCOMPARE(Player()->Mode(), TMPModes::mpPaused);
+        QCOMPARE(Clip()->Mode(), TMPModes::mpPaused);
         QVERIFY(LockedOut());
         Press(ClipKeys::Stop);
         QVERIFY(Idle());
@@ -494,7 +495,7 @@ private slots:
         qint64 at = 0;
         if (playsFirst) {
             QVERIFY2(lastPainted > 1000, qPrintable(QString::number(lastPainted)));
-            at = Player()->Failure().AtMs;
+            at = Clip()->Failure().AtMs;
             QVERIFY2(at >= lastPainted && at < ClipMs, qPrintable(QString::number(at)));
         } else {
             QCOMPARE(lastPainted, -1);

@@ -2,9 +2,10 @@
 #include "ActionButton.h"
 #include "FailureText.h"
 #include "Image.h"
-#include "MediaPlayer.h"
 #include "Notebook.h"
 #include "PictureArea.h"
+#include "PlayButton.h"
+#include "PlayedClip.h"
 #include "RadioGroup.h"
 #include "StatusBar.h"
 #include "TForm1.h"
@@ -44,7 +45,7 @@ private:
                                 fForm->LastGroup, fForm->DelGroup})
             if (action->isEnabled())
                 return false;
-        return !fForm->BitBtn4->isEnabled() && fForm->MediaPlayer1->IsOpen() &&
+        return !fForm->BitBtn4->isEnabled() && fForm->Clip->IsOpen() &&
                !fForm->RadioGroup1->isEnabled() &&
                fForm->Notebook1->ActivePage() == QLatin1String(PictureArea::VideoPage);
     }
@@ -79,11 +80,9 @@ private slots:
         PressPlay();
         QVERIFY(LockedOut());
         // Opening goes on while the window takes input.
-        QCOMPARE(fForm->MediaPlayer1->Mode(), TMPModes::mpOpen);
-        QTRY_COMPARE_WITH_TIMEOUT(fForm->MediaPlayer1->Mode(), TMPModes::mpPlaying,
-                                  PlaybackTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(fForm->MediaPlayer1->Surface()->FramesPainted() > 3,
-                                 PlaybackTimeout);
+        QCOMPARE(fForm->Clip->Mode(), TMPModes::mpOpen);
+        QTRY_COMPARE_WITH_TIMEOUT(fForm->Clip->Mode(), TMPModes::mpPlaying, PlaybackTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(fForm->Clip->Surface()->FramesPainted() > 3, PlaybackTimeout);
         QVERIFY(LockedOut());
         QCOMPARE(fForm->StatusBar1->PanelText(1), panels.at(1));
 
@@ -92,7 +91,7 @@ private slots:
         QCOMPARE(fForm->Image1->Bitmap(), still);
         QCOMPARE(fForm->StatusBar1->PanelText(0), panels.at(0));
         QCOMPARE(fForm->StatusBar1->PanelText(1), panels.at(1));
-        QVERIFY(fForm->MediaPlayer1->Mode() != TMPModes::mpPlaying);
+        QVERIFY(fForm->Clip->Mode() != TMPModes::mpPlaying);
     }
 
     // While the clip plays, Del deletes nothing, the still choice does not change, and a notice
@@ -119,10 +118,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Idle(), PlaybackTimeout);
         PressPlay();
         QVERIFY(LockedOut());
-        QTRY_VERIFY_WITH_TIMEOUT(fForm->MediaPlayer1->Surface()->FramesPainted() > 0,
-                                 PlaybackTimeout);
-        QVERIFY(fForm->MediaPlayer1->Surface()->CurrentTime() <
-                fForm->MediaPlayer1->Duration() / 2);
+        QTRY_VERIFY_WITH_TIMEOUT(fForm->Clip->Surface()->FramesPainted() > 0, PlaybackTimeout);
+        QVERIFY(fForm->Clip->Surface()->CurrentTime() < fForm->Clip->Duration() / 2);
         QTRY_VERIFY_WITH_TIMEOUT(Idle(), PlaybackTimeout);
         QVERIFY(fDialogs.Errors.isEmpty());
     }
@@ -143,7 +140,7 @@ private slots:
         PressPlay();
         QTRY_COMPARE_WITH_TIMEOUT(fDialogs.Errors.size(), 1, PlaybackTimeout);
         QCOMPARE(fDialogs.Errors.first(),
-                 ErrorBoxText(ClipFailureText(fForm->MediaPlayer1->FileName, {fault, 0, {}})));
+                 ErrorBoxText(ClipFailureText(fForm->Clip->FileName, {fault, 0, {}})));
         QCOMPARE(fDialogs.ErrorTitles.first(), QCoreApplication::applicationName());
         QVERIFY(Idle());
         QCOMPARE(fForm->Image1->Bitmap(), still);
@@ -185,8 +182,7 @@ private slots:
         OpenWithClip(Clip("audio.avi"));
         const QStringList before = fFolder->Listing();
         PressPlay();
-        QTRY_VERIFY_WITH_TIMEOUT(fForm->MediaPlayer1->Surface()->FramesPainted() > 0,
-                                 PlaybackTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(fForm->Clip->Surface()->FramesPainted() > 0, PlaybackTimeout);
         fForm->close();
         delete fForm;
         fForm = nullptr;

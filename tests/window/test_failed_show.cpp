@@ -1,7 +1,6 @@
 // A still that cannot be read while a command shows its set: the failure is reported, and the
 // controls still follow the shown set, so the walk stops at both ends as it always does.
 #include "ActionButton.h"
-#include "MediaPlayer.h"
 #include "RadioGroup.h"
 #include "StatusBar.h"
 #include "TForm1.h"

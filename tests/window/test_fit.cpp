@@ -204,7 +204,7 @@ private slots:
         OpenWideClip();
         Key(PictureKeys::Fit);
         QTest::mouseClick(fForm->MediaPlayer1, Qt::LeftButton);
-        const MediaSurface *surface = fForm->MediaPlayer1->Surface();
+        const MediaSurface *surface = fForm->Clip->Surface();
         QTRY_COMPARE_WITH_TIMEOUT(surface->CurrentImage().size(), FittedHighDefinition,
                                   ArrivalDeadlineMs);
         QCOMPARE(surface->VideoRect(), QRect(QPoint(0, 0), FittedHighDefinition));
@@ -220,12 +220,11 @@ private slots:
         OpenWideClip();
         Key(PictureKeys::Fit);
         QTest::mouseClick(fForm->MediaPlayer1, Qt::LeftButton);
-        MediaSurface *surface = fForm->MediaPlayer1->Surface();
+        MediaSurface *surface = fForm->Clip->Surface();
         QTRY_COMPARE_WITH_TIMEOUT(surface->CurrentImage().size(), FittedHighDefinition,
                                   ArrivalDeadlineMs);
         Key(ClipKeys::Pause);
-        QTRY_COMPARE_WITH_TIMEOUT(fForm->MediaPlayer1->Mode(), TMPModes::mpPaused,
-                                  ArrivalDeadlineMs);
+        QTRY_COMPARE_WITH_TIMEOUT(fForm->Clip->Mode(), TMPModes::mpPaused, ArrivalDeadlineMs);
         const qint64 paused = surface->CurrentTime();
 
         QTest::mouseMove(surface, QPoint(715, 400));
@@ -246,7 +245,7 @@ private slots:
         QVERIFY(!surface->ShowsDetail());
         QTRY_COMPARE_WITH_TIMEOUT(surface->CurrentImage().size(), FittedHighDefinition,
                                   ArrivalDeadlineMs);
-        QCOMPARE(fForm->MediaPlayer1->Mode(), TMPModes::mpPaused);
+        QCOMPARE(fForm->Clip->Mode(), TMPModes::mpPaused);
         QCOMPARE(surface->CurrentTime(), paused);
         QVERIFY(fDialogs.Errors.isEmpty());
     }

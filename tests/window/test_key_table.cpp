@@ -5,8 +5,8 @@
 #include "ClipKeys.h"
 #include "KeyTable.h"
 #include "LookCloser.h"
-#include "MediaPlayer.h"
 #include "PictureKeys.h"
+#include "PlayedClip.h"
 #include "WindowTestSupport.h"
 
 #include <QAction>
@@ -403,14 +403,14 @@ private slots:
         }
 
         Press(ClipKeys::Play);
-        QTRY_VERIFY2_WITH_TIMEOUT(fForm->MediaPlayer1->Mode() == TMPModes::mpPlaying,
+        QTRY_VERIFY2_WITH_TIMEOUT(fForm->Clip->Mode() == TMPModes::mpPlaying,
                                   qPrintable(fDialogs.Errors.join(u'\n')), 20000);
         QCOMPARE(Enabled().join(u' '), Expected(KeyTable::Clip).join(u' '));
         Press(ClipKeys::Pause);
-        QCOMPARE(fForm->MediaPlayer1->Mode(), TMPModes::mpPaused);
+        QCOMPARE(fForm->Clip->Mode(), TMPModes::mpPaused);
         QCOMPARE(Enabled().join(u' '), Expected(KeyTable::Clip).join(u' '));
         Press(ClipKeys::Stop);
-        QVERIFY(!fForm->MediaPlayer1->IsOpen());
+        QVERIFY(!fForm->Clip->IsOpen());
     }
 };
 

@@ -2,8 +2,8 @@
 // a click or a control turning disabled never leaves a button holding the focus, so Space (which
 // reviewers press all day for clips) presses a button only once the reviewer tabbed to it.
 #include "ActionButton.h"
-#include "MediaPlayer.h"
 #include "Notebook.h"
+#include "PlayButton.h"
 #include "RadioGroup.h"
 #include "TForm1.h"
 #include "WindowTestSupport.h"

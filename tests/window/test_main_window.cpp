@@ -1,9 +1,10 @@
 // The main window as it starts: layout, captions, enabling, the Del key and the resize rule.
 #include "ActionButton.h"
 #include "Image.h"
-#include "MediaPlayer.h"
 #include "Notebook.h"
 #include "PictureArea.h"
+#include "PlayButton.h"
+#include "PlayedClip.h"
 #include "RadioGroup.h"
 #include "ResizeRule.h"
 #include "StatusBar.h"
@@ -80,7 +81,7 @@ private slots:
         const QByteArray mapped = maps.readAll();
         for (const char *library : {"libQt6Multimedia", "libgstreamer-1.0", "orvanta_media"})
             QVERIFY2(!mapped.contains(library), library);
-        QVERIFY(!form.MediaPlayer1->IsPrepared());
+        QVERIFY(!form.Clip->IsPrepared());
     }
 
     void componentsStandWhereTheLayoutPutsThem_data() {

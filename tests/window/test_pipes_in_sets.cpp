@@ -4,11 +4,12 @@
 #include "ClipControl.h"
 #include "ClipKeys.h"
 #include "Image.h"
-#include "MediaPlayer.h"
 #include "MediaSurface.h"
 #include "PictureArea.h"
 #include "PictureKeys.h"
 #include "Pixels.h"
+#include "PlayButton.h"
+#include "PlayedClip.h"
 #include "RadioGroup.h"
 #include "SpecialFiles.h"
 #include "StatusBar.h"
@@ -127,7 +128,7 @@ private slots:
             Press(ClipKeys::Play);
             QTRY_COMPARE_WITH_TIMEOUT(fDialogs.Errors.size(), attempt, ClipDeadlineMs);
             QCOMPARE(fDialogs.Errors.last(), PipeClip(pipe) + '.');
-            QTRY_VERIFY_WITH_TIMEOUT(!fForm->MediaPlayer1->IsOpen(), ClipDeadlineMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!fForm->Clip->IsOpen(), ClipDeadlineMs);
         }
         Press(PictureKeys::Storyboard);
         QTRY_COMPARE_WITH_TIMEOUT(fForm->StatusBar1->PanelText(1), PipeClip(pipe), ClipDeadlineMs);
@@ -135,8 +136,7 @@ private slots:
 
         Press(QKeyCombination(Qt::Key_PageDown));
         Press(ClipKeys::Play);
-        QTRY_VERIFY_WITH_TIMEOUT(fForm->MediaPlayer1->Surface()->FramesPainted() > 0,
-                                 ClipDeadlineMs);
+        QTRY_VERIFY_WITH_TIMEOUT(fForm->Clip->Surface()->FramesPainted() > 0, ClipDeadlineMs);
         QCOMPARE(fDialogs.Errors.size(), 3);
     }
 };

@@ -196,15 +196,15 @@ private slots:
         QCOMPARE(fForm->Storyboard->Grid2->Cursor(), 10);
         const qint64 from = qint64(LongFrame(10)) * 1000 / kLong.Rate;
         Press(ClipKeys::Play);
-        QTRY_VERIFY_WITH_TIMEOUT(fForm->MediaPlayer1->Mode() == TMPModes::mpPlaying &&
-                                     fForm->MediaPlayer1->Position() >= from,
+        QTRY_VERIFY_WITH_TIMEOUT(fForm->Clip->Mode() == TMPModes::mpPlaying &&
+                                     fForm->Clip->Position() >= from,
                                  kTimeoutMs);
-        QVERIFY(fForm->MediaPlayer1->Position() < from + 2000);
+        QVERIFY(fForm->Clip->Position() < from + 2000);
         // Every clip key works while it plays: Space pauses.
         Press(ClipKeys::Pause);
-        QTRY_COMPARE_WITH_TIMEOUT(fForm->MediaPlayer1->Mode(), TMPModes::mpPaused, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(fForm->Clip->Mode(), TMPModes::mpPaused, kTimeoutMs);
         Press(ClipKeys::Stop);
-        QVERIFY(!fForm->MediaPlayer1->IsOpen());
+        QVERIFY(!fForm->Clip->IsOpen());
         QVERIFY(fForm->IsStoryboardShown() && AllCellsRead());
         QCOMPARE(fForm->Storyboard->Grid2->Cursor(), 10);
         // Esc once more, with no clip open, shows the still.
@@ -218,13 +218,13 @@ private slots:
         Press(QKeyCombination(Qt::Key_PageDown));
         Press(PictureKeys::Storyboard);
         QTRY_VERIFY_WITH_TIMEOUT(AllCellsRead(), kTimeoutMs);
-        QSignalSpy ended(fForm->MediaPlayer1, &MediaPlayer::Notify);
+        QSignalSpy ended(fForm->Clip, &PlayedClip::Notify);
         // A double-click plays from the last cell, a quarter of a second before the end.
         QTest::mouseDClick(fForm->Storyboard->Grid2, Qt::LeftButton, Qt::NoModifier,
                            fForm->Storyboard->Grid2->CellRect(15).center());
-        QVERIFY(fForm->MediaPlayer1->IsOpen());
-        QTRY_VERIFY_WITH_TIMEOUT(!fForm->MediaPlayer1->IsOpen(), kTimeoutMs);
-        QVERIFY(!fForm->MediaPlayer1->HasFailed());
+        QVERIFY(fForm->Clip->IsOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(!fForm->Clip->IsOpen(), kTimeoutMs);
+        QVERIFY(!fForm->Clip->HasFailed());
         QVERIFY(fForm->IsStoryboardShown() && AllCellsRead());
         QCOMPARE(fForm->Notebook1->ActivePage(), QLatin1String(PictureArea::ImagePage));
     }

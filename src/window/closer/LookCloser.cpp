@@ -4,10 +4,10 @@
 
 #include "ChosenStill.h"
 #include "Image.h"
-#include "MediaPlayer.h"
 #include "MediaSurface.h"
 #include "PictureArea.h"
 #include "PictureKeys.h"
+#include "PlayedClip.h"
 #include "StillLoader.h"
 #include "ViewHost.h"
 
@@ -40,7 +40,7 @@ QPoint LookCloser::CornerAround(QPoint paSpot, QSize paSize) {
             Within(paSpot.y() - PictureArea::Height / 2, 0, paSize.height() - PictureArea::Height)};
 }
 
-LookCloser::LookCloser(ViewHost &paHost, Image &paImage, MediaPlayer &paPlayer, QWidget &paWindow)
+LookCloser::LookCloser(ViewHost &paHost, Image &paImage, PlayedClip &paPlayer, QWidget &paWindow)
     : QObject(&paWindow), Closer(new StillLoader(WholeStill, this, KeepNone)),
       CloserPart(new StillLoader(WholeStill, this, KeepNone)), fHost(paHost), fImage(paImage),
       fPlayer(paPlayer), fSurface(paPlayer.Surface()), fWindow(paWindow) {
@@ -62,7 +62,7 @@ LookCloser::LookCloser(ViewHost &paHost, Image &paImage, MediaPlayer &paPlayer, 
             ShowClipCloserAt(fPointer);
     });
     // A paused frame is looked at closer; once the clip plays on or closes, it is not.
-    connect(&fPlayer, &MediaPlayer::ModeChanged, this, [this] {
+    connect(&fPlayer, &PlayedClip::ModeChanged, this, [this] {
         if (fCloserClip && fPlayer.Mode() != TMPModes::mpPaused)
             StopLookingCloser();
     });

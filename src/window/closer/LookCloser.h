@@ -6,7 +6,7 @@
 #include <QSize>
 
 class Image;
-class MediaPlayer;
+class PlayedClip;
 class StillLoader;
 class ViewHost;
 struct StillResult;
@@ -18,7 +18,7 @@ class LookCloser : public QObject {
     Q_OBJECT
 public:
     // paHost, paImage (the single view's picture), paPlayer and paWindow outlive this.
-    LookCloser(ViewHost &paHost, Image &paImage, MediaPlayer &paPlayer, QWidget &paWindow);
+    LookCloser(ViewHost &paHost, Image &paImage, PlayedClip &paPlayer, QWidget &paWindow);
 
     StillLoader *Closer;     // reads whole stills and keeps none; owned by this
     StillLoader *CloserPart; // reads the part around the pointer first; owned by this
@@ -56,7 +56,7 @@ private:
 
     ViewHost &fHost;
     Image &fImage;
-    MediaPlayer &fPlayer;
+    PlayedClip &fPlayer;
     const QObject *fSurface; // the clip's picture, only compared
     QWidget &fWindow;
     bool fLooking = false;

@@ -5,35 +5,34 @@
 #include "WorkerThreads.h"
 
 #include <QElapsedTimer>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
-#include <QToolButton>
 
 #include <memory>
 
 enum class TMPModes { mpNotReady, mpStopped, mpPlaying, mpRecording, mpSeeking, mpPaused, mpOpen };
 
-// A media player that is a single button: Play while no clip is open, Stop while one is. It opens
-// one clip at a time, plays it onto the display widget it is given, and reports the end of every
-// play request through Notify, always from the event loop and never from inside one of its own
-// calls. Nothing it does waits: opening, loading the device and stopping a stuck clip all go on
-// while the window takes input.
+// The clip being played: it opens one clip at a time, plays it onto the display widget it is
+// given, and reports the end of every play request through Notify, always from the event loop and
+// never from inside one of its own calls. Nothing it does waits: opening, loading the device and
+// stopping a stuck clip all go on while the window takes input. It has no button of its own; a
+// PlayButton follows it.
 //
 // The media device is loaded by Prepare or by the first Open, never by construction, so a window
 // that plays nothing never loads it. Its libraries load on a thread of their own; the backend is
-// made on the player's thread afterwards.
-class MediaPlayer : public QToolButton, private ClipEvents {
+// made on the clip's thread afterwards.
+class PlayedClip : public QObject, private ClipEvents {
     Q_OBJECT
 public:
-    explicit MediaPlayer(QWidget *parent = nullptr);
+    explicit PlayedClip(QObject *paParent = nullptr);
     // Closes an open clip; no notice is delivered once destruction has begun.
-    ~MediaPlayer() override;
+    ~PlayedClip() override;
 
-    // The widget the video is drawn in; the player draws on a surface child that fills it.
+    // The widget the video is drawn in; the clip draws on a surface child that fills it. None
+    // plays the clip unseen.
     void SetDisplay(QWidget *paDisplay);
-    // The button's tooltips while it plays and while it stops.
-    void SetToolTips(const QString &paPlay, const QString &paStop);
 
     // Effects: starts loading the media device's libraries, unless already done, and returns;
     // the backend is made from the event loop once they are loaded.
@@ -57,7 +56,7 @@ public:
     // Effects: stops and closes the clip, waiting; the running play request ends without a notice.
     void Close();
     TMPModes Mode() const;
-    // True while a clip is open or being opened: the button is Stop.
+    // True while a clip is open or being opened.
     bool IsOpen() const { return fOpen; }
 
     // Requires: mpPlaying or mpPaused, else they do nothing. Each shows the caption for a moment.
@@ -94,8 +93,6 @@ public:
     // The open clip's frames a second; 0 while unknown.
     double FrameRate() const;
 
-    QSize sizeHint() const override { return {29, 25}; }
-
     // How long the device's libraries may take to load; the first load of GStreamer's registry on
     // a new machine takes seconds.
     static constexpr int LoadDeadlineMs = 60000;
@@ -103,17 +100,13 @@ public:
     // pixels, on a small screen too, and they take 8 MB a copy.
     static constexpr QSize SmallestBound{1920, 1080};
 
-    // What the loading thread shares with the player; opaque outside the implementation.
+    // What the loading thread shares with the clip; opaque outside the implementation.
     struct Loading;
 
 signals:
-    // Play was pressed. Nothing plays unless the receiver opens and plays a clip.
-    void Click();
-    // Stop was pressed. The clip plays on unless the receiver closes it.
-    void StopClick();
     // A play request has ended; Mode() tells whether the clip still plays.
     void Notify();
-    // Mode() may have changed.
+    // Mode() or IsOpen() may have changed.
     void ModeChanged();
 
 private:
@@ -135,15 +128,14 @@ private:
     // Effects: the caption shows for a moment from now on.
     void ShowCaption();
     void UpdateOverlay();
-    void UpdateFace();
     // The bound the clip's frames are fitted within: the picture area, or NaturalBound().
     QSize FitBound() const;
 
     std::shared_ptr<Loading> fLoading;            // made by Prepare, shared with the loading thread
-    std::unique_ptr<ClipBackend> fBackend;        // made once loaded, lives as long as the player
+    std::unique_ptr<ClipBackend> fBackend;        // made once loaded, lives as long as the clip
     std::unique_ptr<OpenedClip> fClip;            // the open clip, or none
     std::shared_ptr<const ClipFrame> fFirstFrame; // held while the clip opens, shown once ready
-    QPointer<MediaSurface> fSurface;              // a child of the display, deleted with the player
+    QPointer<MediaSurface> fSurface;              // a child of the display, deleted with the clip
 
     bool fOpen = false;
     bool fWantsPlaying = false;
@@ -156,13 +148,11 @@ private:
     qint64 fFromMs = 0; // where the clip opening goes once ready; 0 for its start
     QString fPrepareError;
     ClipFailure fFailure;
-    QString fPlayTip;
-    QString fStopTip;
     QTimer fWatch;             // turns while a clip is open
     QTimer fCaption;           // runs while the caption shows after a key
     QElapsedTimer fSinceFrame; // since the last new frame, or the last resume, seek or start
     QElapsedTimer fSinceMove;  // since the position last moved, likewise
     qint64 fLastPosition = -1;
-    // Declared last, so it goes first: the player waits for a load under way before its parts go.
+    // Declared last, so it goes first: the clip waits for a load under way before its parts go.
     WorkerThreads fLoader{1};
 };

@@ -1,16 +1,13 @@
 #include "ClipControl.h"
-#include "MediaPlayer.h"
 #include "MediaSurface.h"
 #include "PictureArea.h"
 #include "PlatformError.h"
+#include "PlayedClip.h"
 
-#include <QAbstractButton>
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -33,8 +30,8 @@ constexpr qint64 kRealTimeSlackMs = 150;
 class NoticeRecorder : public QObject {
     Q_OBJECT
 public:
-    explicit NoticeRecorder(MediaPlayer &paPlayer) {
-        connect(&paPlayer, &MediaPlayer::Notify, this, [this, player = &paPlayer] {
+    explicit NoticeRecorder(PlayedClip &paPlayer) {
+        connect(&paPlayer, &PlayedClip::Notify, this, [this, player = &paPlayer] {
             Modes.append(player->Mode());
             Positions.append(player->Position());
             emit Noticed();
@@ -48,7 +45,7 @@ signals:
     void Noticed();
 };
 
-// The player with the window's video surface: a plain widget of the picture area's size.
+// The clip with the window's video surface: a plain widget of the picture area's size.
 struct Stage {
     Stage() {
         display.resize(PictureArea::Size);
@@ -65,12 +62,12 @@ struct Stage {
     }
 
     QWidget display;
-    MediaPlayer player;
+    PlayedClip player;
     NoticeRecorder notices{player};
     QSignalSpy noticed{&notices, &NoticeRecorder::Noticed};
 };
 
-class TestMediaPlayer : public QObject {
+class TestPlayedClip : public QObject {
     Q_OBJECT
 private slots:
     void playsEachClipOnceToItsEnd_data();
@@ -88,16 +85,12 @@ private slots:
     void fitSwitchesThePlayingClip();
     void fitSwitchesThePausedFrame();
     void fitAskedWhileOpeningHoldsForTheFirstFrame();
-    void playButtonInput_data();
-    void playButtonInput();
-    void playButtonIsATabStop();
-    void buttonIsStopWhileAClipIsOpen();
     void captionText_data();
     void captionText();
     void pausedCaptionStepsWithEveryFrame();
 };
 
-void TestMediaPlayer::playsEachClipOnceToItsEnd_data() {
+void TestPlayedClip::playsEachClipOnceToItsEnd_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("frameSize");
     QTest::newRow("motion jpeg") << "mjpeg.avi" << QSize(160, 120);
@@ -108,11 +101,11 @@ void TestMediaPlayer::playsEachClipOnceToItsEnd_data() {
     QTest::newRow("picture-area size") << "surface.avi" << PictureArea::Size;
 }
 
-void TestMediaPlayer::playsEachClipOnceToItsEnd() {
+void TestPlayedClip::playsEachClipOnceToItsEnd() {
     QFETCH(QString, name);
     QFETCH(QSize, frameSize);
     Stage stage;
-    MediaPlayer &player = stage.player;
+    PlayedClip &player = stage.player;
     QCOMPARE(player.Mode(), TMPModes::mpNotReady);
 
     stage.Open(name);
@@ -159,9 +152,9 @@ void TestMediaPlayer::playsEachClipOnceToItsEnd() {
     QCOMPARE(stage.noticed.count(), 1);
 }
 
-void TestMediaPlayer::newerPlayReplacesTheRequestWithoutRestarting() {
+void TestPlayedClip::newerPlayReplacesTheRequestWithoutRestarting() {
     Stage stage;
-    MediaPlayer &player = stage.player;
+    PlayedClip &player = stage.player;
     stage.Open("mjpeg.avi");
     const qint64 duration = player.Duration();
     player.Play();
@@ -199,9 +192,9 @@ void TestMediaPlayer::newerPlayReplacesTheRequestWithoutRestarting() {
     QCOMPARE(stage.noticed.count(), 2);
 }
 
-void TestMediaPlayer::playAfterTheEndStartsFromTheBeginning() {
+void TestPlayedClip::playAfterTheEndStartsFromTheBeginning() {
     Stage stage;
-    MediaPlayer &player = stage.player;
+    PlayedClip &player = stage.player;
     stage.Open("mpeg4.avi");
     const qint64 duration = player.Duration();
     player.Play();
@@ -224,9 +217,9 @@ void TestMediaPlayer::playAfterTheEndStartsFromTheBeginning() {
     QVERIFY(player.Surface()->FramesReceived() - framesOfFirstRun >= framesOfFirstRun / 2);
 }
 
-void TestMediaPlayer::openReplacesAnOpenClipWithoutNotice() {
+void TestPlayedClip::openReplacesAnOpenClipWithoutNotice() {
     Stage stage;
-    MediaPlayer &player = stage.player;
+    PlayedClip &player = stage.player;
     stage.Open("mjpeg.avi");
     player.Play();
     QTRY_VERIFY(player.Position() >= 200);
@@ -245,9 +238,9 @@ void TestMediaPlayer::openReplacesAnOpenClipWithoutNotice() {
     QVERIFY(!stage.noticed.wait(kQuietMs));
 }
 
-void TestMediaPlayer::closeEndsPlaybackWithoutNotice() {
+void TestPlayedClip::closeEndsPlaybackWithoutNotice() {
     Stage stage;
-    MediaPlayer &player = stage.player;
+    PlayedClip &player = stage.player;
     stage.Open("h264.avi");
     player.Play();
     QTRY_VERIFY(player.Surface()->FramesReceived() >= 2);
@@ -265,7 +258,7 @@ void TestMediaPlayer::closeEndsPlaybackWithoutNotice() {
     QVERIFY(!stage.noticed.wait(500));
 }
 
-void TestMediaPlayer::openFailureEndsTheRequestWithItsKind_data() {
+void TestPlayedClip::openFailureEndsTheRequestWithItsKind_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content"); // written to a file of that name, unless null
     QTest::addColumn<ClipFault>("fault");
@@ -280,7 +273,7 @@ void TestMediaPlayer::openFailureEndsTheRequestWithItsKind_data() {
         << "" << clip.left(clip.indexOf("movi") + 4) << ClipFault::Damaged;
 }
 
-void TestMediaPlayer::openFailureEndsTheRequestWithItsKind() {
+void TestPlayedClip::openFailureEndsTheRequestWithItsKind() {
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
     QFETCH(ClipFault, fault);
@@ -293,7 +286,7 @@ void TestMediaPlayer::openFailureEndsTheRequestWithItsKind() {
         QCOMPARE(file.write(content), content.size());
     }
     Stage stage;
-    MediaPlayer &player = stage.player;
+    PlayedClip &player = stage.player;
     player.FileName = path;
     // Opening fails later, from the event loop: the play request ends with the failure's kind.
     player.Open();
@@ -318,18 +311,18 @@ void TestMediaPlayer::openFailureEndsTheRequestWithItsKind() {
     QVERIFY(!player.HasFailed());
 }
 
-void TestMediaPlayer::openingWithoutANameThrows() {
+void TestPlayedClip::openingWithoutANameThrows() {
     Stage stage;
     QVERIFY_THROWS_EXCEPTION(PlatformError, stage.player.Open());
     QCOMPARE(stage.player.Mode(), TMPModes::mpNotReady);
     QVERIFY(!stage.noticed.wait(500));
 }
 
-void TestMediaPlayer::destructionDeliversNoMoreNotices() {
+void TestPlayedClip::destructionDeliversNoMoreNotices() {
     QWidget display;
     display.resize(PictureArea::Size);
     display.show();
-    auto player = std::make_unique<MediaPlayer>();
+    auto player = std::make_unique<PlayedClip>();
     player->SetDisplay(&display);
     NoticeRecorder notices(*player);
     QSignalSpy noticed(&notices, &NoticeRecorder::Noticed);
@@ -353,7 +346,7 @@ constexpr QSize kWideFrame(1280, 720);
 constexpr QSize kFittedWideFrame(720, 405);
 } // namespace
 
-void TestMediaPlayer::fitScalesLargeFramesInTheDevice_data() {
+void TestPlayedClip::fitScalesLargeFramesInTheDevice_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("fit");
     QTest::addColumn<QSize>("frameSize");
@@ -368,13 +361,13 @@ void TestMediaPlayer::fitScalesLargeFramesInTheDevice_data() {
     QTest::newRow("uncompressed, fit") << "raw.avi" << true << QSize(48, 36) << QSize(48, 36);
 }
 
-void TestMediaPlayer::fitScalesLargeFramesInTheDevice() {
+void TestPlayedClip::fitScalesLargeFramesInTheDevice() {
     QFETCH(QString, name);
     QFETCH(bool, fit);
     QFETCH(QSize, frameSize);
     QFETCH(QSize, shownSize);
     Stage stage;
-    MediaPlayer &player = stage.player;
+    PlayedClip &player = stage.player;
     player.SetFit(fit);
     QCOMPARE(player.IsFit(), fit);
     stage.Open(name);
@@ -391,9 +384,9 @@ void TestMediaPlayer::fitScalesLargeFramesInTheDevice() {
     QVERIFY(!player.HasFailed());
 }
 
-void TestMediaPlayer::fitSwitchesThePlayingClip() {
+void TestPlayedClip::fitSwitchesThePlayingClip() {
     Stage stage;
-    MediaPlayer &player = stage.player;
+    PlayedClip &player = stage.player;
     MediaSurface *surface = player.Surface();
     stage.Open("wide.avi");
     player.Play();
@@ -416,9 +409,9 @@ void TestMediaPlayer::fitSwitchesThePlayingClip() {
     QVERIFY(!player.HasFailed());
 }
 
-void TestMediaPlayer::fitSwitchesThePausedFrame() {
+void TestPlayedClip::fitSwitchesThePausedFrame() {
     Stage stage;
-    MediaPlayer &player = stage.player;
+    PlayedClip &player = stage.player;
     MediaSurface *surface = player.Surface();
     stage.Open("wide.avi");
     constexpr int kSteps = 5;
@@ -439,9 +432,9 @@ void TestMediaPlayer::fitSwitchesThePausedFrame() {
     QCOMPARE(surface->CurrentTime(), paused);
 }
 
-void TestMediaPlayer::fitAskedWhileOpeningHoldsForTheFirstFrame() {
+void TestPlayedClip::fitAskedWhileOpeningHoldsForTheFirstFrame() {
     Stage stage;
-    MediaPlayer &player = stage.player;
+    PlayedClip &player = stage.player;
     MediaSurface *surface = player.Surface();
     player.FileName = kClips + "wide.avi";
     player.Open();
@@ -452,99 +445,7 @@ void TestMediaPlayer::fitAskedWhileOpeningHoldsForTheFirstFrame() {
     QCOMPARE(surface->CurrentTime(), 0);
 }
 
-void TestMediaPlayer::playButtonInput_data() {
-    QTest::addColumn<bool>("enabled");
-    QTest::addColumn<bool>("bySpace");
-    QTest::newRow("mouse on enabled") << true << false;
-    QTest::newRow("space on enabled") << true << true;
-    QTest::newRow("mouse on disabled") << false << false;
-    QTest::newRow("space on disabled") << false << true;
-}
-
-void TestMediaPlayer::playButtonInput() {
-    QFETCH(bool, enabled);
-    QFETCH(bool, bySpace);
-    QWidget window;
-    auto *player = new MediaPlayer(&window);
-    player->setGeometry(595, 8, 29, 25);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(player->accessibleName(), QStringLiteral("Play"));
-    QVERIFY(!player->icon().isNull());
-
-    QSignalSpy clicks(player, &MediaPlayer::Click);
-    if (enabled) {
-        player->setFocus();
-        QTRY_VERIFY(player->hasFocus());
-    }
-    player->setEnabled(enabled);
-    QCOMPARE(player->isEnabled(), enabled);
-
-    if (bySpace)
-        QTest::keyClick(player, Qt::Key_Space);
-    else
-        QTest::mouseClick(player, Qt::LeftButton);
-
-    QCOMPARE(clicks.count(), enabled ? 1 : 0);
-    // A press only tells: nothing is opened or played, and the backend is not started.
-    QCOMPARE(player->Mode(), TMPModes::mpNotReady);
-    QVERIFY(!player->IsPrepared());
-}
-
-void TestMediaPlayer::playButtonIsATabStop() {
-    QWidget window;
-    auto *before = new QLineEdit(&window);
-    auto *player = new MediaPlayer(&window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(before);
-    layout->addWidget(player);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.activateWindow();
-    before->setFocus();
-    QTRY_VERIFY(before->hasFocus());
-
-    QTest::keyClick(before, Qt::Key_Tab);
-    QTRY_VERIFY(player->hasFocus());
-
-    // A disabled player is passed over.
-    before->setFocus();
-    QTRY_VERIFY(before->hasFocus());
-    player->setEnabled(false);
-    QTest::keyClick(before, Qt::Key_Tab);
-    QVERIFY(!player->hasFocus());
-}
-
-// While a clip is open the button is Stop: it looks and reads so, and a press asks to stop.
-void TestMediaPlayer::buttonIsStopWhileAClipIsOpen() {
-    Stage stage;
-    MediaPlayer &player = stage.player;
-    player.SetToolTips(QStringLiteral("play tip"), QStringLiteral("stop tip"));
-    const QImage playGlyph = player.icon().pixmap(16, 16).toImage();
-    QSignalSpy clicks(&player, &MediaPlayer::Click);
-    QSignalSpy stops(&player, &MediaPlayer::StopClick);
-    QCOMPARE(player.toolTip(), QStringLiteral("play tip"));
-
-    stage.Open("mjpeg.avi");
-    QCOMPARE(player.accessibleName(), QStringLiteral("Stop"));
-    QCOMPARE(player.toolTip(), QStringLiteral("stop tip"));
-    QVERIFY(player.icon().pixmap(16, 16).toImage() != playGlyph);
-    QTest::mouseClick(&player, Qt::LeftButton);
-    QCOMPARE(stops.count(), 1);
-    QCOMPARE(clicks.count(), 0);
-    // Only the receiver stops it.
-    QCOMPARE(player.Mode(), TMPModes::mpPaused);
-
-    player.Close();
-    QCOMPARE(player.accessibleName(), QStringLiteral("Play"));
-    QCOMPARE(player.toolTip(), QStringLiteral("play tip"));
-    QCOMPARE(player.icon().pixmap(16, 16).toImage(), playGlyph);
-    QTest::mouseClick(&player, Qt::LeftButton);
-    QCOMPARE(clicks.count(), 1);
-    QCOMPARE(stops.count(), 1);
-}
-
-void TestMediaPlayer::captionText_data() {
+void TestPlayedClip::captionText_data() {
     QTest::addColumn<qint64>("position");
     QTest::addColumn<qint64>("duration");
     QTest::addColumn<double>("rate");
@@ -584,7 +485,7 @@ void TestMediaPlayer::captionText_data() {
                                           << QStringLiteral("0:07.491 / 0:20 \u00b7 1\u00d7");
 }
 
-void TestMediaPlayer::captionText() {
+void TestPlayedClip::captionText() {
     QFETCH(qint64, position);
     QFETCH(qint64, duration);
     QFETCH(double, rate);
@@ -596,7 +497,7 @@ void TestMediaPlayer::captionText() {
 
 // Paused, every step of a frame on changes the caption, and never backwards, at the rates
 // recorders use and beyond a hundred a second. Frame times come in whole milliseconds, cut down.
-void TestMediaPlayer::pausedCaptionStepsWithEveryFrame() {
+void TestPlayedClip::pausedCaptionStepsWithEveryFrame() {
     for (const double frameRate : {24.0, 25.0, 30000.0 / 1001, 50.0, 60.0, 100.0, 120.0, 240.0}) {
         QString previous;
         for (int frame = 0; frame <= static_cast<int>(3 * frameRate); ++frame) {
@@ -612,5 +513,5 @@ void TestMediaPlayer::pausedCaptionStepsWithEveryFrame() {
     }
 }
 
-QTEST_MAIN(TestMediaPlayer)
-#include "test_media_player.moc"
+QTEST_MAIN(TestPlayedClip)
+#include "test_played_clip.moc"

@@ -1,4 +1,4 @@
-#include "MediaPlayer.h"
+#include "PlayedClip.h"
 
 #include "OwnerLink.h"
 
@@ -8,8 +8,7 @@
 #include "PictureArea.h"
 #include "PlatformError.h"
 
-#include <QPainter>
-#include <QPainterPath>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 
@@ -19,66 +18,30 @@
 
 namespace {
 
-// A black shape on a transparent ground: the triangle of Play or the square of Stop.
-QPixmap Glyph(const QColor &paColour, bool paStop) {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    if (paStop) {
-        shape.addRect(4, 4, 8, 8);
-    } else {
-        shape.moveTo(4, 2);
-        shape.lineTo(13, 8);
-        shape.lineTo(4, 14);
-        shape.closeSubpath();
-    }
-    painter.fillPath(shape, paColour);
-    return pixmap;
-}
-
-// Black, grey while the player is disabled (the style's own greying barely changes black).
-QIcon GlyphIcon(bool paStop) {
-    QIcon icon(Glyph(QColor(0, 0, 0), paStop));
-    icon.addPixmap(Glyph(QColor(160, 160, 160), paStop), QIcon::Disabled);
-    return icon;
-}
-
-// How often the player looks at a playing clip's progress and redraws its position.
+// How often a playing clip's progress is looked at and its position redrawn.
 constexpr int WatchIntervalMs = 100;
 
 } // namespace
 
-struct MediaPlayer::Loading {
-    explicit Loading(MediaPlayer *paOwner) : Link(paOwner) {}
+struct PlayedClip::Loading {
+    explicit Loading(PlayedClip *paOwner) : Link(paOwner) {}
 
-    OwnerLink<MediaPlayer> Link;
+    OwnerLink<PlayedClip> Link;
     std::mutex Mutex;
     bool Done = false;
     CreateClipBackendFunction Create = nullptr;
     QString Error; // why the module could not be loaded
 };
 
-MediaPlayer::MediaPlayer(QWidget *parent) : QToolButton(parent) {
-    setObjectName(QStringLiteral("PlayButton"));
-    setAccessibleName(tr("Play"));
-    setFocusPolicy(Qt::TabFocus);
-    SetToolTips(tr("Play"), tr("Stop"));
-    connect(this, &QToolButton::clicked, this, [this] {
-        if (fOpen)
-            emit StopClick();
-        else
-            emit Click();
-    });
+PlayedClip::PlayedClip(QObject *paParent) : QObject(paParent) {
     fWatch.setInterval(WatchIntervalMs);
-    connect(&fWatch, &QTimer::timeout, this, &MediaPlayer::WatchProgress);
+    connect(&fWatch, &QTimer::timeout, this, &PlayedClip::WatchProgress);
     fCaption.setSingleShot(true);
     fCaption.setInterval(ClipControl::CaptionShowMs);
-    connect(&fCaption, &QTimer::timeout, this, &MediaPlayer::UpdateOverlay);
+    connect(&fCaption, &QTimer::timeout, this, &PlayedClip::UpdateOverlay);
 }
 
-MediaPlayer::~MediaPlayer() {
+PlayedClip::~PlayedClip() {
     if (fLoading)
         fLoading->Link.Cut();
     // Signals still go out while it closes; its receivers disconnect before it goes.
@@ -87,20 +50,14 @@ MediaPlayer::~MediaPlayer() {
     delete fSurface.data();
 }
 
-void MediaPlayer::SetDisplay(QWidget *paDisplay) {
+void PlayedClip::SetDisplay(QWidget *paDisplay) {
     delete fSurface.data();
     fSurface = paDisplay ? new MediaSurface(paDisplay) : nullptr;
     if (fSurface)
-        connect(fSurface, &MediaSurface::Clicked, this, &MediaPlayer::TogglePause);
+        connect(fSurface, &MediaSurface::Clicked, this, &PlayedClip::TogglePause);
 }
 
-void MediaPlayer::SetToolTips(const QString &paPlay, const QString &paStop) {
-    fPlayTip = paPlay;
-    fStopTip = paStop;
-    UpdateFace();
-}
-
-void MediaPlayer::Prepare() {
+void PlayedClip::Prepare() {
     if (fLoading)
         return;
     fLoading = std::make_shared<Loading>(this);
@@ -112,11 +69,11 @@ void MediaPlayer::Prepare() {
         loading->Create = module.CreateBackend;
         if (module.CreateBackend == nullptr)
             loading->Error = module.Error;
-        loading->Link.Tell([](MediaPlayer &paOwner) { paOwner.FinishPreparing(); });
+        loading->Link.Tell([](PlayedClip &paOwner) { paOwner.FinishPreparing(); });
     });
 }
 
-void MediaPlayer::FinishPreparing() {
+void PlayedClip::FinishPreparing() {
     if (fBackend || !fPrepareError.isEmpty())
         return;
     CreateClipBackendFunction create = nullptr;
@@ -138,14 +95,13 @@ void MediaPlayer::FinishPreparing() {
     }
 }
 
-void MediaPlayer::Open(qint64 paFromMs) {
+void PlayedClip::Open(qint64 paFromMs) {
     Close();
     fFailed = false;
     fFromMs = paFromMs;
     if (FileName.isEmpty())
         throw PlatformError(tr("No clip file name is given"));
     fOpen = true;
-    UpdateFace();
     fWatch.start();
     Prepare();
     // A backend still loading opens the clip once it is made.
@@ -155,14 +111,14 @@ void MediaPlayer::Open(qint64 paFromMs) {
     emit ModeChanged();
 }
 
-void MediaPlayer::OpenClip() {
+void PlayedClip::OpenClip() {
     fClip = fBackend->Open(FileNameBytes(FileName), *this, FitBound());
     RestartProgressClocks();
     if (fWantsPlaying)
         fClip->Play();
 }
 
-void MediaPlayer::Play() {
+void PlayedClip::Play() {
     if (!fOpen)
         return;
     if (fRequestActive)
@@ -177,7 +133,7 @@ void MediaPlayer::Play() {
     emit ModeChanged();
 }
 
-void MediaPlayer::Close() {
+void PlayedClip::Close() {
     const bool wasOpen = fOpen;
     fOpen = false;
     fRequestActive = false;
@@ -190,12 +146,11 @@ void MediaPlayer::Close() {
     if (fSurface)
         fSurface->Clear();
     fClip.reset();
-    UpdateFace();
     if (wasOpen)
         emit ModeChanged();
 }
 
-TMPModes MediaPlayer::Mode() const {
+TMPModes PlayedClip::Mode() const {
     if (!fOpen)
         return TMPModes::mpNotReady;
     if (!fClip)
@@ -213,19 +168,19 @@ TMPModes MediaPlayer::Mode() const {
     return TMPModes::mpStopped;
 }
 
-qint64 MediaPlayer::Position() const {
+qint64 PlayedClip::Position() const {
     return fClip ? fClip->Position() : 0;
 }
 
-qint64 MediaPlayer::Duration() const {
+qint64 PlayedClip::Duration() const {
     return fClip ? fClip->Duration() : 0;
 }
 
-double MediaPlayer::FrameRate() const {
+double PlayedClip::FrameRate() const {
     return fClip ? fClip->FrameRate() : 0;
 }
 
-void MediaPlayer::TogglePause() {
+void PlayedClip::TogglePause() {
     const TMPModes mode = Mode();
     if (mode == TMPModes::mpPlaying)
         fClip->Pause();
@@ -238,7 +193,7 @@ void MediaPlayer::TogglePause() {
     emit ModeChanged();
 }
 
-void MediaPlayer::Skip(qint64 paMilliseconds) {
+void PlayedClip::Skip(qint64 paMilliseconds) {
     const TMPModes mode = Mode();
     if (mode != TMPModes::mpPlaying && mode != TMPModes::mpPaused)
         return;
@@ -247,7 +202,7 @@ void MediaPlayer::Skip(qint64 paMilliseconds) {
     ShowCaption();
 }
 
-void MediaPlayer::StepFrames(int paFrames) {
+void PlayedClip::StepFrames(int paFrames) {
     const TMPModes mode = Mode();
     if (mode != TMPModes::mpPlaying && mode != TMPModes::mpPaused)
         return;
@@ -257,7 +212,7 @@ void MediaPlayer::StepFrames(int paFrames) {
         emit ModeChanged();
 }
 
-void MediaPlayer::SetRate(double paRate) {
+void PlayedClip::SetRate(double paRate) {
     const TMPModes mode = Mode();
     if (mode != TMPModes::mpPlaying && mode != TMPModes::mpPaused)
         return;
@@ -267,24 +222,24 @@ void MediaPlayer::SetRate(double paRate) {
     ShowCaption();
 }
 
-void MediaPlayer::SetFit(bool paFit) {
+void PlayedClip::SetFit(bool paFit) {
     fFit = paFit;
     if (fClip)
         fClip->FitWithin(FitBound());
 }
 
-QSize MediaPlayer::FitBound() const {
+QSize PlayedClip::FitBound() const {
     return fFit ? PictureArea::Size : NaturalBound();
 }
 
-QSize MediaPlayer::NaturalBound() const {
-    const QScreen *shown = fSurface ? fSurface->screen() : screen();
+QSize PlayedClip::NaturalBound() const {
+    const QScreen *shown = fSurface ? fSurface->screen() : QGuiApplication::primaryScreen();
     const QSize screenPixels =
         shown != nullptr ? shown->size() * shown->devicePixelRatio() : QSize();
     return screenPixels.expandedTo(SmallestBound);
 }
 
-void MediaPlayer::ClipReady() {
+void PlayedClip::ClipReady() {
     RestartProgressClocks();
     // A speed kept from the clip before shows from this clip's first frame on.
     if (fRate != ClipControl::NormalRate) {
@@ -300,17 +255,17 @@ void MediaPlayer::ClipReady() {
     emit ModeChanged();
 }
 
-void MediaPlayer::ClipStopped() {
+void PlayedClip::ClipStopped() {
     if (fRequestActive)
         EndRequest();
     emit ModeChanged();
 }
 
-void MediaPlayer::ClipFailed(const ClipFailure &paFailure) {
+void PlayedClip::ClipFailed(const ClipFailure &paFailure) {
     FailRequest(paFailure);
 }
 
-void MediaPlayer::FailRequest(const ClipFailure &paFailure) {
+void PlayedClip::FailRequest(const ClipFailure &paFailure) {
     fFailed = true;
     fFailure = paFailure;
     if (fClip)
@@ -320,7 +275,7 @@ void MediaPlayer::FailRequest(const ClipFailure &paFailure) {
     emit ModeChanged();
 }
 
-void MediaPlayer::FrameArrived(std::shared_ptr<const ClipFrame> paFrame) {
+void PlayedClip::FrameArrived(std::shared_ptr<const ClipFrame> paFrame) {
     fSinceFrame.start();
     // Held until the clip is ready, when its length, and the speed it plays at, are known.
     if (Mode() == TMPModes::mpOpen) {
@@ -332,7 +287,7 @@ void MediaPlayer::FrameArrived(std::shared_ptr<const ClipFrame> paFrame) {
     UpdateOverlay();
 }
 
-void MediaPlayer::WatchProgress() {
+void PlayedClip::WatchProgress() {
     UpdateOverlay();
     // The clock runs only while the clip is meant to play: a pause, or a device still loading,
     // is no stall.
@@ -360,18 +315,18 @@ void MediaPlayer::WatchProgress() {
     emit ModeChanged();
 }
 
-void MediaPlayer::RestartProgressClocks() {
+void PlayedClip::RestartProgressClocks() {
     fSinceFrame.start();
     fSinceMove.start();
     fLastPosition = fClip ? fClip->Position() : -1;
 }
 
-void MediaPlayer::ShowCaption() {
+void PlayedClip::ShowCaption() {
     fCaption.start();
     UpdateOverlay();
 }
 
-void MediaPlayer::UpdateOverlay() {
+void PlayedClip::UpdateOverlay() {
     if (!fSurface)
         return;
     const TMPModes mode = Mode();
@@ -391,26 +346,20 @@ void MediaPlayer::UpdateOverlay() {
               : QString());
 }
 
-void MediaPlayer::UpdateFace() {
-    setIcon(GlyphIcon(fOpen));
-    setToolTip(fOpen ? fStopTip : fPlayTip);
-    setAccessibleName(fOpen ? tr("Stop") : tr("Play"));
-}
-
-void MediaPlayer::EndRequest() {
+void PlayedClip::EndRequest() {
     fRequestActive = false;
     ++fPendingNotices;
     ScheduleNotice();
 }
 
-void MediaPlayer::ScheduleNotice() {
+void PlayedClip::ScheduleNotice() {
     if (fDeliveryScheduled)
         return;
     fDeliveryScheduled = true;
-    QMetaObject::invokeMethod(this, &MediaPlayer::DeliverNotice, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &PlayedClip::DeliverNotice, Qt::QueuedConnection);
 }
 
-void MediaPlayer::DeliverNotice() {
+void PlayedClip::DeliverNotice() {
     fDeliveryScheduled = false;
     if (fPendingNotices == 0)
         return;
