@@ -80,6 +80,8 @@ private slots:
     void openFailureEndsTheRequestWithItsKind();
     void openingWithoutANameThrows();
     void destructionDeliversNoMoreNotices();
+    void playsWithoutADisplay();
+    void twoClipsPlayAtOnce();
     void fitScalesLargeFramesInTheDevice_data();
     void fitScalesLargeFramesInTheDevice();
     void fitSwitchesThePlayingClip();
@@ -338,6 +340,59 @@ void TestPlayedClip::destructionDeliversNoMoreNotices() {
     QVERIFY(display.findChildren<MediaSurface *>().isEmpty());
 
     QVERIFY(!noticed.wait(kQuietMs));
+}
+
+// Without a display the clip plays unseen all the same, and ends as one shown does.
+void TestPlayedClip::playsWithoutADisplay() {
+    PlayedClip player;
+    NoticeRecorder notices(player);
+    QSignalSpy noticed(&notices, &NoticeRecorder::Noticed);
+    player.FileName = kClips + "raw.avi";
+    player.Open();
+    QTRY_COMPARE_WITH_TIMEOUT(player.Mode(), TMPModes::mpPaused, kNoticeTimeoutMs);
+    QCOMPARE(player.Surface(), nullptr);
+    const qint64 duration = player.Duration();
+    QVERIFY2(duration > 1000, qPrintable(QString::number(duration)));
+
+    // Keys reach it as they reach a shown clip.
+    player.StepFrames(2);
+    QTRY_VERIFY(player.Position() > 0);
+    player.SetRate(2);
+    player.Play();
+    QCOMPARE(player.Mode(), TMPModes::mpPlaying);
+    QVERIFY(noticed.wait(kNoticeTimeoutMs));
+    QCOMPARE(notices.Modes, QList<TMPModes>{TMPModes::mpStopped});
+    QVERIFY(notices.Positions.first() >= duration - 100);
+    QVERIFY(!player.HasFailed());
+    player.Close();
+    QCOMPARE(player.Mode(), TMPModes::mpNotReady);
+}
+
+// Two clips, as a storyboard's cell and the picture area would have, play side by side, each on
+// its own display with its own notices; closing one leaves the other playing.
+void TestPlayedClip::twoClipsPlayAtOnce() {
+    Stage first;
+    Stage second;
+    first.Open("mjpeg.avi");
+    second.Open("mpeg4.avi");
+    first.player.Play();
+    second.player.Play();
+    QTRY_VERIFY(first.player.Surface()->FramesPainted() >= 2 &&
+                second.player.Surface()->FramesPainted() >= 2);
+    QCOMPARE(first.player.Mode(), TMPModes::mpPlaying);
+    QCOMPARE(second.player.Mode(), TMPModes::mpPlaying);
+    QCOMPARE(first.display.findChildren<MediaSurface *>().size(), 1);
+    QCOMPARE(second.display.findChildren<MediaSurface *>().size(), 1);
+
+    first.player.Close();
+    QVERIFY(first.player.Surface()->CurrentImage().isNull());
+    QCOMPARE(second.player.Mode(), TMPModes::mpPlaying);
+    const int painted = second.player.Surface()->FramesPainted();
+    QVERIFY(second.noticed.wait(kNoticeTimeoutMs));
+    QCOMPARE(second.notices.Modes, QList<TMPModes>{TMPModes::mpStopped});
+    QVERIFY(second.player.Surface()->FramesPainted() > painted);
+    QVERIFY(!second.player.HasFailed());
+    QCOMPARE(first.noticed.count(), 0);
 }
 
 namespace {
