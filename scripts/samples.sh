@@ -56,8 +56,14 @@ for index in $(seq 0 11); do
     stamp="${camera^^} ${place^^}  2026-12-16 ${time:0:2}:${time:2:2}:${time:4:2}"
     # The prefix, and so the set, is the name up to its second underscore.
     name="$work/${camera}_1216-${time}_$place"
-    printf '<recording camera="%s" place="%s" taken="2026-12-16T%s"/>\n' \
-        "$camera" "$place" "${time:0:2}:${time:2:2}:${time:4:2}" >"$name.xml"
+    # Why it was recorded, as recorders write it: a trigger, what was seen, a plate now and then.
+    triggers=(motion line plate)
+    trigger=${triggers[index % 3]}
+    plate=''
+    [[ $trigger == plate ]] && plate=$(printf '<Plate>TJ-%03d-L</Plate>' $((501 + index)))
+    printf '<Event camera="%s" place="%s"><Start>2026-12-16T%s</Start><Trigger>%s</Trigger>%s<Object>%s</Object><Confidence>0.%02d</Confidence></Event>\n' \
+        "$camera" "$place" "${time:0:2}:${time:2:2}:${time:4:2}" "$trigger" "$plate" \
+        "$([[ $trigger == motion ]] && echo person || echo car)" $((70 + index * 2)) >"$name.xml"
     clip "$name.avi" "$pattern" &
     jobs+=($!)
     # The last recording is still being written: no stills yet.

@@ -42,6 +42,8 @@ void TForm1::UndoDeleteExecute(QObject *) {
     for (RingListener *listener : fListeners)
         listener->SetsReturning(latest.Sets);
     const std::vector<tGroup *> back = ListOfGroups->PutBack(std::move(latest.Sets), latest.Places);
+    for (RingListener *listener : fListeners)
+        listener->SetsJoined();
     if (!back.empty())
         ActiveGroup = back.front();
     else if (ActiveGroup == nullptr)

@@ -49,7 +49,7 @@ void TForm1::CreateViews() {
     Finder = new FindLine(*this, *Described, *StatusBar1, this);
     fViews = {Overview, Storyboard};
     fParts = {DescriptionPane, Finder};
-    fListeners = {Ahead, Overview, Storyboard, Described};
+    fListeners = {Ahead, Overview, Storyboard, Described, Finder};
     for (QWidget *grid :
          {static_cast<QWidget *>(Overview->Grid1), static_cast<QWidget *>(Storyboard->Grid2)}) {
         grid->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -130,6 +130,8 @@ void TForm1::FollowDisk(const ShownSetNote &paBefore) {
         ActiveGroup = ListOfGroups->Head();
         fTravel = 1;
     }
+    for (RingListener *listener : fListeners)
+        listener->SetsJoined();
     const ShownSetNote now = NoteShownSet();
     const bool shownChanged =
         paBefore.Rewritten || now.Group != paBefore.Group || now.Files != paBefore.Files;

@@ -37,6 +37,8 @@ FindLine::FindLine(ViewHost &paHost, Descriptions &paDescriptions, QWidget &paSt
     connect(&fDescriptions, &Descriptions::Arrived, this, [this] {
         if (IsFinding())
             fHost.Run([this] { Follow(); });
+        else if (!fUnfound.isEmpty())
+            fHost.Run([this] { Find(fUnfound); });
     });
 }
 
@@ -54,8 +56,19 @@ bool FindLine::eventFilter(QObject *paWatched, QEvent *paEvent) {
     if (paWatched == &fStatusBar &&
         (paEvent->type() == QEvent::Resize || paEvent->type() == QEvent::Move))
         Place();
-    if (paWatched == Line && paEvent->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(paEvent)->key() == Qt::Key_Escape) {
+    if (paWatched != Line)
+        return false;
+    const int key =
+        paEvent->type() == QEvent::ShortcutOverride || paEvent->type() == QEvent::KeyPress
+            ? static_cast<QKeyEvent *>(paEvent)->key()
+            : 0;
+    const bool own = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+    // Return and Esc are the line's while it has the keys: not Play, nor the storyboard's.
+    if (paEvent->type() == QEvent::ShortcutOverride && own) {
+        paEvent->accept();
+        return true;
+    }
+    if (paEvent->type() == QEvent::KeyPress && key == Qt::Key_Escape) {
         fHost.Run([this] { End(); });
         return true;
     }
@@ -94,9 +107,12 @@ void FindLine::Find(const QString &paText) {
          set = GroupCollection::Succ(set) == head ? nullptr : GroupCollection::Succ(set))
         found = fDescriptions.Matches(*set, *query, *matcher);
     if (!found) {
-        Count->setText(FindText::NoneFound());
+        // Descriptions still to come may hold it: asked again as they arrive.
+        fUnfound = paText;
+        ShowCount();
         return;
     }
+    fUnfound.clear();
     fQuery = std::move(query);
     fMatcher = std::move(matcher);
     fIndexedCount = fDescriptions.Index().Count();
@@ -119,6 +135,7 @@ void FindLine::Follow() {
 void FindLine::End() {
     Line->hide();
     Line->clear();
+    fUnfound.clear();
     if (IsFinding()) {
         fQuery.reset();
         fHost.Positions().SetFilter({});
@@ -133,6 +150,12 @@ void FindLine::End() {
     fHost.FocusPicture();
 }
 
+// Sets that arrive are read too, and join once they match.
+void FindLine::SetsJoined() {
+    if (IsFinding())
+        IndexRing();
+}
+
 void FindLine::ShownSetChanged(const tGroup *) {
     if (!IsFinding())
         return;
@@ -145,6 +168,8 @@ void FindLine::ShowCount() {
     QString text;
     if (IsFinding())
         text = FindText::Found(fHost.Positions().Count(), fHost.Ring().GetCount());
+    else if (!fUnfound.isEmpty())
+        text = FindText::NoneFound();
     if (const std::size_t left = fDescriptions.Left(); left > 0)
         text += (text.isEmpty() ? QString() : QStringLiteral(" \u00b7 ")) +
                 FindText::LeftToRead(int(left));

@@ -2,6 +2,7 @@
 
 #include "FindIndex.h"
 #include "FindQuery.h"
+#include "RingListener.h"
 #include "WindowPart.h"
 
 #include <QObject>
@@ -22,7 +23,7 @@ class ViewHost;
 // whose name or description holds every word (FindQuery), in ring order, in every view; Enter
 // keeps the find and gives the keys back, Esc or an empty line ends it on the set that was shown,
 // or the nearest. A find that matches nothing says so and moves nothing.
-class FindLine : public QObject, public WindowPart {
+class FindLine : public QObject, public WindowPart, public RingListener {
     Q_OBJECT
 public:
     // paHost and paDescriptions outlive this; the line stands over paStatusBar, in its parent.
@@ -43,6 +44,8 @@ public:
 
     void EnableKeys(bool paSetShown, bool paLockedOut) override;
     void ShownSetChanged(const tGroup *paSet) override;
+    void FilesLeaving(const std::vector<std::u16string> &) override {}
+    void SetsJoined() override;
 
 protected:
     bool eventFilter(QObject *paWatched, QEvent *paEvent) override;
@@ -68,4 +71,5 @@ private:
     std::uint64_t fRingIndexed = 0;        // the ring's revision when every set was asked for
     bool fRingAsked = false;
     std::u16string fShownBefore; // the prefix of the set shown when the find began
+    QString fUnfound;            // words that found nothing yet, asked again as descriptions arrive
 };

@@ -17,6 +17,8 @@ public:
     virtual void FilesRewritten(const std::vector<std::u16string> & /*paFiles*/) {}
     // Effects: paSets, about to come back into the ring, are made as new sets come.
     virtual void SetsReturning(const std::vector<std::unique_ptr<tGroup>> & /*paSets*/) {}
+    // Effects: sets may have joined the ring: a live folder filed files, or undo put sets back.
+    virtual void SetsJoined() {}
 
 protected:
     ~RingListener() = default;
