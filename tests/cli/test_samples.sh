@@ -27,7 +27,7 @@ for file in "$folder"/*; do
     *.jpg) magic=$'\xff\xd8\xff' ;;
     *.bmp) magic=BM ;;
     *.avi) magic=RIFF ;;
-    *.xml) magic='<recording ' ;;
+    *.xml) magic='<Event ' ;;
     *) fail "unexpected file $file" ;;
     esac
     [[ $(head -c ${#magic} "$file" | LC_ALL=C tr -d '\0') == "$magic" ]] || fail "$file is not what its kind says"
