@@ -1,7 +1,8 @@
 // Descriptions of 25,000 sets, about 1 KB each, in a folder made here: all read and indexed for
 // the find rule, against `cat` of the same files in the same run and interleaved with it; the
 // memory the index keeps against the descriptions' text; a query's time over all the sets; and
-// the process's memory over hundreds of queries, which a user types all day.
+// the process's memory over hundreds of queries, which a user types all day; then the same in the
+// real window, which answers while it reads, and a typed character's time to the first match.
 //
 //   bench_find [--sets N] [--runs R] [--under FOLDER]
 
@@ -11,6 +12,7 @@
 #include "FindQuery.h"
 #include "ProcessMemory.h"
 #include "Smoke.h"
+#include "WindowFind.h"
 
 #include <cerrno>
 #include <chrono>
@@ -270,6 +272,8 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "no query matched any set\n");
             CountMissed(1);
         }
+        MeasureWindowFind(argc, argv, descriptions, sets, Percentile(catMs, 0.5),
+                          textBytes / 1048576.0);
     } else {
         CountMissed(1);
     }

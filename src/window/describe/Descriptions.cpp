@@ -3,15 +3,17 @@
 #include "DescriptionLoader.h"
 #include "GroupCollection.h"
 #include "RingOrder.h"
+#include "Utf16ToUtf8.h"
 #include "ViewHost.h"
-#include "WindowText.h"
 
 #include <algorithm>
 
 namespace {
-// The name the find matches a set by, as the index holds it.
+// The name the find matches a set by, as the index holds it: the prefix's last part.
 std::string NameOf(const tGroup &paSet) {
-    return WindowText::SetName(paSet.Prefix()).toStdString();
+    const std::u16string &prefix = paSet.Prefix();
+    const std::size_t slash = prefix.rfind(u'/');
+    return Utf16ToUtf8(slash == std::u16string::npos ? prefix : prefix.substr(slash + 1));
 }
 } // namespace
 
@@ -71,7 +73,8 @@ bool Descriptions::Matches(const tGroup &paSet, const FindQuery &paQuery,
     if (paSet.HasFile(Kind::Xml))
         if (const auto found = fIndexed.find(paSet.XmlFile()); found != fIndexed.end())
             return paMatcher.Matches(found->second);
-    return MatchesSet(paQuery, NameOf(paSet), Description());
+    static const Description none;
+    return MatchesSet(paQuery, NameOf(paSet), none);
 }
 
 void Descriptions::Take(const std::vector<ReadDescriptionResult> &paBatch) {

@@ -13,12 +13,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QWidget>
 
 FindLine::FindLine(ViewHost &paHost, Descriptions &paDescriptions, QWidget &paStatusBar,
                    QObject *paParent)
     : QObject(paParent), Line(new QLineEdit(paStatusBar.parentWidget())), Count(new QLabel(Line)),
-      FindSets(nullptr), fHost(paHost), fDescriptions(paDescriptions), fStatusBar(paStatusBar) {
+      FindSets(nullptr), fHost(paHost), fDescriptions(paDescriptions), fStatusBar(paStatusBar),
+      fFollowLater(new QTimer(this)) {
     Line->hide();
     Line->setPlaceholderText(QString::fromUtf8(FindText::Placeholder));
     Line->setAccessibleName(QStringLiteral("Find"));
@@ -34,11 +36,19 @@ FindLine::FindLine(ViewHost &paHost, Descriptions &paDescriptions, QWidget &paSt
     connect(Line, &QLineEdit::textEdited, this,
             [this](const QString &paText) { fHost.Run([this, &paText] { Find(paText); }); });
     connect(Line, &QLineEdit::returnPressed, this, [this] { fHost.FocusPicture(); });
+    // Descriptions arrive in batches, hundreds a second: the walk follows them a few times a
+    // second, and once more when the last has come.
+    fFollowLater->setSingleShot(true);
+    fFollowLater->setInterval(FollowIntervalMs);
+    connect(fFollowLater, &QTimer::timeout, this,
+            [this] { fHost.Run([this] { FollowArrivals(); }); });
     connect(&fDescriptions, &Descriptions::Arrived, this, [this] {
-        if (IsFinding())
-            fHost.Run([this] { Follow(); });
-        else if (!fUnfound.isEmpty())
-            fHost.Run([this] { Find(fUnfound); });
+        if (fDescriptions.Left() == 0) {
+            fFollowLater->stop();
+            fHost.Run([this] { FollowArrivals(); });
+        } else if (!fFollowLater->isActive()) {
+            fFollowLater->start();
+        }
     });
 }
 
@@ -120,6 +130,13 @@ void FindLine::Find(const QString &paText) {
         [this](const tGroup &paSet) { return fDescriptions.Matches(paSet, *fQuery, *fMatcher); });
     fHost.PositionsChanged();
     ShowCount();
+}
+
+void FindLine::FollowArrivals() {
+    if (IsFinding())
+        Follow();
+    else if (!fUnfound.isEmpty())
+        Find(fUnfound);
 }
 
 void FindLine::Follow() {

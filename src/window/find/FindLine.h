@@ -16,6 +16,7 @@ class Descriptions;
 class QAction;
 class QLabel;
 class QLineEdit;
+class QTimer;
 class QWidget;
 class ViewHost;
 
@@ -53,6 +54,9 @@ protected:
 private:
     // Effects: the line comes up with the keys, its text chosen.
     void Open();
+    // Effects: the find follows the descriptions that arrived: the walk, or words that found
+    // nothing yet asked again.
+    void FollowArrivals();
     // Effects: the matcher follows the index, and the walk the sets it lets through now.
     void Follow();
     // Effects: the line's end says how many sets are found and how many descriptions are left.
@@ -62,9 +66,13 @@ private:
     // Effects: every set of the ring is read for the index, when the ring changed since.
     void IndexRing();
 
+    // How often the walk follows descriptions as they arrive.
+    static constexpr int FollowIntervalMs = 100;
+
     ViewHost &fHost;
     Descriptions &fDescriptions;
     QWidget &fStatusBar;
+    QTimer *fFollowLater;                  // owned by this
     std::unique_ptr<FindQuery> fQuery;     // none while no find holds
     std::unique_ptr<FindMatcher> fMatcher; // over the index as it stood when made
     std::size_t fIndexedCount = 0;         // the index's sets when fMatcher was made
