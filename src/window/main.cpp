@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,25 @@ QStringList Arguments(int argc, char *argv[]) {
         arguments.append(QString::fromLocal8Bit(argv[index]));
     return arguments;
 }
+
+// Qt's image reader loads every image format plugin there is, the SVG one and Qt Svg with it, the
+// first time any file is read, and the style reads one, the group box frame, as it paints the
+// first frame. The window reads its stills and artwork itself, so the plugins wait until the first
+// frame has gone to the server: meanwhile Qt finds no plugin folders, and its built-in PNG reader
+// serves the style. Plugins already loaded stay loaded.
+class PluginsHeldBack {
+public:
+    // Effects: Qt looks in no plugin folder until this is destroyed, then in its folders again.
+    PluginsHeldBack() : fFolders(QCoreApplication::libraryPaths()) {
+        QCoreApplication::setLibraryPaths({});
+    }
+    ~PluginsHeldBack() { QCoreApplication::setLibraryPaths(fFolders); }
+    PluginsHeldBack(const PluginsHeldBack &) = delete;
+    PluginsHeldBack &operator=(const PluginsHeldBack &) = delete;
+
+private:
+    QStringList fFolders;
+};
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -55,13 +75,16 @@ int main(int argc, char *argv[]) {
     PrepareMediaAfterFirstPaint(Form1);
     // Opened before the window is shown, so that its first frame already holds the first still;
     // a question or an error box shows the window first and stands over it.
-    if (!request.Paths.isEmpty()) {
+    if (!request.Paths.isEmpty())
         Form1.OpenNamedPaths(request.Paths, QDir::currentPath());
-        // The first frame, still and all, then follows the map at once. A start without files
-        // shows nothing that waits, and skips it.
-        if (!Form1.isVisible())
-            PaintBeforeShowing(Form1);
+    // The first frame, still and all, then follows the map at once. A start without files shows
+    // nothing that waits, and skips it.
+    if (!request.Paths.isEmpty() && !Form1.isVisible()) {
+        const PluginsHeldBack heldBack;
+        PaintBeforeShowing(Form1);
+        Form1.show();
+    } else {
+        Form1.show();
     }
-    Form1.show();
     return application.exec();
 }
