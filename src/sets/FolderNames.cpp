@@ -23,6 +23,9 @@ namespace {
 // Names are copied into blocks of this size, aligned to it: the size of a huge page, so that the
 // processor finds a million scattered names through a few dozen page-table entries.
 constexpr std::size_t blockSize = 2 << 20;
+// The first block is small and has no huge page: a folder of a few recordings needs none, and
+// clearing one would cost the first still a couple of milliseconds.
+constexpr std::size_t firstBlockSize = 64 << 10;
 // What one getdents64 call may fill: a million entries cost a few dozen calls.
 constexpr std::size_t entryBufferSize = 1 << 20;
 // Below this many names a plain comparison sort beats another pass over the keys.
@@ -175,15 +178,18 @@ void FolderNames::BlockFree::operator()(char *paBlock) const {
 std::string_view FolderNames::Keep(std::string_view paName, std::uint64_t paInode) {
     const std::size_t needed = sizeof paInode + paName.size();
     if (needed > static_cast<std::size_t>(fBlockEnd - fBlockNext)) {
+        const bool first = fBlocks.empty();
+        const std::size_t unit = first ? firstBlockSize : blockSize;
         // Rounded up to whole blocks, as aligned_alloc requires.
-        const std::size_t size = (needed + blockSize - 1) / blockSize * blockSize;
+        const std::size_t size = (needed + unit - 1) / unit * unit;
         std::unique_ptr<char[], BlockFree> block(
-            static_cast<char *>(std::aligned_alloc(blockSize, size)));
+            static_cast<char *>(first ? std::malloc(size) : std::aligned_alloc(blockSize, size)));
         if (block == nullptr) {
             throw std::bad_alloc();
         }
         // Only advice: where the system has no huge page to give, small pages serve.
-        ::madvise(block.get(), size, MADV_HUGEPAGE);
+        if (!first)
+            ::madvise(block.get(), size, MADV_HUGEPAGE);
         fBlocks.push_back(std::move(block));
         fBlockNext = fBlocks.back().get();
         fBlockEnd = fBlockNext + size;
