@@ -6,19 +6,33 @@
 #   bash scripts/screenshot.sh overview
 #   bash scripts/screenshot.sh fit
 #   bash scripts/screenshot.sh storyboard
+#   bash scripts/screenshot.sh description
+#   bash scripts/screenshot.sh pinned
 # SCALE is the display scale as Qt's QT_SCALE_FACTOR takes it (1.25, 1.5, 2, ...); at any other
 # than 1 the picture is docs/screenshot-<percent>.png, 200 for 2. "overview" makes fourteen
 # recordings instead, takes one's description away once the window shows them, types G and marks
 # three sets, and writes docs/screenshot-overview.png. "fit" makes the stills 1920 x 1080, as an
 # HD camera takes them, types F and writes docs/screenshot-fit.png. "storyboard" gives the sets a
 # 20 s clip of a ball crossing the scene under the camera's clock, types S and writes
-# docs/screenshot-storyboard.png.
+# docs/screenshot-storyboard.png. "description" shows a plate recording with its description
+# panel (I) and writes docs/screenshot-description.png; "pinned" pins its trigger and plate with two
+# clicks on the panel, opens the overview of fourteen recordings and writes
+# docs/screenshot-pinned.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 overview=false
 fit=false
 storyboard=false
-if [[ ${1:-} == overview ]]; then
+description=false
+pinned=false
+if [[ ${1:-} == description ]]; then
+    description=true
+    shift
+elif [[ ${1:-} == pinned ]]; then
+    pinned=true
+    overview=true
+    shift
+elif [[ ${1:-} == overview ]]; then
     overview=true
     shift
 elif [[ ${1:-} == fit ]]; then
@@ -34,7 +48,11 @@ percent=$(awk -v scale="$scale" 'BEGIN { if (scale !~ /^[0-9]+([.][0-9]+)?$/ || 
     echo "usage: screenshot.sh [SCALE], SCALE a number such as 1.5" >&2
     exit 2
 }
-if $overview; then
+if $pinned; then
+    picture=screenshot-pinned.png
+elif $description; then
+    picture=screenshot-description.png
+elif $overview; then
     picture=screenshot-overview.png
 elif $fit; then
     picture=screenshot-fit.png
@@ -104,7 +122,16 @@ for set in "${sets[@]}"; do
     still "$recordings/$name.jpg" "$hills" "$stamp"
     still "BMP3:$recordings/$name.bmp" "$hills" "$stamp"
     cp "$root/tests/fixtures/clips/mjpeg.avi" "$recordings/$name.avi"
-    printf '<recording camera="%s" taken="%s"/>\n' "${name%%_*}" "$stamp" >"$recordings/$name.xml"
+    # Why it was recorded: every third a plate read at the gate, the others motion.
+    number=$(( $(printf '%s' "$name" | cksum | cut -d' ' -f1) % 900 + 100 ))
+    if [[ $name == gate* || $name == dock* ]]; then
+        event="<Trigger>plate read</Trigger><Object>car</Object><Plate>TJ-${number}-L</Plate>"
+    else
+        event="<Trigger>motion</Trigger><Object>person</Object>"
+    fi
+    printf '<Event camera="%s"><Start>%s</Start>%s<Confidence>0.%02d</Confidence><Speed unit="km/h">%d</Speed></Event>\n' \
+        "${name%%_*}" "${stamp/ /T}" "$event" $((number % 30 + 70)) $((number % 40 + 10)) \
+        >"$recordings/$name.xml"
 done
 
 if $storyboard; then
@@ -148,13 +175,32 @@ done
 }
 # The first set's still is read and drawn once the window is up.
 sleep 2
-if $overview; then
+# The panel's rows, from the top of the picture area: margin, then a row of the window's font each.
+row_y() { echo $((39 + 8 + $1 * 13 + 6)); }
+if $description || $pinned; then
+    DISPLAY=$display xdotool windowfocus --sync "$window" key i
+    sleep 1
+fi
+if $pinned; then
+    # The trigger (third row) and the plate (fifth) pinned to the overview's cells.
+    for row in 2 4; do
+        DISPLAY=$display xdotool mousemove --window "$window" 600 "$(row_y $row)" click 1
+        sleep 0.5
+    done
+    DISPLAY=$display xdotool windowfocus --sync "$window" key i
+    sleep 0.5
+fi
+if $overview && ! $pinned; then
     # One recording loses its description while the window watches the folder: it is shown
     # incomplete, and no question is asked.
     rm "$recordings/yard2_0301_2225.xml"
     # The overview, the cursor on the sixth set, the second, fourth and fifth marked.
     keys=(g Right space Right Right space Right space Right)
     DISPLAY=$display xdotool windowfocus --sync "$window" key --delay 150 "${keys[@]}"
+    sleep 2
+fi
+if $pinned; then
+    DISPLAY=$display xdotool windowfocus --sync "$window" key --delay 150 g Right Right
     sleep 2
 fi
 if $fit; then
