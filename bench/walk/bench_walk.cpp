@@ -5,7 +5,8 @@
 // hide which set it is. Beside the figures stands a bare TurboJPEG decode of one whole still.
 //
 //   walk        Page Down every 250 ms, press to the next set's still, at 720x576 and 4000x3000;
-//               then with F pressed first, the stills fitted, at 1920x1080 and 4000x3000
+//               then with F pressed first, the stills fitted, at 1920x1080 and 4000x3000, and
+//               fitted at 4000x3000 with the description panel (I) shown
 //   held        38 presses at 30 Hz from the first set: how many sets show (the probe polled a
 //               millisecond apart), and press to settled
 //   closer      fitted 4000x3000: Z pressed to the still at its own size around the pointer, and
@@ -192,8 +193,17 @@ void WriteSets(const std::filesystem::path &paFolder, StillSize paSize) {
             JpegBytes(pixels.data(), paSize.width, paSize.height,
                       std::size_t{3} * static_cast<std::size_t>(paSize.width), JpegPixels::Rgb);
         WriteFile(base.string() + ".jpg", jpeg.data(), jpeg.size());
-        // The window shows the JPEG; the other three only make the set complete.
-        for (const char *suffix : {".avi", ".xml", ".bmp"})
+        // A description as recorders write one, for the walk with its panel shown.
+        char description[256];
+        const int length = std::snprintf(
+            description, sizeof description,
+            "<Event camera=\"walk\"><Start>2026-12-16T12:%02d:00</Start><Trigger>plate read"
+            "</Trigger><Object>car</Object><Plate>TJ-%03d-L</Plate><Confidence>0.9</Confidence>"
+            "</Event>\n",
+            set % 60, 100 + set);
+        WriteFile(base.string() + ".xml", description, static_cast<std::size_t>(length));
+        // The window shows the JPEG; the other two only make the set complete.
+        for (const char *suffix : {".avi", ".bmp"})
             WriteFile(base.string() + suffix, "-", 1);
     }
 }
@@ -235,7 +245,8 @@ public:
         fHome = fServer.FindKey(XK_Home);
         fFit = fServer.FindKey(XK_f);
         fCloser = fServer.FindKey(XK_z);
-        return fPageDown != 0 && fHome != 0 && fFit != 0 && fCloser != 0;
+        fDescribe = fServer.FindKey(XK_i);
+        return fPageDown != 0 && fHome != 0 && fFit != 0 && fCloser != 0 && fDescribe != 0;
     }
 
     const std::string &Display() const { return fServer.Display(); }
@@ -277,6 +288,7 @@ public:
     Clock::time_point PressPageDown() { return fServer.Press(fPageDown); }
     Clock::time_point PressHome() { return fServer.Press(fHome); }
     Clock::time_point PressFit() { return fServer.Press(fFit); }
+    Clock::time_point PressDescribe() { return fServer.Press(fDescribe); }
     Clock::time_point HoldCloser() { return fServer.KeyDown(fCloser); }
     Clock::time_point LetGoCloser() { return fServer.KeyUp(fCloser); }
     Clock::time_point MovePointer(xcb_window_t paWindow, WindowPoint paPointer) {
@@ -289,6 +301,7 @@ private:
     xcb_keycode_t fHome = 0;
     xcb_keycode_t fFit = 0;
     xcb_keycode_t fCloser = 0;
+    xcb_keycode_t fDescribe = 0;
     long fProbes = 0;
     Clock::duration fProbeTime{};
 };
@@ -413,13 +426,18 @@ std::string SizeText(StillSize paSize) {
 }
 
 // Page Down every kWalkInterval; a step that does not show in time counts as never.
+// With paPanel, I is pressed first: the description panel follows every step.
 void Walk(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSize,
-          double paBaselineMs, bool paFit = false) {
+          double paBaselineMs, bool paFit = false, bool paPanel = false) {
     Session session;
     std::vector<double> steps;
     int missed = 0;
     if (paBench.Start(paFolder, session) && paBench.Prepare(session) &&
         (!paFit || paBench.Fit(session))) {
+        if (paPanel) {
+            paBench.Server().PressDescribe();
+            std::this_thread::sleep_for(kWalkInterval);
+        }
         int current = 0;
         for (int step = 0; step < kWalkSteps; ++step) {
             const Clock::time_point pressed = paBench.Server().PressPageDown();
@@ -441,17 +459,17 @@ void Walk(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSiz
         missed = kWalkSteps;
     }
     CountMissed(missed);
-    std::printf("walk%s size=%s steps=%d median_ms=%.1f p90_ms=%.1f max_ms=%.1f missed=%d "
+    std::printf("walk%s%s size=%s steps=%d median_ms=%.1f p90_ms=%.1f max_ms=%.1f missed=%d "
                 "baseline_decode_ms=%.1f goal_p90_ms=%.1f goal_max_ms=%.0f\n",
-                paFit ? " fit" : "", SizeText(paSize).c_str(), kWalkSteps, Percentile(steps, 0.5),
-                Percentile(steps, 0.9), Percentile(steps, 1.0), missed, paBaselineMs, kGoalP90Ms,
-                kGoalMaxMs);
+                paFit ? " fit" : "", paPanel ? " panel" : "", SizeText(paSize).c_str(), kWalkSteps,
+                Percentile(steps, 0.5), Percentile(steps, 0.9), Percentile(steps, 1.0), missed,
+                paBaselineMs, kGoalP90Ms, kGoalMaxMs);
     std::fflush(stdout);
 }
 
 // Page Down held from the first set: kHeldKeys presses at kHeldHz, the probe polled throughout.
 void Held(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSize,
-          double paBaselineMs, bool paFit = false) {
+          double paBaselineMs, bool paFit = false, bool paPanel = false) {
     Session session;
     int shown = 0;
     double settleMs = kNever;
@@ -460,6 +478,10 @@ void Held(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSiz
     double peakMegabytes = 0;
     if (paBench.Start(paFolder, session) && paBench.Prepare(session) &&
         (!paFit || paBench.Fit(session))) {
+        if (paPanel) {
+            paBench.Server().PressDescribe();
+            std::this_thread::sleep_for(kWalkInterval);
+        }
         startMegabytes = ProcessMemory::ResidentMb(session.program->Pid());
         std::vector<bool> seen(kSets, false);
         const Clock::time_point first = Clock::now();
@@ -494,10 +516,10 @@ void Held(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSiz
     } else {
         CountMissed(1);
     }
-    std::printf("held%s size=%s keys=%d hz=%d shown=%d settle_ms=%.1f baseline_decode_ms=%.1f "
+    std::printf("held%s%s size=%s keys=%d hz=%d shown=%d settle_ms=%.1f baseline_decode_ms=%.1f "
                 "goal_shown=%d goal_settle_ms=%.0f\n",
-                paFit ? " fit" : "", SizeText(paSize).c_str(), kHeldKeys, kHeldHz, shown, settleMs,
-                paBaselineMs, kHeldKeys, kGoalSettleMs);
+                paFit ? " fit" : "", paPanel ? " panel" : "", SizeText(paSize).c_str(), kHeldKeys,
+                kHeldHz, shown, settleMs, paBaselineMs, kHeldKeys, kGoalSettleMs);
     // The baseline is the same program at rest on its first set, before the walk.
     std::printf("memory%s size=%s rss_after_walk_mb=%.1f rss_before_walk_mb=%.1f growth_mb=%.1f "
                 "peak_mb=%.1f\n",
@@ -673,9 +695,12 @@ int Run(const std::string &paProgram, const std::string &paPart) {
     if (runs("walk")) {
         Walk(bench, wide, kHighDefinition, wideDecodeMs, true);
         Walk(bench, large, kLarge, largeDecodeMs, true);
+        Walk(bench, large, kLarge, largeDecodeMs, true, true);
     }
-    if (runs("held"))
+    if (runs("held")) {
         Held(bench, large, kLarge, largeDecodeMs, true);
+        Held(bench, large, kLarge, largeDecodeMs, true, true);
+    }
     if (runs("closer"))
         Closer(bench, large, kLarge);
     if (runs("first-still")) {
