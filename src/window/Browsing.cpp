@@ -91,6 +91,8 @@ void TForm1::OpenGivenFiles(ExactPaths paFiles, UndeletedFiles &paUndeleted) {
 // Empties the collection; no file is deleted, and the window goes on showing what it showed.
 void TForm1::ForgetGroups() {
     if (ListOfGroups->Head() != nullptr) {
+        for (RingListener *listener : fListeners)
+            listener->RingCleared();
         ListOfGroups->ClearList();
         ActiveGroup = nullptr;
     }

@@ -119,3 +119,12 @@ void Descriptions::FilesLeaving(const std::vector<std::u16string> &paFiles) {
 void Descriptions::FilesRewritten(const std::vector<std::u16string> &paFiles) {
     FilesLeaving(paFiles);
 }
+
+void Descriptions::RingCleared() {
+    Loader->Clear();
+    fIndex.Clear();
+    fIndexed.clear();
+    fAsked.clear();
+    fWhole.clear();
+    fWholeOrder.clear();
+}

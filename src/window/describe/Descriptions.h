@@ -50,6 +50,7 @@ public:
 
     void FilesLeaving(const std::vector<std::u16string> &paFiles) override;
     void FilesRewritten(const std::vector<std::u16string> &paFiles) override;
+    void RingCleared() override;
 
 signals:
     // Descriptions arrived: what is shown of them, and what a find lets through, may change.

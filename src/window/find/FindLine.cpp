@@ -167,6 +167,18 @@ void FindLine::End() {
     fHost.FocusPicture();
 }
 
+void FindLine::RingCleared() {
+    fFollowLater->stop();
+    Line->hide();
+    Line->clear();
+    fUnfound.clear();
+    fQuery.reset();
+    fMatcher.reset();
+    fHost.Positions().SetFilter({});
+    fShownBefore.clear();
+    fRingAsked = false;
+}
+
 // Sets that arrive are read too, and join once they match.
 void FindLine::SetsJoined() {
     if (IsFinding())

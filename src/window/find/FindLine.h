@@ -47,6 +47,8 @@ public:
     void ShownSetChanged(const tGroup *paSet) override;
     void FilesLeaving(const std::vector<std::u16string> &) override {}
     void SetsJoined() override;
+    // The find ends with the ring it narrowed.
+    void RingCleared() override;
 
 protected:
     bool eventFilter(QObject *paWatched, QEvent *paEvent) override;

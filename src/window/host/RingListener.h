@@ -19,6 +19,8 @@ public:
     virtual void SetsReturning(const std::vector<std::unique_ptr<tGroup>> & /*paSets*/) {}
     // Effects: sets may have joined the ring: a live folder filed files, or undo put sets back.
     virtual void SetsJoined() {}
+    // Effects: every set left the ring at once (other files are opened): nothing held stays.
+    virtual void RingCleared() {}
 
 protected:
     ~RingListener() = default;

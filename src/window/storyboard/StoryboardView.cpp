@@ -220,3 +220,7 @@ void StoryboardView::FilesLeaving(const std::vector<std::u16string> &paFiles) {
 void StoryboardView::FilesRewritten(const std::vector<std::u16string> &paFiles) {
     FilesLeaving(paFiles);
 }
+
+void StoryboardView::RingCleared() {
+    Storyboards->ForgetAll();
+}

@@ -44,6 +44,7 @@ public:
     bool CoversPicture() const override;
     void FilesLeaving(const std::vector<std::u16string> &paFiles) override;
     void FilesRewritten(const std::vector<std::u16string> &paFiles) override;
+    void RingCleared() override;
 
 private:
     // Effects: the crossed placeholder instead of the storyboard, paReason in the path panel.
