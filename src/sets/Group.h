@@ -69,6 +69,12 @@ public:
     // with it; OverviewState alone sets it, and unmarks a set that comes back into the ring.
     bool IsMarked() const { return fMarked; }
     void SetMarked(bool paMarked) { fMarked = paMarked; }
+    // The reviewer's verdicts, kept on the set so that they leave and come back with it: seen once
+    // looked at, kept as evidence, which no delete takes.
+    bool IsSeen() const { return fSeen; }
+    void SetSeen(bool paSeen) { fSeen = paSeen; }
+    bool IsKept() const { return fKept; }
+    void SetKept(bool paKept) { fKept = paKept; }
 
 private:
     static constexpr std::uint32_t NoFile = std::numeric_limits<std::uint32_t>::max();
@@ -85,4 +91,6 @@ private:
     std::array<FileIdentity, Kinds.size()> fIdentities{};                             // by kind
     std::shared_ptr<const FolderHandle> fFolder; // shared with the other sets of the folder
     bool fMarked = false;
+    bool fSeen = false;
+    bool fKept = false;
 };

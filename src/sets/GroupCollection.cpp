@@ -187,7 +187,7 @@ bool GroupCollection::IsSomeGroupIncomplete() const {
     }
     const tGroup *group = head;
     do {
-        if (!group->IsComplete()) {
+        if (!group->IsComplete() && !group->IsKept()) {
             return true;
         }
         group = Succ(group);
@@ -298,7 +298,7 @@ std::vector<std::unique_ptr<tGroup>> GroupCollection::TakeIncompleteGroups() {
         // Noted before the set may go: a removed set's links must not be followed.
         tGroup *next = Succ(group);
         handledLast = group == last;
-        if (!group->IsComplete()) {
+        if (!group->IsComplete() && !group->IsKept()) {
             fList.GetOut(group);
             taken.emplace_back(group);
         }

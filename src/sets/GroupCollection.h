@@ -79,12 +79,12 @@ public:
     // Effects: empties the field that holds exactly paPath (a file that left the disk); no set
     // leaves and no file is deleted. Returns that set, or none when no field holds paPath.
     ForgottenFile ForgetFile(const std::u16string &paPath);
-    // True when at least one set is incomplete.
+    // True when at least one set is incomplete and not kept.
     bool IsSomeGroupIncomplete() const;
     // Requires: paGroup in this collection. Takes it out, deletes its files and disposes of it.
     // Returns its files that still exist afterwards.
     std::vector<UndeletedFile> DeleteGroup(tGroup *paGroup);
-    // Removes every incomplete set as DeleteGroup does, in collection order.
+    // Removes every incomplete set that is not kept as DeleteGroup does, in collection order.
     // Returns their files that still exist afterwards.
     std::vector<UndeletedFile> DeleteIncompleteGroups();
     // Requires: paGroup in this collection. Takes it out and hands it to the caller, who owns it
@@ -99,7 +99,8 @@ public:
     // hold them, in order.
     std::vector<tGroup *> PutBack(std::vector<std::unique_ptr<tGroup>> paSets,
                                   const std::vector<RingPlace> &paPlaces);
-    // Takes out every incomplete set as TakeGroup does; returns them in collection order.
+    // Takes out every incomplete set that is not kept as TakeGroup does; returns them in collection
+    // order.
     std::vector<std::unique_ptr<tGroup>> TakeIncompleteGroups();
     // Disposes of every set; deletes no file.
     void ClearList();

@@ -505,6 +505,9 @@ std::vector<SetMove> Run(std::vector<Job> paJobs, const MoveOptions &paOptions) 
                 moved->SetFile(file.Which, PathIn(job.TargetFolder, file), file.Placed);
             }
             moved->SetFolder(job.Target);
+            // The verdicts go with the set; the mark was the overview's, for the folder it left.
+            moved->SetSeen(job.Set->IsSeen());
+            moved->SetKept(job.Set->IsKept());
             move.Set = std::move(moved);
             move.Moved = true;
             move.From = std::move(job.Source);

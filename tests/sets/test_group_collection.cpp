@@ -537,6 +537,32 @@ TEST_F(GroupCollectionTest, TakenSetsKeepTheirFilesAndLeaveTheRingAndIndex) {
     EXPECT_EQ(Prefixes(), std::vector<std::u16string>{At("b_0301")});
 }
 
+TEST_F(GroupCollectionTest, KeptIncompleteSetsAreNeitherAskedForNorTakenNorDeleted) {
+    collection.AddFilesToGroups(
+        Make({"a_0301_1.avi", "b_0301_1.jpg", "c_0301_1.avi", "c_0301_1.xml", "c_0301_1.bmp",
+              "c_0301_1.jpg", "d_0301_1.xml"}));
+    collection.GetGroup(At("a_0301"))->SetKept(true);
+    collection.GetGroup(At("d_0301"))->SetKept(true);
+    // A kept complete set changes nothing either way.
+    collection.GetGroup(At("c_0301"))->SetKept(true);
+    EXPECT_TRUE(collection.IsSomeGroupIncomplete());
+
+    EXPECT_TRUE(collection.DeleteIncompleteGroups().empty());
+
+    EXPECT_EQ(Prefixes(), (std::vector<std::u16string>{At("a_0301"), At("c_0301"), At("d_0301")}));
+    EXPECT_EQ(folder.Listing(), (std::set<std::string>{"file a_0301_1.avi", "file c_0301_1.avi",
+                                                       "file c_0301_1.xml", "file c_0301_1.bmp",
+                                                       "file c_0301_1.jpg", "file d_0301_1.xml"}));
+    // Only kept sets are incomplete now: nothing is left to ask about.
+    EXPECT_FALSE(collection.IsSomeGroupIncomplete());
+    EXPECT_TRUE(collection.TakeIncompleteGroups().empty());
+    collection.GetGroup(At("d_0301"))->SetKept(false);
+    EXPECT_TRUE(collection.IsSomeGroupIncomplete());
+    const auto taken = collection.TakeIncompleteGroups();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken.front()->Prefix(), At("d_0301"));
+}
+
 TEST_F(GroupCollectionTest, DestroyingTheCollectionDeletesNoFile) {
     const auto paths = Make({"north_0301_2215.avi", "notes.txt"});
     const auto before = folder.Listing();

@@ -283,6 +283,33 @@ TEST_P(SetMoverTest, UndoPutsEveryMovedSetBackWhereItWas) {
     EXPECT_EQ(back[2].Set.get(), stayed);
 }
 
+// Seen and kept belong to the recording wherever it stands; the overview's mark does not travel.
+TEST_P(SetMoverTest, VerdictsGoWithTheSetThereAndBack) {
+    std::vector<std::unique_ptr<tGroup>> sets;
+    Add(sets, "north_0301_2215");
+    Add(sets, "south_0301_2216");
+    sets[0]->SetSeen(true);
+    sets[0]->SetKept(true);
+    sets[0]->SetMarked(true);
+    sets[1]->SetSeen(true);
+
+    std::vector<SetMove> moves = MoveSets(std::move(sets), target);
+    ASSERT_TRUE(moves[0].Moved && moves[1].Moved);
+    const std::vector<std::pair<bool, bool>> verdicts = {{true, true}, {true, false}};
+    for (std::size_t index = 0; index < moves.size(); ++index) {
+        EXPECT_EQ(moves[index].Set->IsSeen(), verdicts[index].first) << index;
+        EXPECT_EQ(moves[index].Set->IsKept(), verdicts[index].second) << index;
+        EXPECT_FALSE(moves[index].Set->IsMarked()) << index;
+    }
+
+    const std::vector<SetMove> back = UndoMove(std::move(moves));
+    for (std::size_t index = 0; index < back.size(); ++index) {
+        ASSERT_TRUE(back[index].Moved);
+        EXPECT_EQ(back[index].Set->IsSeen(), verdicts[index].first) << index;
+        EXPECT_EQ(back[index].Set->IsKept(), verdicts[index].second) << index;
+    }
+}
+
 TEST_P(SetMoverTest, ProgressIsToldEverySoManyFilesAndAtTheEnd) {
     std::vector<std::unique_ptr<tGroup>> sets;
     for (int index = 0; index < 300; ++index)
