@@ -79,6 +79,7 @@ public:
         paFiles = Files;
         return true;
     }
+    bool ChooseFolder(QWidget *, const QString &, QString &) override { return false; }
     int AskYesNo(QWidget *, QuestionIcon, const QString &, const QString &, const QString &,
                  const QString &) override {
         AnsweredNs = Clock.nsecsElapsed();

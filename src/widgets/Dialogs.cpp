@@ -102,6 +102,23 @@ bool QtDialogs::ChooseFiles(QWidget *paOwner, const QString &paFileName, QString
     return true;
 }
 
+bool QtDialogs::ChooseFolder(QWidget *paOwner, const QString &paProposed, QString &paFolder) {
+    if (Ended)
+        return false;
+    ShowOwner(paOwner);
+    QFileDialog dialog(paOwner);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setSizeGripEnabled(true);
+    if (!paProposed.isEmpty())
+        dialog.setDirectory(paProposed);
+    if (Run(dialog) != QDialog::Accepted || Ended || dialog.selectedFiles().isEmpty())
+        return false;
+    paFolder = dialog.selectedFiles().constFirst();
+    return true;
+}
+
 int QtDialogs::AskYesNo(QWidget *paOwner, QuestionIcon paIcon, const QString &paTitle,
                         const QString &paText, const QString &paDetail,
                         const QString &paDetailedText) {

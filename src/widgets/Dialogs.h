@@ -35,6 +35,9 @@ public:
     // paFiles holds the full paths picked, in the dialog's order: for Qt's dialog, those its name
     // box names when each is a file on disk.
     virtual bool ChooseFiles(QWidget *paOwner, const QString &paFileName, QStringList &paFiles) = 0;
+    // Lets the user pick an existing folder, opening at paProposed. Returns false when the user
+    // cancelled; otherwise paFolder holds its full path.
+    virtual bool ChooseFolder(QWidget *paOwner, const QString &paProposed, QString &paFolder) = 0;
     // Asks paText with paIcon's icon, paDetail below it (nothing when empty), paDetailedText behind
     // the box's details button (none when empty), and the buttons Yes and No, No the default:
     // Enter answers No, so a question never deletes on a stray key. Returns mrYes for Yes and
@@ -49,6 +52,7 @@ public:
 class QtDialogs : public Dialogs {
 public:
     bool ChooseFiles(QWidget *paOwner, const QString &paFileName, QStringList &paFiles) override;
+    bool ChooseFolder(QWidget *paOwner, const QString &paProposed, QString &paFolder) override;
     int AskYesNo(QWidget *paOwner, QuestionIcon paIcon, const QString &paTitle,
                  const QString &paText, const QString &paDetail,
                  const QString &paDetailedText) override;

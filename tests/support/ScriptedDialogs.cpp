@@ -15,6 +15,19 @@ bool ScriptedDialogs::ChooseFiles(QWidget *, const QString &paFileName, QStringL
     return true;
 }
 
+bool ScriptedDialogs::ChooseFolder(QWidget *, const QString &paProposed, QString &paFolder) {
+    ProposedFolders.append(paProposed);
+    if (FolderAnswers.isEmpty()) {
+        qWarning("folder dialog shown with no answer scripted");
+        return false;
+    }
+    const std::optional<QString> answer = FolderAnswers.takeFirst();
+    if (!answer)
+        return false;
+    paFolder = *answer;
+    return true;
+}
+
 int ScriptedDialogs::AskYesNo(QWidget *, QuestionIcon paIcon, const QString &paTitle,
                               const QString &paText, const QString &paDetail,
                               const QString &paDetailedText) {
