@@ -8,6 +8,8 @@
 const QColor OverviewGrid::CursorColour(0, 120, 215);
 const QColor OverviewGrid::MarkColour(0, 150, 70);
 const QColor OverviewGrid::CaptionStripColour(0, 0, 0, 170);
+const QColor OverviewGrid::SeenColour(170, 170, 170);
+const QColor OverviewGrid::KeptColour(235, 175, 0);
 
 namespace {
 const QColor Background(64, 64, 64);
@@ -21,6 +23,7 @@ constexpr int MarkTintAlpha = 90;
 constexpr int TickDiameter = 28;
 constexpr int TickMargin = 8;
 constexpr int RedFrameWidth = 3;
+constexpr int SeenDiameter = 6;
 // Captions are smaller than the window's text: a cell is 180 pixels wide.
 constexpr qreal CaptionScale = 0.875;
 constexpr int CaptionPadding = 4;
@@ -126,6 +129,31 @@ void OverviewGrid::PaintCell(QPainter &paPainter, int paIndex) const {
         paPainter.drawText(
             text, Qt::AlignCenter,
             QFontMetrics(font).elidedText(cell.Caption, Qt::ElideMiddle, text.width()));
+    }
+    if (cell.Seen) {
+        // Quiet: grey on the strip, where it never hides the picture.
+        const QRect dot(strip.left() + CaptionPadding,
+                        strip.top() + (CaptionHeight() - SeenDiameter) / 2, SeenDiameter,
+                        SeenDiameter);
+        paPainter.setRenderHint(QPainter::Antialiasing);
+        paPainter.setPen(Qt::NoPen);
+        paPainter.setBrush(SeenColour);
+        paPainter.drawEllipse(dot);
+        paPainter.setRenderHint(QPainter::Antialiasing, false);
+    }
+    if (cell.Kept) {
+        const QFont font = CaptionFont(paPainter.font());
+        const QFontMetrics metrics(font);
+        const QString text = QString::fromUtf8(KeptText);
+        const QSize box(metrics.horizontalAdvance(text) + 2 * CaptionPadding, CaptionHeight());
+        const int foot = cell.Caption.isEmpty() && paIndex != fCursor ? 0 : strip.height();
+        const QRect badge(QPoint(rect.left() + (paIndex == fCursor ? CursorWidth : 0),
+                                 rect.bottom() + 1 - foot - box.height()),
+                          box);
+        paPainter.fillRect(badge, KeptColour);
+        paPainter.setFont(font);
+        paPainter.setPen(Qt::black);
+        paPainter.drawText(badge, Qt::AlignCenter, text);
     }
     if (!cell.Label.isEmpty()) {
         const QFont font = CaptionFont(paPainter.font());

@@ -18,6 +18,8 @@ struct GridCell {
     QImage Picture;
     bool RedFrame = false; // framed as the single view frames an incomplete set
     bool Ticked = false;   // carries the mark: a tint and a tick
+    bool Seen = false;     // a quiet dot at the caption strip's left end
+    bool Kept = false;     // a badge (KeptText) in the bottom-left corner, above the strip
     QString Caption;       // in small text on a strip at the cell's foot, elided in the middle
     // In small text on a dark box in the bottom-right corner, above the strip: cameras burn their
     // clock in at the top-left.
@@ -53,6 +55,10 @@ public:
     // The cursor's frame and the mark's colours, for whoever checks what is drawn.
     static const QColor CursorColour;
     static const QColor MarkColour;
+    static const QColor SeenColour;
+    static const QColor KeptColour;
+    // What a kept set's badge says, in the overview and over the single view's picture.
+    static constexpr char KeptText[] = "Kept";
     static constexpr int CursorWidth = 5;
     static const QColor CaptionStripColour;
     // The caption strip's height at the foot of every cell.
