@@ -16,6 +16,8 @@
 #include "SetDeleter.h"
 #include "StatusPanels.h"
 #include "StillLoader.h"
+#include "VerdictText.h"
+#include "WindowText.h"
 #include "WindowView.h"
 
 #include <QAction>
@@ -142,8 +144,9 @@ void TForm1::OpenChosenFiles(ExactPaths paFiles, UndeletedFiles &paUndeleted) {
     fTravel = 1;
     if (ListOfGroups->IsSomeGroupIncomplete() && AnsweredYes(*fDialogs, this, *ListOfGroups)) {
         std::vector<tGroup *> incomplete;
+        // A kept set is never deleted, complete or not.
         for (tGroup *set : fPositions->Sets())
-            if (!set->IsComplete())
+            if (!set->IsComplete() && !set->IsKept())
                 incomplete.push_back(set);
         const quint64 batch = DeleteSets(TakeFromRing(incomplete));
         ActiveGroup = ListOfGroups->Head();
@@ -188,6 +191,10 @@ void TForm1::DelGroupExecute(QObject *, UndeletedFiles &) {
     tGroup *group = ActiveGroup;
     if (group == nullptr)
         return;
+    if (group->IsKept()) {
+        Status->SetPath(VerdictText::KeptNote(WindowText::SetName(group->Prefix())));
+        return;
+    }
     tGroup *next = SetAfterLeaving(group);
     PendDelete({group});
     ActiveGroup = next;

@@ -45,6 +45,7 @@ void TForm1::PlayShownClip(qint64 paFromMs) {
         LeaveLockOut();
         throw;
     }
+    SawSet(*ActiveGroup);
 }
 
 void TForm1::MediaPlayer1Notify(QObject *) {

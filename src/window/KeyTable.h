@@ -66,6 +66,10 @@ enum class Command {
     Faster,
     NormalSpeed,
     Stop,
+    Keep,
+    NextUnseen,
+    Move,
+    MoveElsewhere,
 };
 
 // A key, where it works, what it runs there, and that in a few words. A key may have a row for
@@ -89,7 +93,13 @@ inline constexpr Row Rows[] = {
     {Qt::Key_End, Browsing, Command::Last, "last set"},
     {Qt::Key_Delete, Still | Storyboard, Command::Delete, "delete the shown set"},
     {Qt::Key_Delete, Overview, Command::Delete, "delete the marked sets"},
-    {ControlModifier | Qt::Key_Z, Browsing, Command::Undo, "bring back the latest delete"},
+    {ControlModifier | Qt::Key_Z, Browsing, Command::Undo, "bring back the latest delete or move"},
+    {Qt::Key_K, Still | Storyboard, Command::Keep, "keep the shown set, or let it go"},
+    {Qt::Key_K, Overview, Command::Keep, "keep the marked sets, or let them go"},
+    {Qt::Key_N, Browsing, Command::NextUnseen, "next set not seen"},
+    {Qt::Key_M, Still | Storyboard, Command::Move, "move the shown set into the folder"},
+    {Qt::Key_M, Overview, Command::Move, "move the marked sets into the folder"},
+    {ShiftModifier | Qt::Key_M, Browsing, Command::MoveElsewhere, "move into another folder"},
     {Qt::Key_G, Still, Command::ToggleOverview, "overview"},
     {Qt::Key_G, Overview, Command::ToggleOverview, "back to the single view"},
     {Qt::Key_F, EveryView, Command::Fit, "fit or own size"},

@@ -14,8 +14,9 @@ PendingDeletes::PendingDeletes(SetDeleter &paDeleter, QObject *paParent)
 }
 
 void PendingDeletes::Add(PendingDelete paDelete) {
+    paDelete.Made = std::chrono::steady_clock::now();
+    fDue.push_back(paDelete.Made + Grace);
     fPending.push_back(std::move(paDelete));
-    fDue.push_back(std::chrono::steady_clock::now() + Grace);
     Schedule();
     Changes();
 }

@@ -16,8 +16,9 @@ class SetDeleter;
 
 // One delete the operator made: the sets it took out of the ring and where they stood.
 struct PendingDelete {
-    std::vector<std::unique_ptr<tGroup>> Sets; // in ring order; owned until put back or deleted
-    std::vector<RingPlace> Places;             // one for each set
+    std::vector<std::unique_ptr<tGroup>> Sets;  // in ring order; owned until put back or deleted
+    std::vector<RingPlace> Places;              // one for each set
+    std::chrono::steady_clock::time_point Made; // when it was added, to order undo's steps
 };
 
 // Deletes taken out of the ring whose files stay on disk for a grace, so that a slip can be

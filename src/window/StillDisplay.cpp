@@ -12,6 +12,7 @@
 #include "StatusBar.h"
 #include "StatusPanels.h"
 #include "StillLoader.h"
+#include "Verdicts.h"
 #include "WindowPart.h"
 #include "WindowText.h"
 #include "WindowView.h"
@@ -195,11 +196,12 @@ void TForm1::ShowPlace() {
     // The ring's positions find the place without a walk from the head.
     const QString name = WindowText::SetName(ActiveGroup->Prefix());
     const int place = fPositions->PositionOf(ActiveGroup) + 1;
+    const int seen = Verdict->SeenCount();
     if (fPositions->IsFiltered())
-        setWindowTitle(
-            WindowText::TitleFound(name, place, fPositions->Count(), ListOfGroups->GetCount()));
+        setWindowTitle(WindowText::TitleFound(name, place, fPositions->Count(),
+                                              ListOfGroups->GetCount(), seen));
     else
-        setWindowTitle(WindowText::TitleFor(name, place, fPositions->Count()));
+        setWindowTitle(WindowText::TitleFor(name, place, fPositions->Count(), seen));
 }
 
 void TForm1::FillStatusBar(tGroup *paGroup) {

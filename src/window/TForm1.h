@@ -44,6 +44,7 @@ class StatusBar;
 class StatusPanels;
 class StillLoader;
 class StoryboardView;
+class Verdicts;
 class WindowPart;
 struct StillKey;
 struct StillResult;
@@ -170,6 +171,7 @@ public:
     Descriptions *Described;           // the sets' descriptions, read and indexed
     DescriptionPanel *DescriptionPane; // I: the shown set's description beside the picture
     FindLine *Finder;                  // /: the walk narrowed to the sets found
+    Verdicts *Verdict;                 // K, N, M: seen, kept and moved sets
 
     // Fit (Fit.cpp): F and the picture area's menu switch between stills and clips at their own
     // size and scaled down whole into the area; owned by the window. Checked means fit.
@@ -275,6 +277,11 @@ private:
     void ShowPlaceholder(const QString &paReason) override;
     void DeleteSets(std::vector<tGroup *> paSets, tGroup *paNext) override;
     void ForgetSets(const std::vector<tGroup *> &paSets) override;
+    std::vector<std::unique_ptr<tGroup>> HandOverSets(const std::vector<tGroup *> &paSets,
+                                                      tGroup *paNext) override;
+    void TakeBackSets(std::vector<std::unique_ptr<tGroup>> paSets,
+                      const std::vector<RingPlace> &paPlaces, bool paShow) override;
+    void SawSet(tGroup &paSet) override;
     void FilesLeft(const std::vector<std::u16string> &paFiles) override;
     void FilesRewritten(const std::vector<std::u16string> &paFiles) override;
     ShownSetNote NoteShownSet() const override;

@@ -7,6 +7,7 @@
 #include "PendingDeletes.h"
 #include "PlayedClip.h"
 #include "RingListener.h"
+#include "Verdicts.h"
 #include "WindowText.h"
 
 #include <QAction>
@@ -35,23 +36,21 @@ void TForm1::PendDelete(std::vector<tGroup *> paSets) {
     Pending->Add(std::move(pending));
 }
 
+// Ctrl+Z takes back the latest of the deletes waiting and the latest move, whichever came last.
 void TForm1::UndoDeleteExecute(QObject *) {
-    if (Pending->IsEmpty() || IsLockedOut() || Clip->IsOpen())
+    if (IsLockedOut() || Clip->IsOpen())
+        return;
+    if (Verdict->CanMoveBack() &&
+        (Pending->IsEmpty() || Verdict->LatestMoveMade() > Pending->Latest().Made)) {
+        Verdict->MoveBack();
+        return;
+    }
+    if (Pending->IsEmpty())
         return;
     PendingDelete latest = Pending->TakeLatest();
-    for (RingListener *listener : fListeners)
-        listener->SetsReturning(latest.Sets);
-    const std::vector<tGroup *> back = ListOfGroups->PutBack(std::move(latest.Sets), latest.Places);
-    for (RingListener *listener : fListeners)
-        listener->SetsJoined();
-    if (!back.empty())
-        ActiveGroup = back.front();
-    else if (ActiveGroup == nullptr)
-        ActiveGroup = ListOfGroups->Head();
-    fTravel = 1;
-    ShowActiveGroup();
+    TakeBackSets(std::move(latest.Sets), latest.Places, true);
 }
 
 void TForm1::EnableUndo() {
-    UndoDelete->setEnabled(!Pending->IsEmpty() && !IsLockedOut());
+    UndoDelete->setEnabled((!Pending->IsEmpty() || Verdict->CanMoveBack()) && !IsLockedOut());
 }

@@ -22,6 +22,7 @@
 #include "StatusPanels.h"
 #include "StillLoader.h"
 #include "StoryboardView.h"
+#include "Verdicts.h"
 
 #include <QAction>
 
@@ -47,8 +48,10 @@ void TForm1::CreateViews() {
     Described = new Descriptions(*this, this);
     DescriptionPane = new DescriptionPanel(*this, *Described, *Notebook1, this);
     Finder = new FindLine(*this, *Described, *StatusBar1, this);
+    Verdict = new Verdicts(*this, *this, area, this);
+    connect(Verdict, &Verdicts::MoveBackChanged, this, &TForm1::EnableUndo);
     fViews = {Overview, Storyboard};
-    fParts = {DescriptionPane, Finder};
+    fParts = {DescriptionPane, Finder, Verdict};
     fListeners = {Ahead, Overview, Storyboard, Described, Finder};
     for (QWidget *grid :
          {static_cast<QWidget *>(Overview->Grid1), static_cast<QWidget *>(Storyboard->Grid2)}) {
@@ -105,6 +108,38 @@ void TForm1::ForgetSets(const std::vector<tGroup *> &paSets) {
             ActiveGroup = SetAfterLeaving(set);
         TakeFromRing({set});
     }
+}
+
+std::vector<std::unique_ptr<tGroup>> TForm1::HandOverSets(const std::vector<tGroup *> &paSets,
+                                                          tGroup *paNext) {
+    std::vector<std::unique_ptr<tGroup>> taken = TakeFromRing(paSets);
+    ActiveGroup = paNext;
+    return taken;
+}
+
+void TForm1::TakeBackSets(std::vector<std::unique_ptr<tGroup>> paSets,
+                          const std::vector<RingPlace> &paPlaces, bool paShow) {
+    for (RingListener *listener : fListeners)
+        listener->SetsReturning(paSets);
+    const std::vector<tGroup *> back = ListOfGroups->PutBack(std::move(paSets), paPlaces);
+    for (RingListener *listener : fListeners)
+        listener->SetsJoined();
+    if (paShow && !back.empty()) {
+        ActiveGroup = back.front();
+        fTravel = 1;
+    } else if (ActiveGroup == nullptr) {
+        ActiveGroup = ListOfGroups->Head();
+    }
+    // A clip that plays keeps the window locked; its end shows the ring as it is then.
+    if (IsLockedOut())
+        ShowPlace();
+    else
+        ShowActiveGroup();
+}
+
+void TForm1::SawSet(tGroup &paSet) {
+    if (Verdict->See(paSet))
+        ShowPlace();
 }
 
 void TForm1::FilesLeft(const std::vector<std::u16string> &paFiles) {

@@ -100,6 +100,20 @@ public:
         NextAfterDelete = paNext;
         ShowSet(paNext);
     }
+    std::vector<std::unique_ptr<tGroup>> HandOverSets(const std::vector<tGroup *> &paSets,
+                                                      tGroup *paNext) override {
+        std::vector<std::unique_ptr<tGroup>> taken;
+        for (tGroup *set : paSets)
+            taken.push_back(fRing.TakeGroup(set));
+        fShown = paNext;
+        return taken;
+    }
+    void TakeBackSets(std::vector<std::unique_ptr<tGroup>> paSets,
+                      const std::vector<RingPlace> &paPlaces, bool paShow) override {
+        const std::vector<tGroup *> back = fRing.PutBack(std::move(paSets), paPlaces);
+        ShowSet(paShow && !back.empty() ? back.front() : fShown);
+    }
+    void SawSet(tGroup &paSet) override { paSet.SetSeen(true); }
     void ForgetSets(const std::vector<tGroup *> &) override {}
     void FilesLeft(const std::vector<std::u16string> &) override {}
     void FilesRewritten(const std::vector<std::u16string> &) override {}

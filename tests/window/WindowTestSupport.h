@@ -15,6 +15,7 @@
 #include "ScriptedDialogs.h"
 #include "SetDeleter.h"
 #include "TForm1.h"
+#include "Verdicts.h"
 
 #include <QMimeData>
 #include <QUrl>
@@ -94,6 +95,9 @@ protected:
         // what each command shows is then checked right after it. Tests of stalls shorten it.
         fForm->FilePatience = TestFilePatience;
         fForm->RushInterval = std::chrono::milliseconds(0);
+        // A set counts as seen after a rest that a busy machine may well take between two steps;
+        // the tests of seen sets ask for it.
+        fForm->Verdict->SeenAfter = std::chrono::hours(1);
         fForm->show();
         QVERIFY(QTest::qWaitForWindowActive(fForm));
     }

@@ -371,7 +371,7 @@ private slots:
         fDialogs.QuestionAnswers = {answer};
         Key(Qt::Key_Delete);
 
-        QCOMPARE(fDialogs.Questions, QStringList{OverviewText::DeleteQuestion(4, 16)});
+        QCOMPARE(fDialogs.Questions, QStringList{OverviewText::DeleteQuestion(4, 16, 0)});
         CarryOutDeletes();
         QCOMPARE(fFolder->Listing(), expected);
         if (answer != mrYes) {
@@ -407,7 +407,7 @@ private slots:
         Key(Qt::Key_Left);
         fDialogs.QuestionAnswers = {mrYes};
         Key(Qt::Key_Delete);
-        QCOMPARE(fDialogs.Questions, QStringList{OverviewText::DeleteQuestion(2, 8)});
+        QCOMPARE(fDialogs.Questions, QStringList{OverviewText::DeleteQuestion(2, 8, 0)});
         CarryOutDeletes();
         QCOMPARE(fFolder->Listing(), ListingWithout({0, 1, 19}));
         QCOMPARE(ActiveStem(), StemOf(2));

@@ -379,7 +379,7 @@ private:
             for (const int index : doomed)
                 files += fModel.Ring[static_cast<std::size_t>(index)].FileCount();
             const QString question =
-                OverviewText::DeleteQuestion(static_cast<int>(doomed.size()), files);
+                OverviewText::DeleteQuestion(static_cast<int>(doomed.size()), files, 0);
             fDialogs.QuestionAnswers = {yes ? mrYes : mrNo};
             // A live folder's news while the question waits, now and then.
             news = Chance(30);

@@ -11,7 +11,7 @@ class SenseOfPlaceTest : public WindowTestBase {
 private:
     QString Title() const { return fForm->windowTitle(); }
     static QString Expected(const char *paName, int paPosition, int paCount) {
-        return WindowText::TitleFor(QString::fromLatin1(paName), paPosition, paCount);
+        return WindowText::TitleFor(QString::fromLatin1(paName), paPosition, paCount, 0);
     }
 
 private slots:

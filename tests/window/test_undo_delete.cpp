@@ -103,7 +103,7 @@ private slots:
         Undo();
         QCOMPARE(Ring(), Names("abc"));
         QCOMPARE(Shown(), FilesOf('b').last());
-        QCOMPARE(fForm->windowTitle(), WindowText::TitleFor("cam_b", 2, 3));
+        QCOMPARE(fForm->windowTitle(), WindowText::TitleFor("cam_b", 2, 3, 0));
         QCOMPARE(ThirdPanel(), QString(WindowText::FixedPanelText));
         QVERIFY(!fForm->UndoDelete->isEnabled());
         QCOMPARE(Contents(*fFolder), before);

@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ class RingOrder;
 class StatusPanels;
 class WindowView;
 class tGroup;
+struct RingPlace;
 struct StillKey;
 namespace KeyTable {
 enum class Command;
@@ -67,6 +69,18 @@ public:
     // Requires: paSets in the ring, in ring order. Effects: they leave it as Delete takes them,
     // their files wait the grace, and paNext is shown.
     virtual void DeleteSets(std::vector<tGroup *> paSets, tGroup *paNext) = 0;
+    // Requires: paSets in the ring, paNext not among them. Effects: they leave it as Delete takes
+    // them, every listener told, their files untouched, and paNext is the shown set, for the caller
+    // to show. Returns them in the order given; the caller owns them from now on.
+    virtual std::vector<std::unique_ptr<tGroup>> HandOverSets(const std::vector<tGroup *> &paSets,
+                                                              tGroup *paNext) = 0;
+    // Requires: paPlaces from Ring().PlacesOf for paSets, taken out since. Effects: they stand at
+    // their places again as undo puts sets back, every listener told; the first is shown when
+    // paShow.
+    virtual void TakeBackSets(std::vector<std::unique_ptr<tGroup>> paSets,
+                              const std::vector<RingPlace> &paPlaces, bool paShow) = 0;
+    // Effects: paSet counts as seen, and the title says so.
+    virtual void SawSet(tGroup &paSet) = 0;
     // Requires: paSets in the ring. Effects: they leave it, their files untouched, every listener
     // told; a shown set among them is followed by the set after it, as after Delete.
     virtual void ForgetSets(const std::vector<tGroup *> &paSets) = 0;

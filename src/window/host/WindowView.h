@@ -31,6 +31,11 @@ public:
     virtual QString Note() { return {}; }
     // Effects: a clip played from the view has closed.
     virtual void ClipClosed() {}
+    // The sets a verdict (keep, move) takes while the view is up, in ring order; none: the shown
+    // set.
+    virtual std::vector<tGroup *> ChosenSets() const { return {}; }
+    // True when the view marks each set's verdicts itself: the single view's badge stands aside.
+    virtual bool MarksVerdicts() const { return false; }
     // Effects: the single view shows paSet (none: no set); a view may read ahead for it meanwhile.
     virtual void RestingOn(const tGroup * /*paSet*/) {}
 

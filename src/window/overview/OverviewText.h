@@ -11,9 +11,17 @@ constexpr char MenuText[] = "Overview";
 inline QString Marked(int paCount) {
     return QStringLiteral("%1 marked").arg(paCount);
 }
-// Asked once before more than one set is deleted.
-inline QString DeleteQuestion(int paSets, int paFiles) {
-    return QStringLiteral("Delete %1 sets (%2 files)?").arg(paSets).arg(paFiles);
+// Asked once before more than one set is deleted, or any marked set is left out as kept; with
+// nothing to delete, said on the status bar.
+inline QString DeleteQuestion(int paSets, int paFiles, int paKept) {
+    const QString question = paSets == 1 ? QStringLiteral("Delete %1 set (%2 files)?")
+                                         : QStringLiteral("Delete %1 sets (%2 files)?");
+    QString text = paSets == 0 ? QString() : question.arg(paSets).arg(paFiles);
+    if (paKept > 0)
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) +
+                (paKept == 1 ? QStringLiteral("1 kept set stays.")
+                             : QStringLiteral("%1 kept sets stay.").arg(paKept));
+    return text;
 }
 
 } // namespace OverviewText

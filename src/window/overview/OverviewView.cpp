@@ -12,6 +12,7 @@
 #include "StatusPanels.h"
 #include "StillLoader.h"
 #include "ThumbnailLoader.h"
+#include "VerdictText.h"
 #include "ViewHost.h"
 #include "WindowText.h"
 
@@ -124,6 +125,8 @@ void OverviewView::Show(tGroup &paSet) {
         GridCell cell;
         cell.RedFrame = !set.IsComplete();
         cell.Ticked = set.IsMarked();
+        cell.Seen = set.IsSeen();
+        cell.Kept = set.IsKept();
         cell.Caption = fHost.CaptionOf(set);
         const std::u16string file = fHost.ChosenStill(set);
         const std::optional<Thumbnail> kept =
@@ -251,6 +254,10 @@ void OverviewView::SetsReturning(const std::vector<std::unique_ptr<tGroup>> &paS
     OverviewMarks::Unmark(paSets);
 }
 
+std::vector<tGroup *> OverviewView::ChosenSets() const {
+    return OverviewMarks::MarkedInOrder(fHost.Positions());
+}
+
 bool OverviewView::Delete() {
     DeleteMarkedSets();
     return true;
@@ -259,20 +266,39 @@ bool OverviewView::Delete() {
 void OverviewView::DeleteMarkedSets() {
     if (fHost.ShownSet() == nullptr)
         return;
-    // The question is decided by the very sets that would go.
-    std::vector<tGroup *> doomed = OverviewMarks::MarkedInOrder(fHost.Positions());
-    if (doomed.empty())
-        doomed.push_back(fHost.ShownSet());
-    if (doomed.size() > 1) {
-        if (fHost.Boxes().AskYesNo(
-                &fHost.Window(), QuestionIcon::Question, ErrorBoxTitle(),
-                OverviewText::DeleteQuestion(static_cast<int>(doomed.size()), FileCount(doomed)),
-                QString()) != mrYes)
+    // The question is decided by the very sets that would go; kept sets never do.
+    const auto choose = [this](int &paKept) {
+        std::vector<tGroup *> chosen = OverviewMarks::MarkedInOrder(fHost.Positions());
+        const bool marked = !chosen.empty();
+        if (!marked)
+            chosen.push_back(fHost.ShownSet());
+        const auto kept = std::stable_partition(
+            chosen.begin(), chosen.end(), [](const tGroup *paSet) { return !paSet->IsKept(); });
+        paKept = static_cast<int>(chosen.end() - kept);
+        chosen.erase(kept, chosen.end());
+        return chosen;
+    };
+    int kept = 0;
+    std::vector<tGroup *> doomed = choose(kept);
+    if (doomed.empty()) {
+        const tGroup &shown = *fHost.ShownSet();
+        fHost.Panels().SetPath(kept == 1 && shown.IsKept()
+                                   ? VerdictText::KeptNote(WindowText::SetName(shown.Prefix()))
+                                   : OverviewText::DeleteQuestion(0, 0, kept));
+        return;
+    }
+    if (doomed.size() > 1 || kept > 0) {
+        if (fHost.Boxes().AskYesNo(&fHost.Window(), QuestionIcon::Question, ErrorBoxTitle(),
+                                   OverviewText::DeleteQuestion(static_cast<int>(doomed.size()),
+                                                                FileCount(doomed), kept),
+                                   QString()) != mrYes)
             return;
         // The question waits in an event loop of its own, where a live folder may take marked
         // sets away: those still marked go, and no set that came meanwhile, for none is marked.
-        doomed = OverviewMarks::MarkedInOrder(fHost.Positions());
-        if (doomed.empty() || fHost.ShownSet() == nullptr)
+        if (fHost.ShownSet() == nullptr)
+            return;
+        doomed = choose(kept);
+        if (doomed.empty() || OverviewMarks::MarkedInOrder(fHost.Positions()).empty())
             return;
     }
 

@@ -48,6 +48,9 @@ public:
     bool Walk(int paDirection) override;
     bool Delete() override;
     QString Note() override;
+    // The marked sets, else the cursor's.
+    std::vector<tGroup *> ChosenSets() const override;
+    bool MarksVerdicts() const override { return true; }
     void RestingOn(const tGroup *paSet) override;
     // A mark lives on its set and leaves with it.
     void FilesLeaving(const std::vector<std::u16string> &) override {}
@@ -68,7 +71,8 @@ private:
     // are done.
     void ReadAhead();
     // Effects: the marked sets, or the cursor's when none is, leave the ring as Delete takes one
-    // set; more than one set only once the question is answered Yes, and then those still marked.
+    // set, but kept sets, which stay; more than one set, or any kept set left out, only once the
+    // question is answered Yes, and then those still marked.
     void DeleteMarkedSets();
     // The first position of the shown set's page.
     int ShownPageStart();

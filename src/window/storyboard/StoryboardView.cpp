@@ -126,6 +126,9 @@ void StoryboardView::Show(tGroup &paSet) {
         return;
     }
     Fill(Storyboards->Want(ToQString(paSet.AviFile())));
+    // A storyboard looked at counts as the set seen.
+    if (Grid2->isVisible())
+        fHost.SawSet(paSet);
 }
 
 void StoryboardView::ShowPlaceholder(const QString &paReason) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 // Left at Qt's default, the application name is the executable's name.
@@ -66,7 +67,7 @@ IncompleteSetsTexts IncompleteSetsText(const GroupCollection &paGroups) {
     const tGroup *head = paGroups.Head();
     for (const tGroup *set = head; set != nullptr;
          set = GroupCollection::Succ(set) == head ? nullptr : GroupCollection::Succ(set)) {
-        if (set->IsComplete())
+        if (set->IsComplete() || set->IsKept())
             continue;
         ++sets;
         files += set->FileCount();
@@ -120,8 +121,16 @@ QString ClipFailureText(const QString &paClip, const ClipFailure &paFailure) {
 namespace {
 // Why a file stays, in the system's words or, for a file another took the place of, in ours.
 QString ReasonText(int paError) {
-    return paError == FileChanged ? QStringLiteral("changed since it was shown")
-                                  : QString::fromLocal8Bit(std::strerror(paError));
+    switch (paError) {
+    case FileChanged:
+        return QStringLiteral("changed since it was shown");
+    case NotRegularFile:
+        return QStringLiteral("not a regular file");
+    case EEXIST:
+        return QStringLiteral("its name is taken in the folder");
+    default:
+        return QString::fromLocal8Bit(std::strerror(paError));
+    }
 }
 
 // The heading, then each path with the system's reason, a line each.
@@ -141,6 +150,15 @@ QString UndeletedFilesText(const std::vector<UndeletedFile> &paFiles) {
             ? QStringLiteral("This file could not be deleted and is still on disk:")
             : QStringLiteral("These files could not be deleted and are still on disk:"),
         paFiles, &UndeletedFile::Path);
+}
+
+QString UnmovedFilesText(const std::vector<UnmovedFile> &paFiles, bool paBack) {
+    const bool one = paFiles.size() == 1;
+    QString heading = paBack ? (one ? QStringLiteral("This file could not be moved back:")
+                                    : QStringLiteral("These files could not be moved back:"))
+                             : (one ? QStringLiteral("This file could not be moved:")
+                                    : QStringLiteral("These files could not be moved:"));
+    return PathsWithReasons(heading, paFiles, &UnmovedFile::Path);
 }
 
 QString UnresolvedNamesText(const QStringList &paNames) {

@@ -5,6 +5,7 @@
 #include "FolderWatcher.h"
 #include "GroupCollection.h"
 #include "NamedPaths.h"
+#include "SetMover.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,8 +26,8 @@ QString SetsAndFilesText(int paSets, int paFiles);
 // How many incomplete sets the question after opening lists by name before it counts the rest.
 inline constexpr int IncompleteSetsNamed = 20;
 // What the question after opening would delete: how many (SetsAndFilesText), and which, one line
-// for each of the first IncompleteSetsNamed incomplete sets in ring order, saying what it lacks
-// and what Yes deletes of it, then how many more there are.
+// for each of the first IncompleteSetsNamed incomplete sets in ring order that are not kept, saying
+// what it lacks and what Yes deletes of it, then how many more there are.
 struct IncompleteSetsTexts {
     QString Count;
     QString Sets;
@@ -39,6 +40,9 @@ QString ClipFailureText(const QString &paClip, const ClipFailure &paFailure);
 // The report of files that were to be deleted with their sets but are still on disk.
 // Each path is followed by the system's reason.
 QString UndeletedFilesText(const std::vector<UndeletedFile> &paFiles);
+// The report of files that did not move with their sets into the folder (paBack: back out of
+// it), each with its reason; a set moves whole or stays whole.
+QString UnmovedFilesText(const std::vector<UnmovedFile> &paFiles, bool paBack);
 // The report of chosen files whose names Qt could not decode and that match no single file.
 QString UnresolvedNamesText(const QStringList &paNames);
 // The report of paths named on the command line or dropped that are not opened, each with its

@@ -9,21 +9,29 @@ QString WindowText::SetName(const std::u16string &paPrefix) {
     return shown.mid(shown.lastIndexOf(u'/') + 1);
 }
 
-QString WindowText::TitleFound(const QString &paSetName, int paPosition, int paFound, int paCount) {
-    return QStringLiteral("%1 \u2014 %2 of %3 found \u2014 %4 \u2014 %5")
+namespace {
+// The title's count of the seen sets; nothing seen yet says nothing.
+QString SeenPart(int paSeen) {
+    return paSeen > 0 ? QStringLiteral("%1 seen \u2014 ").arg(paSeen) : QString();
+}
+} // namespace
+
+QString WindowText::TitleFound(const QString &paSetName, int paPosition, int paFound, int paCount,
+                               int paSeen) {
+    return QStringLiteral("%1 \u2014 %2 of %3 found \u2014 %4 \u2014 %5%6")
         .arg(paSetName)
         .arg(paPosition)
         .arg(paFound)
         .arg(paCount)
-        .arg(QLatin1String(Title));
+        .arg(SeenPart(paSeen), QLatin1String(Title));
 }
 
-QString WindowText::TitleFor(const QString &paSetName, int paPosition, int paCount) {
-    return QStringLiteral("%1 \u2014 %2 of %3 \u2014 %4")
+QString WindowText::TitleFor(const QString &paSetName, int paPosition, int paCount, int paSeen) {
+    return QStringLiteral("%1 \u2014 %2 of %3 \u2014 %4%5")
         .arg(paSetName)
         .arg(paPosition)
         .arg(paCount)
-        .arg(QLatin1String(Title));
+        .arg(SeenPart(paSeen), QLatin1String(Title));
 }
 
 QString WindowText::DeletedSet(const QString &paSetName) {

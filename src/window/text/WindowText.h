@@ -20,7 +20,7 @@ constexpr char EmptyHint[] = "Open files, or drop recordings or a folder here.";
 
 // The picture area's context menu entry that brings back the latest delete; its key stands beside
 // it.
-constexpr char UndoMenuText[] = "Undo delete";
+constexpr char UndoMenuText[] = "Undo delete or move";
 // The status bar's third panel while a delete waits: one set by name, or how many.
 QString DeletedSet(const QString &paSetName);
 QString DeletedSets(int paCount);
@@ -33,10 +33,12 @@ constexpr char ClosingNote[] = "Closing once the files being deleted are gone\u2
 
 // The file-name part of a set's prefix, as people read it.
 QString SetName(const std::u16string &paPrefix);
-// The title while set paPosition (from 1) of paCount is shown: "cam1_1216 — 12 of 311 — Orvanta".
-QString TitleFor(const QString &paSetName, int paPosition, int paCount);
-// The title while a find holds: "cam1_1216 — 3 of 41 found — 311 — Orvanta".
-QString TitleFound(const QString &paSetName, int paPosition, int paFound, int paCount);
+// The title while set paPosition (from 1) of paCount is shown, paSeen of them seen (none: not
+// said): "cam1_1216 — 12 of 311 — 207 seen — Orvanta".
+QString TitleFor(const QString &paSetName, int paPosition, int paCount, int paSeen);
+// The title while a find holds, paSeen of those found seen: "cam1_1216 — 3 of 41 found — 311 —
+// 12 seen — Orvanta".
+QString TitleFound(const QString &paSetName, int paPosition, int paFound, int paCount, int paSeen);
 // The status bar's note when the named folders held no recording.
 QString NoRecordingsIn(const std::vector<std::u16string> &paFolders);
 
