@@ -136,6 +136,38 @@ private slots:
         QVERIFY(inkIn(360, 360 + 90) > 0 && inkIn(360 + 90, 540) > 0);
     }
 
+    // A seen set's dot sits quietly on the caption strip; a kept set's badge stands in the bottom
+    // left corner above it, the picture untouched elsewhere.
+    void seenAndKeptCellsCarryTheirMarks() {
+        const QColor pale(230, 230, 120);
+        GridCell plain = PictureCell(Filled(PictureArea::CellSize, pale));
+        plain.Caption = QStringLiteral("cam1_1216");
+        GridCell seen = plain;
+        seen.Seen = true;
+        GridCell kept = plain;
+        kept.Kept = true;
+        fGrid->SetCells({plain, seen, kept});
+        const QImage drawn = Drawn();
+        const int strip = fGrid->CaptionHeight();
+        const auto count = [&drawn](int paCell, QRect paArea, const QColor &paColour) {
+            int matching = 0;
+            const QPoint origin = QPoint(180 * paCell, 0);
+            for (int x = paArea.left(); x <= paArea.right(); ++x)
+                for (int y = paArea.top(); y <= paArea.bottom(); ++y)
+                    matching += SameColour(drawn.pixel(origin + QPoint(x, y)), paColour) ? 1 : 0;
+            return matching;
+        };
+        const QRect stripStart(0, 144 - strip, 16, strip);
+        QCOMPARE(count(0, stripStart, OverviewGrid::SeenColour), 0);
+        QVERIFY(count(1, stripStart, OverviewGrid::SeenColour) >= 9);
+        const QRect corner(0, 144 - 2 * strip, 24, strip);
+        QCOMPARE(count(0, corner, OverviewGrid::KeptColour), 0);
+        QCOMPARE(count(1, corner, OverviewGrid::KeptColour), 0);
+        QVERIFY(count(2, corner, OverviewGrid::KeptColour) > corner.width() * corner.height() / 3);
+        // The top rows, where cameras burn in their clock, stay in sight.
+        QCOMPARE(count(2, QRect(0, 0, 180, 20), pale), 180 * 20);
+    }
+
     // The other contents: nothing past the last item, a quiet note while waiting, the cross.
     void emptyWaitingAndPlaceholderCellsDiffer() {
         GridCell waiting;

@@ -1,6 +1,7 @@
 // The verdicts beyond delete through the real window: a set seen after its rest, N to the next
 // one not seen, K keeping a set from every delete, M moving sets into a folder and Ctrl+Z moving
 // the latest move back.
+#include "ColourClip.h"
 #include "FailureText.h"
 #include "OtherFileSystem.h"
 #include "OverviewGrid.h"
@@ -8,6 +9,7 @@
 #include "OverviewView.h"
 #include "SetMoveWorker.h"
 #include "StatusBar.h"
+#include "StoryboardView.h"
 #include "VerdictText.h"
 #include "WindowTestSupport.h"
 #include "WindowText.h"
@@ -110,6 +112,32 @@ private slots:
         QCOMPARE(fForm->Overview->Grid1->Cell(0).Seen, true);
         QCOMPARE(fForm->Overview->Grid1->Cell(1).Seen, false);
         QCOMPARE(fForm->Overview->Grid1->Cell(2).Seen, true);
+    }
+
+    // A clip played counts its set seen at once, and so does its storyboard shown.
+    void clipOrStoryboardIsSeen() {
+        QStringList files;
+        for (const char *stem : {"cam_a_1200", "cam_b_1200"}) {
+            const QString clip = fFolder->Path(QLatin1String(stem) + ".avi");
+            const QString failure = ColourClip::Make(clip, {ColourClip::Codec::Mjpeg, 16, 8, 1});
+            if (!failure.isEmpty())
+                QSKIP(qPrintable(failure));
+            files << clip << fFolder->Still(QLatin1String(stem) + ".jpg", Qt::gray);
+        }
+        fDialogs.OpenAnswers = {files};
+        QTest::mouseClick(fForm->BitBtn4, Qt::LeftButton);
+        QCOMPARE(fForm->ListOfGroups->GetCount(), 2);
+        Key(Qt::Key_Return);
+        QVERIFY(fForm->MediaPlayer1->IsOpen());
+        QVERIFY(Set(0)->IsSeen());
+        Key(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!fForm->MediaPlayer1->IsOpen(), ArrivalDeadlineMs);
+        Key(Qt::Key_PageDown);
+        QVERIFY(!Set(1)->IsSeen());
+        Key(Qt::Key_S);
+        QVERIFY(fForm->IsStoryboardShown());
+        QVERIFY(Set(1)->IsSeen());
+        QCOMPARE(fForm->windowTitle(), WindowText::TitleFor("cam_b", 2, 2, 2));
     }
 
     // N shows the next set not seen after the shown one, in ring order; when every later one is,
@@ -225,6 +253,37 @@ private slots:
         Key(Qt::Key_M, Qt::ShiftModifier);
         QCOMPARE(fDialogs.ProposedFolders, (QStringList{QString(), Target()}));
         QCOMPARE(fForm->ListOfGroups->GetCount(), 2);
+        QVERIFY(fDialogs.Errors.isEmpty());
+    }
+
+    // More files than a moment moves show their progress, the window answering meanwhile.
+    void largeMoveShowsItsProgress() {
+        QVERIFY(MakeTarget(false));
+        constexpr int Sets = 520; // two files each: above the 1,000 files that show progress
+        QStringList files;
+        for (int index = 0; index < Sets; ++index) {
+            const QString stem = QStringLiteral("cam_%1_1200").arg(index, 3, 10, QLatin1Char('0'));
+            files << fFolder->Plain(stem + ".avi") << fFolder->Plain(stem + ".xml");
+        }
+        fDialogs.OpenAnswers = {files};
+        fDialogs.QuestionAnswers = {mrNo};
+        QTest::mouseClick(fForm->BitBtn4, Qt::LeftButton);
+        QCOMPARE(fForm->ListOfGroups->GetCount(), Sets);
+        Key(Qt::Key_G);
+        Key(Qt::Key_A, Qt::ControlModifier);
+        fDialogs.FolderAnswers = {Target()};
+        Key(Qt::Key_M);
+        if (fForm->Verdict->Mover->IsBusy())
+            QVERIFY2(PathPanelText().startsWith(VerdictText::MovingFiles(0, 0).section(u' ', 0, 0)),
+                     qPrintable(PathPanelText()));
+        // The sets left the ring at once; the window answers while their files move.
+        QVERIFY(fForm->ListOfGroups->IsEmpty());
+        QVERIFY(fForm->BitBtn4->isEnabled());
+        WaitForMoves();
+        QTRY_COMPARE_WITH_TIMEOUT(PathPanelText(), VerdictText::Moved(Sets, Target()),
+                                  ArrivalDeadlineMs);
+        QCOMPARE(Names(Target()).size(), 2 * Sets);
+        QVERIFY(fFolder->Listing().isEmpty());
         QVERIFY(fDialogs.Errors.isEmpty());
     }
 

@@ -8,7 +8,9 @@
 #include "PictureArea.h"
 #include "StoryboardText.h"
 #include "StoryboardView.h"
+#include "Verdicts.h"
 
+#include <QLabel>
 #include <QTest>
 
 #include <optional>
@@ -243,6 +245,43 @@ private slots:
         QFETCH(QSize, picture);
         QFETCH(QPoint, corner);
         QCOMPARE(LookCloser::CornerAround(spot, picture), corner);
+    }
+
+    // K takes the overview's marked sets, else the cursor's: kept together, and let go together
+    // once all are; the cells carry the badge. N looks on from the cursor for a set not seen.
+    void verdictsTakeTheOverviewsChoice() {
+        FakeHost host(RingSize);
+        OverviewView overview(host, host.Area(), nullptr);
+        Verdicts verdicts(host, host.Area(), host.Area(), nullptr);
+        host.Serve(overview);
+        host.Serve(verdicts);
+        host.Place(1);
+        host.BringUp(overview);
+        QVERIFY(host.Press(Key::Keep));
+        QVERIFY(host.At(1)->IsKept());
+        QVERIFY(overview.Grid1->Cell(1).Kept);
+        QVERIFY(host.Press(Key::Mark));
+        QVERIFY(host.Press(Key::CursorRight));
+        QVERIFY(host.Press(Key::Mark));
+        // One of the two marked is kept already: both are kept now.
+        QVERIFY(host.Press(Key::Keep));
+        QVERIFY(host.At(1)->IsKept() && host.At(2)->IsKept());
+        QVERIFY(!host.At(0)->IsKept() && !host.At(3)->IsKept());
+        QVERIFY(host.Press(Key::Keep));
+        QVERIFY(!host.At(1)->IsKept() && !host.At(2)->IsKept());
+        QVERIFY(!overview.Grid1->Cell(2).Kept);
+        // The overview's cells carry the marks: the single view's badge stands aside.
+        QVERIFY(host.Press(Key::Keep));
+        QVERIFY(!verdicts.KeptBadge->isVisible());
+
+        for (const int seen : {3, 4, 6})
+            verdicts.See(*host.At(seen));
+        QCOMPARE(verdicts.SeenCount(), 3);
+        QVERIFY(host.Press(Key::NextUnseen));
+        QCOMPARE(host.PositionOfShown(), 5);
+        QVERIFY(overview.Grid1->Cell(4).Seen && !overview.Grid1->Cell(5).Seen);
+        QVERIFY(host.Press(Key::NextUnseen));
+        QCOMPARE(host.PositionOfShown(), 7);
     }
 };
 
