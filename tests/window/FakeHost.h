@@ -12,6 +12,7 @@
 #include "StatusPanels.h"
 #include "StillLoader.h"
 #include "ViewHost.h"
+#include "WindowPart.h"
 #include "WindowView.h"
 
 #include <QAction>
@@ -84,6 +85,8 @@ public:
     std::chrono::milliseconds Patience() const override { return std::chrono::milliseconds(0); }
     void ShowSet(tGroup *paSet) override {
         fShown = paSet;
+        for (WindowPart *part : fParts)
+            part->ShownSetChanged(paSet);
         if (fUp != nullptr && paSet != nullptr)
             fUp->Show(*paSet);
         EnableKeys();
@@ -158,11 +161,15 @@ public:
 
     // Effects: every view made on this host enables its keys as the window's rules would.
     void Serve(WindowView &paView) { fViews.push_back(&paView); }
+    // Effects: so does every part, and it hears each set shown.
+    void Serve(WindowPart &paPart) { fParts.push_back(&paPart); }
 
 private:
     void EnableKeys() {
         for (WindowView *view : fViews)
             view->EnableKeys(fShown != nullptr, fUp);
+        for (WindowPart *part : fParts)
+            part->EnableKeys(fShown != nullptr, false);
     }
 
     QWidget fWindow;
@@ -176,6 +183,7 @@ private:
     WindowView *fUp = nullptr;
     WindowView *fBeneath = nullptr;
     std::vector<WindowView *> fViews;
+    std::vector<WindowPart *> fParts;
     std::map<KeyTable::Command, QAction *> fKeys;
     std::vector<std::unique_ptr<tGroup>> fTaken;
 };

@@ -7,6 +7,7 @@
 #include "OverviewGrid.h"
 #include "OverviewText.h"
 #include "OverviewView.h"
+#include "PlayedClip.h"
 #include "SetMoveWorker.h"
 #include "StatusBar.h"
 #include "StoryboardView.h"
@@ -128,10 +129,10 @@ private slots:
         QTest::mouseClick(fForm->BitBtn4, Qt::LeftButton);
         QCOMPARE(fForm->ListOfGroups->GetCount(), 2);
         Key(Qt::Key_Return);
-        QVERIFY(fForm->MediaPlayer1->IsOpen());
+        QVERIFY(fForm->Clip->IsOpen());
         QVERIFY(Set(0)->IsSeen());
         Key(Qt::Key_Escape);
-        QTRY_VERIFY_WITH_TIMEOUT(!fForm->MediaPlayer1->IsOpen(), ArrivalDeadlineMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!fForm->Clip->IsOpen(), ArrivalDeadlineMs);
         Key(Qt::Key_PageDown);
         QVERIFY(!Set(1)->IsSeen());
         Key(Qt::Key_S);

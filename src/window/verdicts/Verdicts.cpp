@@ -23,8 +23,8 @@
 #include <unordered_set>
 
 namespace {
-// The badge stands this far inside the picture area's top right corner: cameras burn their clock
-// in at the top left.
+// The badge stands this far inside the picture area's bottom left corner: cameras burn their clock
+// in at the top left, and the description panel stands at the right.
 constexpr int BadgeMargin = 6;
 } // namespace
 
@@ -114,8 +114,8 @@ void Verdicts::ShowBadge(bool paEnabled, const WindowView *paUp) {
                         (paUp == nullptr || !paUp->MarksVerdicts());
     if (badged) {
         QWidget &window = *KeptBadge->parentWidget();
-        const QPoint corner = fArea.mapTo(&window, QPoint(fArea.width(), 0));
-        KeptBadge->move(corner.x() - KeptBadge->width() - BadgeMargin, corner.y() + BadgeMargin);
+        const QPoint corner = fArea.mapTo(&window, QPoint(0, fArea.height()));
+        KeptBadge->move(corner.x() + BadgeMargin, corner.y() - KeptBadge->height() - BadgeMargin);
         KeptBadge->raise();
     }
     KeptBadge->setVisible(badged);
