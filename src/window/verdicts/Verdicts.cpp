@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QPalette>
 #include <QTimer>
 
 #include <algorithm>
@@ -26,6 +27,7 @@ namespace {
 // The badge stands this far inside the picture area's bottom left corner: cameras burn their clock
 // in at the top left, and the description panel stands at the right.
 constexpr int BadgeMargin = 6;
+constexpr int BadgePadding = 5;
 } // namespace
 
 Verdicts::Verdicts(ViewHost &paHost, QWidget &paWindow, QWidget &paArea, QObject *paParent)
@@ -39,9 +41,13 @@ Verdicts::Verdicts(ViewHost &paHost, QWidget &paWindow, QWidget &paArea, QObject
     Move = fHost.AddKey(Key::Move, [this] { MoveChosen(false); });
     MoveElsewhere = fHost.AddKey(Key::MoveElsewhere, [this] { MoveChosen(true); });
 
-    KeptBadge->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; color: black; padding: 1px 5px; }")
-            .arg(OverviewGrid::KeptColour.name()));
+    // By its palette: a style sheet would bring Qt's style sheet machinery into the start.
+    QPalette colours = KeptBadge->palette();
+    colours.setColor(QPalette::Window, OverviewGrid::KeptColour);
+    colours.setColor(QPalette::WindowText, Qt::black);
+    KeptBadge->setPalette(colours);
+    KeptBadge->setAutoFillBackground(true);
+    KeptBadge->setContentsMargins(BadgePadding, 1, BadgePadding, 1);
     KeptBadge->adjustSize();
     KeptBadge->hide();
 
