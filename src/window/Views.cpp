@@ -52,7 +52,7 @@ void TForm1::CreateViews() {
     connect(Verdict, &Verdicts::MoveBackChanged, this, &TForm1::EnableUndo);
     fViews = {Overview, Storyboard};
     fParts = {DescriptionPane, Finder, Verdict};
-    fListeners = {Ahead, Overview, Storyboard, Described, Finder};
+    fListeners = {Ahead, Overview, Storyboard, Described, Finder, Verdict};
     for (QWidget *grid :
          {static_cast<QWidget *>(Overview->Grid1), static_cast<QWidget *>(Storyboard->Grid2)}) {
         grid->setContextMenuPolicy(Qt::ActionsContextMenu);

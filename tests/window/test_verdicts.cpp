@@ -288,6 +288,23 @@ private slots:
         QVERIFY(fDialogs.Errors.isEmpty());
     }
 
+    // Other files opened after a move leave it where it went: Ctrl+Z no longer moves it back.
+    void openingOtherFilesEndsTheMovesUndo() {
+        QVERIFY(MakeTarget(false));
+        OpenThreeSets();
+        fDialogs.FolderAnswers = {Target()};
+        Key(Qt::Key_M);
+        QVERIFY(fForm->UndoDelete->isEnabled());
+        fDialogs.OpenAnswers = {fSets.Files.mid(4)};
+        QTest::mouseClick(fForm->BitBtn4, Qt::LeftButton);
+        QCOMPARE(fForm->ListOfGroups->GetCount(), 2);
+        QVERIFY(!fForm->UndoDelete->isEnabled());
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        WaitForMoves();
+        QCOMPARE(Names(Target()), FilesOf("cam_a_1200"));
+        QCOMPARE(fForm->ListOfGroups->GetCount(), 2);
+    }
+
     // The overview moves its marked sets, and the set after them is the cursor's; a kept set
     // keeps its verdict where it went and when it comes back.
     void overviewMovesTheMarkedSets() {

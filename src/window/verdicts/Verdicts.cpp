@@ -107,6 +107,17 @@ void Verdicts::ShownSetChanged(const tGroup *paSet) {
         fSeenTimer->start(SeenAfter);
 }
 
+void Verdicts::RingCleared() {
+    fResting = nullptr;
+    fSeenTimer->stop();
+    for (auto &batch : fBatches)
+        batch.second.RingGone = true;
+    if (fLatest) {
+        fLatest.reset();
+        emit MoveBackChanged();
+    }
+}
+
 void Verdicts::EnableKeys(bool paSetShown, bool paLockedOut) {
     const bool enabled = paSetShown && !paLockedOut;
     for (QAction *key : {Keep, NextUnseen, Move, MoveElsewhere})
@@ -273,6 +284,12 @@ void Verdicts::Finish(quint64 paBatch, std::vector<SetMove> paOutcome) {
         }
     }
     const int movedSets = static_cast<int>(batch.Back ? back.size() : moved.Moves.size());
+    // Other files are open now: whatever stands where it stood stays on disk out of the ring, and
+    // what moved is not moved back.
+    if (batch.RingGone) {
+        back.clear();
+        moved.Moves.clear();
+    }
     if (!batch.Back && !moved.Moves.empty()) {
         fLatest = std::move(moved);
         emit MoveBackChanged();
@@ -280,7 +297,7 @@ void Verdicts::Finish(quint64 paBatch, std::vector<SetMove> paOutcome) {
     // A move that moved nothing leaves the window as it was: its first set is shown again.
     if (!back.empty())
         fHost.TakeBackSets(std::move(back), backPlaces, batch.Back || movedSets == 0);
-    if (movedSets > 0)
+    if (movedSets > 0 && !batch.RingGone)
         fHost.Panels().SetPath(batch.Back ? VerdictText::MovedBack(movedSets)
                                           : VerdictText::Moved(movedSets, fTarget));
     if (!unmoved.empty())

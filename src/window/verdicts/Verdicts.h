@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GroupCollection.h"
+#include "RingListener.h"
 #include "SetMover.h"
 #include "WindowPart.h"
 
@@ -27,7 +28,7 @@ class WindowView;
 // no delete takes, or moved (M) with its files into a folder to hand it on; N shows the next set
 // not seen. The verdicts live on the sets (tGroup::IsSeen, IsKept), so they leave and come back
 // with them. Its keys work over every view, and it hears each set shown.
-class Verdicts : public QObject, public WindowPart {
+class Verdicts : public QObject, public WindowPart, public RingListener {
     Q_OBJECT
 public:
     // How long a set stands in the single view before it counts as seen: longer than a look that
@@ -64,6 +65,11 @@ public:
     void EnableKeys(bool paSetShown, bool paLockedOut) override;
     // Effects: the single view's rest on paSet begins, after which it is seen.
     void ShownSetChanged(const tGroup *paSet) override;
+    // The verdicts live on the sets and hold no file of the ring.
+    void FilesLeaving(const std::vector<std::u16string> &) override {}
+    // Effects: the latest move is no longer moved back, and sets still moving come back into no
+    // ring: the ring they left is gone.
+    void RingCleared() override;
 
 signals:
     // Whether a move can be moved back has changed.
@@ -75,6 +81,7 @@ private:
         std::vector<RingPlace> Places; // one for each set
         std::chrono::steady_clock::time_point Made;
         bool Back = false;
+        bool RingGone = false; // the ring the sets left was cleared meanwhile
     };
     // The latest move, to be moved back: the moved sets and where they stood.
     struct LatestMove {
