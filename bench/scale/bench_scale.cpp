@@ -138,7 +138,8 @@ public:
         fServer.Drain();
         const Clock::time_point start = Clock::now();
         const Clock::time_point deadline = start + kDeadline;
-        Child program(fProgram, {paFolder.string()}, fSetup);
+        // Each start is the first: no review remembered from the one before.
+        Child program(fProgram, {"--fresh", paFolder.string()}, fSetup);
         const auto mapped = fServer.WaitForMap(program, deadline, CheckInterrupted);
         if (!mapped) {
             std::fprintf(stderr, "bench_scale: the window did not map on %s\n", paFolder.c_str());

@@ -461,7 +461,9 @@ public:
             const std::filesystem::path &paFolder)
         : fScreen(paScreen) {
         fScreen.Drain();
-        fProgram.emplace(paProgram, std::vector<std::string>{paFolder.string()}, paSetup);
+        // Each start is the first: no review remembered from the one before.
+        fProgram.emplace(paProgram, std::vector<std::string>{"--fresh", paFolder.string()},
+                         paSetup);
         const auto mapped = fScreen.WaitForMap(*fProgram, Clock::now() + kStartDeadline);
         if (!mapped)
             throw std::runtime_error("the window did not map");

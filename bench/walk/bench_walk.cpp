@@ -325,7 +325,8 @@ public:
 
     // Spawns the program on paFolder; false if its window or first still did not show in time.
     bool Start(const std::filesystem::path &paFolder, Session &paSession) {
-        return Start(std::vector<std::string>{paFolder.string()}, paSession);
+        // Each start is the first: no review remembered from the one before.
+        return Start(std::vector<std::string>{"--fresh", paFolder.string()}, paSession);
     }
 
     // Spawns the program with paArguments; false if its window or first still did not show in

@@ -3,6 +3,7 @@
 
 #include "ActionButton.h"
 #include "ChosenStill.h"
+#include "DescriptionPanel.h"
 #include "Dialogs.h"
 #include "FailureText.h"
 #include "FileNames.h"
@@ -10,19 +11,24 @@
 #include "Notebook.h"
 #include "PendingDeletes.h"
 #include "PictureArea.h"
+#include "PlayedClip.h"
 #include "PlayButton.h"
 #include "RadioGroup.h"
+#include "ReviewKeeper.h"
+#include "ReviewText.h"
 #include "RingListener.h"
 #include "SetDeleter.h"
 #include "StatusPanels.h"
 #include "StillLoader.h"
 #include "VerdictText.h"
+#include "Verdicts.h"
 #include "WindowText.h"
 #include "WindowView.h"
 
 #include <QAction>
 
 #include <algorithm>
+#include <cstdio>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -141,6 +147,8 @@ void TForm1::OpenChosenFiles(ExactPaths paFiles, UndeletedFiles &paUndeleted) {
     // Said before the question: Yes to it leaves these files on disk too.
     if (!passedOver.empty())
         fDialogs->ShowError(this, ErrorBoxTitle(), PassedOverText(passedOver));
+    // The folders' remembered reviews mark their sets before anything is asked of them.
+    const ReviewKeeper::Restored restored = Review->ReadReviews();
     fTravel = 1;
     if (ListOfGroups->IsSomeGroupIncomplete() && AnsweredYes(*fDialogs, this, *ListOfGroups)) {
         std::vector<tGroup *> incomplete;
@@ -149,12 +157,34 @@ void TForm1::OpenChosenFiles(ExactPaths paFiles, UndeletedFiles &paUndeleted) {
             if (!set->IsComplete() && !set->IsKept())
                 incomplete.push_back(set);
         const quint64 batch = DeleteSets(TakeFromRing(incomplete));
-        ActiveGroup = ListOfGroups->Head();
+        ActiveGroup = FirstToShow(restored.Shown, restored.Fit, restored.Panel);
         ShowActiveGroupAfterDeleting(batch, paUndeleted);
-        return;
+    } else {
+        ActiveGroup = FirstToShow(restored.Shown, restored.Fit, restored.Panel);
+        ShowActiveGroup();
     }
-    ActiveGroup = ListOfGroups->Head();
-    ShowActiveGroup();
+    if (!restored.Notes.isEmpty()) {
+        std::fputs(restored.Notes.toLocal8Bit().constData(), stderr);
+        Status->SetPath(restored.Notes.trimmed());
+    } else if (ActiveGroup != nullptr && ActiveGroup->Prefix() == restored.Shown) {
+        Status->SetPath(ReviewText::BackAt(WindowText::SetName(ActiveGroup->Prefix()),
+                                           fPositions->PositionOf(ActiveGroup) + 1,
+                                           fPositions->Count(), Verdict->SeenCount()));
+    }
+}
+
+tGroup *TForm1::FirstToShow(const std::u16string &paRemembered, std::optional<bool> paFit,
+                            std::optional<bool> paPanel) {
+    tGroup *remembered = paRemembered.empty() ? nullptr : ListOfGroups->GetGroup(paRemembered);
+    if (remembered == nullptr)
+        return ListOfGroups->Head();
+    if (paFit && *paFit != FitPicture->isChecked()) {
+        FitPicture->setChecked(*paFit);
+        Clip->SetFit(*paFit);
+    }
+    if (paPanel)
+        DescriptionPane->ShowDescription->setChecked(*paPanel);
+    return remembered;
 }
 
 void TForm1::FirstGroupExecute(QObject *) {

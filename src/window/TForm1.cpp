@@ -19,6 +19,7 @@
 #include "RadioGroup.h"
 #include "ReadAhead.h"
 #include "ResizeRule.h"
+#include "ReviewKeeper.h"
 #include "SetDeleter.h"
 #include "StatusBar.h"
 #include "StatusPanels.h"
@@ -70,6 +71,8 @@ TForm1::~TForm1() {
     Stills->disconnect(this);
     Deleter->disconnect(this);
     Live->StopFollowing();
+    // Written while the sets still stand.
+    Review->SaveNow();
     // It watches the picture's widgets, which go before it would.
     delete Closer;
     FormDestroy(this);
@@ -279,6 +282,7 @@ void TForm1::changeEvent(QEvent *paEvent) {
 void TForm1::closeEvent(QCloseEvent *paEvent) {
     // Nothing the operator deleted is left behind for a later session.
     Pending->CarryOutAll();
+    Review->SaveNow();
     if (!Deleter->IsBusy()) {
         QWidget::closeEvent(paEvent);
         return;

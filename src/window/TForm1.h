@@ -16,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ class StatusBar;
 class StatusPanels;
 class StillLoader;
 class StoryboardView;
+class ReviewKeeper;
 class Verdicts;
 class WindowPart;
 struct StillKey;
@@ -172,6 +174,7 @@ public:
     DescriptionPanel *DescriptionPane; // I: the shown set's description beside the picture
     FindLine *Finder;                  // /: the walk narrowed to the sets found
     Verdicts *Verdict;                 // K, N, M: seen, kept and moved sets
+    ReviewKeeper *Review;              // the review remembered for each folder opened
 
     // Fit (Fit.cpp): F and the picture area's menu switch between stills and clips at their own
     // size and scaled down whole into the area; owned by the window. Checked means fit.
@@ -233,6 +236,10 @@ private:
     void ForgetGroups();
     void OpenGivenFiles(ExactPaths paFiles, UndeletedFiles &paUndeleted);
     void OpenChosenFiles(ExactPaths paFiles, UndeletedFiles &paUndeleted);
+    // Effects: the set to show first after opening: the one the folder's review left shown when
+    // it is still there (fit and the panel as the review left them), else the first.
+    tGroup *FirstToShow(const std::u16string &paRemembered, std::optional<bool> paFit,
+                        std::optional<bool> paPanel);
     // Requires: paSets in the ring. Effects: every listener hears of their files and they leave
     // the ring; returned in the order given.
     std::vector<std::unique_ptr<tGroup>> TakeFromRing(const std::vector<tGroup *> &paSets);

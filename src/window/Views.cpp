@@ -18,6 +18,7 @@
 #include "PlayedClip.h"
 #include "RadioGroup.h"
 #include "ReadAhead.h"
+#include "ReviewKeeper.h"
 #include "StatusBar.h"
 #include "StatusPanels.h"
 #include "StillLoader.h"
@@ -51,7 +52,11 @@ void TForm1::CreateViews() {
     Verdict = new Verdicts(*this, *this, area, this);
     connect(Verdict, &Verdicts::MoveBackChanged, this, &TForm1::EnableUndo);
     fViews = {Overview, Storyboard};
-    fParts = {DescriptionPane, Finder, Verdict};
+    Review = new ReviewKeeper(
+        *this, [this] { return FitPicture->isChecked(); },
+        [this] { return DescriptionPane->ShowDescription->isChecked(); }, this);
+    connect(DescriptionPane->ShowDescription, &QAction::toggled, Review, &ReviewKeeper::Changed);
+    fParts = {DescriptionPane, Finder, Verdict, Review};
     fListeners = {Ahead, Overview, Storyboard, Described, Finder, Verdict};
     for (QWidget *grid :
          {static_cast<QWidget *>(Overview->Grid1), static_cast<QWidget *>(Storyboard->Grid2)}) {

@@ -24,8 +24,12 @@ StartRequest ReadCommandLine(const QStringList &paArguments) {
                                   QStringLiteral("Display this help and exit."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Display the version and exit."));
+    const QCommandLineOption fresh(
+        QStringLiteral("fresh"),
+        QStringLiteral("Open without the review remembered of the folders, and remember none."));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(fresh);
     parser.addPositionalArgument(QStringLiteral("FILE"), QString::fromUtf8(FileDescription));
 
     StartRequest request;
@@ -49,6 +53,7 @@ StartRequest ReadCommandLine(const QStringList &paArguments) {
         request.Output = QStringLiteral("orvanta " ORVANTA_VERSION "\n");
     } else {
         request.Paths = parser.positionalArguments();
+        request.Fresh = parser.isSet(fresh);
     }
     return request;
 }

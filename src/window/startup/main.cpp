@@ -3,6 +3,8 @@
 #include "FirstFrame.h"
 #include "MediaBackend.h"
 #include "OneHeap.h"
+#include "ReviewKeeper.h"
+#include "StateFolder.h"
 #include "TForm1.h"
 #include "WindowFont.h"
 
@@ -72,6 +74,8 @@ int main(int argc, char *argv[]) {
     CloseWindowsOnExitSignals();
 
     TForm1 Form1;
+    // The review of each folder opened is remembered, unless asked to start afresh.
+    Form1.Review->UseStateFolder(request.Fresh ? std::string() : StateFolder());
     PrepareMediaAfterFirstPaint(Form1);
     // Opened before the window is shown, so that its first frame already holds the first still;
     // a question or an error box shows the window first and stands over it.
