@@ -11,6 +11,7 @@
 #include "ProcessMemory.h"
 #include "Smoke.h"
 #include "TemporaryFolder.h"
+#include "WindowReview.h"
 
 #include <chrono>
 #include <cstdio>
@@ -76,7 +77,7 @@ std::size_t PlainRead(const std::string &paPath) {
 
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
     const int sets = SmokeOr(1000, 25000);
     const int runs = SmokeOr(1, 21);
     const int rounds = SmokeOr(10, 300);
@@ -138,5 +139,6 @@ int main() {
         std::fprintf(stderr, "a save or load failed, or read back another review\n");
         return 1;
     }
+    MeasureWindowReview(argc, argv, sets);
     return EndStatus();
 }
