@@ -174,8 +174,16 @@ struct StillLoader::State {
                            [&](const KeptStill &paOld) { return paOld.Still == paKept.Still; }),
             Kept.end());
         Kept.push_front(std::move(paKept));
-        while (static_cast<int>(Kept.size()) > Capacity)
+        while (static_cast<int>(Kept.size()) > Capacity ||
+               (Kept.size() > 1 && KeptBytes() > MaximumKeptBytes))
             Kept.pop_back();
+    }
+
+    qint64 KeptBytes() const {
+        qint64 bytes = 0;
+        for (const KeptStill &kept : Kept)
+            bytes += kept.Image.sizeInBytes();
+        return bytes;
     }
 };
 
@@ -280,6 +288,11 @@ int StillLoader::FileReads() const {
     return fState->FileReads;
 }
 
+qint64 StillLoader::KeptBytes() const {
+    std::lock_guard lock(fState->Mutex);
+    return fState->KeptBytes();
+}
+
 int StillLoader::ReadsUnderWay() const {
     std::lock_guard lock(fState->Mutex);
     return static_cast<int>(fState->Reading.size());
@@ -292,7 +305,7 @@ void StillLoader::Serve(const std::shared_ptr<State> &paState) {
         const std::optional<StillKey> still = read->Still;
         const std::shared_ptr<std::atomic<bool>> abandoned = read->Abandoned;
         const quint64 generation = state.Generation;
-        const QSize area = state.Area;
+        const QSize area = still->Area.isEmpty() ? state.Area : still->Area;
         lock.unlock();
 
         // The file is looked at off the window's thread too: on a stalled share even that waits.

@@ -20,17 +20,20 @@ enum class StillFormat { Bitmap, Jpeg };
 
 struct StillKey {
     StillKey(QString paPath = {}, StillFormat paFormat = StillFormat::Jpeg, bool paFit = false,
-             QRect paPart = {})
-        : Path(std::move(paPath)), Format(paFormat), Fit(paFit), Part(paPart) {}
+             QRect paPart = {}, QSize paArea = {})
+        : Path(std::move(paPath)), Format(paFormat), Fit(paFit), Part(paPart), Area(paArea) {}
 
     QString Path; // exact, raw-byte units and all (FileNameBytes.h)
     StillFormat Format;
     bool Fit;   // scaled down whole into the area when larger; else cut to it
     QRect Part; // when not empty: this part at the still's own size instead, cut to the still
+    // In pixels of the still as read: what it is cut or fitted to; empty for the loader's area.
+    // A still is kept at the size it is shown at, the screen's device pixels when fitted.
+    QSize Area;
 
     bool operator==(const StillKey &paOther) const {
         return Format == paOther.Format && Fit == paOther.Fit && Part == paOther.Part &&
-               Path == paOther.Path;
+               Area == paOther.Area && Path == paOther.Path;
     }
 };
 
@@ -77,6 +80,11 @@ public:
     // The number of stills kept at most by default: the shown one, its neighbours ahead and some
     // slack.
     static constexpr int Capacity = 6;
+    // The kept stills' pixels at most, whatever their number: six full-screen stills fit, and the
+    // last one read is kept whatever its size.
+    static constexpr qint64 MaximumKeptBytes = qint64{64} << 20;
+    // The bytes of the kept stills' pixels.
+    qint64 KeptBytes() const;
     // The number of files the loader has read from disk so far (kept stills taken not counted).
     int FileReads() const;
     // The number of reads under way; once it is 0, whatever they hand back is queued.

@@ -124,7 +124,7 @@ void ThumbnailLoader::Serve(const std::shared_ptr<State> &paState) {
         Thumbnail picture{still, {}, false};
         if (!unchanged) {
             try {
-                picture.Image = ReadThumbnail(still, state.Box);
+                picture.Image = ReadThumbnail(still, still.Area.isEmpty() ? state.Box : still.Area);
             } catch (...) {
                 picture.Unreadable = true;
             }

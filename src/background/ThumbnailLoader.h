@@ -25,7 +25,7 @@ struct Thumbnail {
 class ThumbnailLoader : public QObject {
     Q_OBJECT
 public:
-    // Requires: paBox non-empty; thumbnails fit it.
+    // Requires: paBox non-empty; thumbnails fit it, or the area their key names.
     explicit ThumbnailLoader(QSize paBox, QObject *paParent = nullptr);
     // Effects: thumbnails not yet handed back are dropped; reads stalled in the file system finish
     // on their own.

@@ -110,6 +110,14 @@ void StoryboardLoader::Forget(const std::vector<QStringView> &paClips) {
     }
 }
 
+void StoryboardLoader::SetBound(QSize paBound) {
+    Q_ASSERT(!paBound.isEmpty());
+    if (paBound == fBound)
+        return;
+    fBound = paBound;
+    ForgetAll();
+}
+
 void StoryboardLoader::ForgetAll() {
     for (const auto &entry : fEntries)
         entry->Abandoned->store(true);

@@ -58,6 +58,10 @@ public:
     void Forget(const std::vector<QStringView> &paClips);
     // Effects: every kept storyboard is dropped and every read abandoned.
     void ForgetAll();
+    // Requires: paBound non-empty. Effects: frames are read to fit paBound from now on; a bound
+    // other than the one before forgets every storyboard, read at the old one.
+    void SetBound(QSize paBound);
+    QSize Bound() const { return fBound; }
 
     // Storyboards kept at most besides those being read: some 13 MB of cells.
     static constexpr int Capacity = 8;
@@ -93,7 +97,7 @@ private:
     void WatchProgress();
 
     const int fFrames;
-    const QSize fBound;
+    QSize fBound;
     std::shared_ptr<Link> fLink;                  // shared with the reading threads
     std::vector<std::shared_ptr<Entry>> fEntries; // the most recently wanted first; owned
     std::shared_ptr<Entry> fWanted;               // one of fEntries, or none
