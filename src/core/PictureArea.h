@@ -6,7 +6,8 @@
 // all take these facts from here.
 namespace PictureArea {
 
-// The area's size: a larger still is cut here, so nothing beyond it is ever read.
+// The area's size in the window: a larger still is cut here, so nothing beyond it is ever read.
+// Full screen, the area is the screen's size.
 constexpr int Width = 720;
 constexpr int Height = 576;
 constexpr QSize Size(Width, Height);
@@ -33,5 +34,10 @@ constexpr int CellHeight = Height / OverviewRows;
 constexpr QSize CellSize(CellWidth, CellHeight);
 static_assert(CellWidth * OverviewColumns == Width && CellHeight * OverviewRows == Height,
               "the cells tile the area exactly");
+// The cells of an area of paArea, as full screen cuts the screen.
+constexpr QSize CellOf(QSize paArea) {
+    return {paArea.width() / OverviewColumns, paArea.height() / OverviewRows};
+}
+static_assert(CellOf(Size) == CellSize, "the window's area is cut as any other");
 
 } // namespace PictureArea

@@ -229,7 +229,8 @@ void PlayedClip::SetFit(bool paFit) {
 }
 
 QSize PlayedClip::FitBound() const {
-    return fFit ? PictureArea::Size : NaturalBound();
+    // Fitted, into the area the clip is shown in: the window's, or the whole screen.
+    return fFit ? (fSurface ? fSurface->size() : PictureArea::Size) : NaturalBound();
 }
 
 QSize PlayedClip::NaturalBound() const {

@@ -70,7 +70,7 @@ public:
     // this clip and the ones opened after it.
     void SetRate(double paRate);
     double Rate() const { return fRate; }
-    // Effects: on, the frames of a clip larger than the picture area (PictureArea::Size) come
+    // Effects: on, the frames of a clip larger than the picture area (its display's size) come
     // scaled down whole into it by the media device, proportions kept, and stand top-left; off
     // (the default), at their own size up to NaturalBound(). It holds for the open clip, playing
     // or paused, and the ones opened after it.

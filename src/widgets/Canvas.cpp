@@ -20,8 +20,10 @@ void Canvas::PreparePainter(QPainter &paPainter) const {
 
 bool Canvas::FillStraightLine(QPoint paFrom, QPoint paTo) {
     const int width = EffectivePenWidth();
+    // A bitmap with a device pixel ratio is drawn on in its device-independent pixels: by a
+    // painter.
     if (width < 2 || fPenColor.alpha() != 255 || fBitmap.format() != QImage::Format_RGB32 ||
-        (paFrom.x() != paTo.x() && paFrom.y() != paTo.y()))
+        fBitmap.devicePixelRatio() != 1.0 || (paFrom.x() != paTo.x() && paFrom.y() != paTo.y()))
         return false;
     // The pixels a painter covers drawing the whole line with a square-capped pen of this width,
     // clipped to the bitmap.

@@ -7,7 +7,8 @@
 class QPainter;
 class QWidget;
 
-// Draws into an image's shown bitmap in the bitmap's own pixel coordinates, clipped to its size,
+// Draws into an image's shown bitmap in the bitmap's device-independent pixel coordinates (its
+// own pixels but for a device pixel ratio), clipped to its size,
 // without antialiasing. Pen and brush keep their settings from one drawing step to the next,
 // starting as a black pen 1 pixel wide and a white brush. Every drawing step asks the view that
 // shows the bitmap to repaint.

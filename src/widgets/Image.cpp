@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 Image::Image(QWidget *parent) : QWidget(parent) {
     setAccessibleName(QStringLiteral("Picture"));
@@ -23,6 +24,18 @@ Canvas &Image::GetCanvas() {
         update();
     }
     return fCanvas;
+}
+
+void Image::SetCentred(bool paCentred) {
+    fCentred = paCentred;
+    update();
+}
+
+QPoint Image::BitmapOrigin() const {
+    if (!fCentred)
+        return {};
+    const QSize shown = fBitmap.deviceIndependentSize().toSize();
+    return {(width() - shown.width()) / 2, (height() - shown.height()) / 2};
 }
 
 void Image::ShowDetail(const QImage &paPart, QPoint paPlace, QPoint paCorner) {
@@ -50,8 +63,17 @@ void Image::paintEvent(QPaintEvent *paEvent) {
             painter.drawImage(exposed, fDetail, exposed.translated(offset));
         return;
     }
-    const QRect exposed = paEvent->rect() & fBitmap.rect();
+    const QRect shown(BitmapOrigin(), fBitmap.deviceIndependentSize().toSize());
+    if (fCentred)
+        for (const QRect &around : QRegion(paEvent->rect()).subtracted(shown))
+            painter.fillRect(around, palette().window());
+    const QRect exposed = paEvent->rect() & shown;
     if (exposed.isEmpty())
         return;
-    painter.drawImage(exposed, fBitmap, exposed);
+    if (fBitmap.devicePixelRatio() == 1.0) {
+        painter.drawImage(exposed, fBitmap, exposed.translated(-shown.topLeft()));
+        return;
+    }
+    painter.setClipRect(exposed);
+    painter.drawImage(shown.topLeft(), fBitmap);
 }

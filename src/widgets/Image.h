@@ -9,9 +9,10 @@
 
 class QPaintEvent;
 
-// A picture area holding at most one bitmap, the shown bitmap, painted at its own size from the
-// widget's top-left corner and cut at the widget's edges; where it does not reach, the parent's
-// background shows. The shown bitmap is always RGB32.
+// A picture area holding at most one bitmap, the shown bitmap, painted at its own size (in
+// device-independent pixels: a bitmap with a device pixel ratio lands on the screen's pixels) from
+// the widget's top-left corner, or centred, and cut at the widget's edges; where it does not
+// reach, the parent's background shows. The shown bitmap is always RGB32.
 class Image : public QWidget {
     Q_OBJECT
 
@@ -25,6 +26,12 @@ public:
     // The shown bitmap becomes a copy of paBitmap. The pixels are shared until either side
     // changes them, so the giver may drop its image at once.
     void AssignBitmap(const QImage &paBitmap);
+
+    // Effects: the bitmap is painted centred in the widget, or from its top-left corner.
+    void SetCentred(bool paCentred);
+    bool IsCentred() const { return fCentred; }
+    // Where the bitmap's top-left corner stands in the widget.
+    QPoint BitmapOrigin() const;
 
     // When there is no bitmap yet, first makes a white one of the widget's size.
     Canvas &GetCanvas();
@@ -44,6 +51,7 @@ protected:
 private:
     QImage fBitmap;
     Canvas fCanvas{fBitmap, *this};
+    bool fCentred = false;
     QImage fDetail; // shares the pixels of the image given, never copies them
     QPoint fDetailPlace;
     QPoint fDetailCorner;

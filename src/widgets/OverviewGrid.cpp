@@ -44,6 +44,15 @@ OverviewGrid::OverviewGrid(int paColumns, int paRows, QSize paCell, QWidget *paP
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void OverviewGrid::SetCellSize(QSize paCell) {
+    Q_ASSERT(!paCell.isEmpty());
+    if (paCell == fCellSize)
+        return;
+    fCellSize = paCell;
+    resize(paCell.width() * fColumns, paCell.height() * fRows);
+    update();
+}
+
 void OverviewGrid::SetCells(std::vector<GridCell> paCells) {
     paCells.resize(fCells.size());
     fCells = std::move(paCells);
@@ -103,7 +112,8 @@ void OverviewGrid::PaintCell(QPainter &paPainter, int paIndex) const {
         paPainter.drawText(rect, Qt::AlignCenter, QString::fromUtf8(WaitingText));
         break;
     case GridCell::Content::Picture: {
-        QRect target(QPoint(), cell.Picture.size());
+        // A picture read in the screen's device pixels lands on them one to one.
+        QRect target(QPoint(), cell.Picture.deviceIndependentSize().toSize());
         target.moveCenter(rect.center());
         paPainter.fillRect(rect, Background);
         paPainter.drawImage(target, cell.Picture);

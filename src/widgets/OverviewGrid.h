@@ -11,7 +11,7 @@ struct GridCell {
     enum class Content {
         Empty,       // nothing: past the last item
         Waiting,     // a picture to come, said quietly
-        Picture,     // Picture, centred
+        Picture,     // Picture, centred, at its size in device-independent pixels
         Placeholder, // the crossed placeholder
     };
     Content Shows = Content::Empty;
@@ -38,6 +38,9 @@ public:
     OverviewGrid(int paColumns, int paRows, QSize paCell, QWidget *paParent = nullptr);
 
     int CellCount() const { return fColumns * fRows; }
+    QSize CellSize() const { return fCellSize; }
+    // Requires: paCell non-empty. Effects: the cells take that size, the widget sized to hold them.
+    void SetCellSize(QSize paCell);
     // Requires: 0 <= paIndex < CellCount().
     const GridCell &Cell(int paIndex) const { return fCells.at(paIndex); }
     // Effects: paCells are shown from the first cell on; cells past them are Empty.
@@ -82,7 +85,7 @@ private:
 
     const int fColumns;
     const int fRows;
-    const QSize fCellSize;
+    QSize fCellSize;
     std::vector<GridCell> fCells; // always CellCount() of them
     int fCursor = -1;
 };

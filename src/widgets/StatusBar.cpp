@@ -21,7 +21,11 @@ QString StatusBar::PanelText(int paIndex) const {
 }
 
 void StatusBar::SetPanelText(int paIndex, const QString &paText) {
-    fPanels.at(paIndex)->setText(paText);
+    QLabel *panel = fPanels.at(paIndex);
+    if (panel->text() == paText)
+        return;
+    panel->setText(paText);
+    emit TextChanged();
 }
 
 void StatusBar::resizeEvent(QResizeEvent *paEvent) {

@@ -19,6 +19,10 @@ public:
     // The label that shows a panel, for its geometry and accessibility.
     QLabel *Panel(int paIndex) const { return fPanels.at(paIndex); }
 
+signals:
+    // A panel's text changed.
+    void TextChanged();
+
 protected:
     void resizeEvent(QResizeEvent *paEvent) override;
 

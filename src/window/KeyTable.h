@@ -70,6 +70,8 @@ enum class Command {
     NextUnseen,
     Move,
     MoveElsewhere,
+    ToggleFullScreen,
+    LeaveFullScreen,
 };
 
 // A key, where it works, what it runs there, and that in a few words. A key may have a row for
@@ -103,6 +105,8 @@ inline constexpr Row Rows[] = {
     {Qt::Key_G, Still, Command::ToggleOverview, "overview"},
     {Qt::Key_G, Overview, Command::ToggleOverview, "back to the single view"},
     {Qt::Key_F, EveryView, Command::Fit, "fit or own size"},
+    {Qt::Key_F11, Browsing, Command::ToggleFullScreen, "full screen, or back to the window"},
+    {Qt::Key_Escape, Still | Overview, Command::LeaveFullScreen, "back from full screen"},
     {Qt::Key_Z, Still | Clip, Command::LookCloser, "held: look closer"},
     {Qt::Key_S, Still | Overview, Command::ToggleStoryboard, "storyboard"},
     {Qt::Key_S, Storyboard, Command::ToggleStoryboard, "back from the storyboard"},

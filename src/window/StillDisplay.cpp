@@ -4,6 +4,7 @@
 #include "Canvas.h"
 #include "ChosenStill.h"
 #include "FileNames.h"
+#include "FittedSize.h"
 #include "Image.h"
 #include "LookCloser.h"
 #include "PictureArea.h"
@@ -30,14 +31,23 @@ const QColor ReadingInk(96, 96, 96);
 const QColor FrameRed(255, 0, 0);
 
 // White, with a note in the middle: unlike the crossed placeholder, nothing is missing.
-QImage NotePicture(const QFont &paFont, const char *paNote) {
-    QImage picture(PictureArea::Size, QImage::Format_RGB32);
+QImage NotePicture(QSize paArea, const QFont &paFont, const char *paNote) {
+    QImage picture(paArea, QImage::Format_RGB32);
     picture.fill(White);
     QPainter painter(&picture);
     painter.setFont(paFont);
     painter.setPen(ReadingInk);
     painter.drawText(picture.rect(), Qt::AlignCenter, QString::fromUtf8(paNote));
     return picture;
+}
+
+// Effects: a fitted still read in the screen's device pixels stands as large in the area as the
+// still scaled to fit it: on those pixels one to one when it had more to give.
+void ShowInArea(QImage &paFitted, QSize paWhole, QSize paArea) {
+    if (paWhole.isEmpty() || paFitted.isNull() || FitsAsItIs(paWhole, paArea))
+        return;
+    const QSize shown = FittedSize(paWhole, paArea);
+    paFitted.setDevicePixelRatio(qreal(paFitted.width()) / shown.width());
 }
 } // namespace
 
@@ -110,6 +120,8 @@ void TForm1::ShowStill(tGroup *paGroup, StillResult paResult) {
     if (framed)
         Stills->Release(paResult.Still);
     fShownWhole = paResult.WholeSize;
+    if (paResult.Still.Fit)
+        ShowInArea(paResult.Image, paResult.WholeSize, AreaSize());
     Image1->AssignBitmap(std::exchange(paResult.Image, QImage()));
     if (framed)
         DrawIncompleteFrame();
@@ -120,7 +132,7 @@ void TForm1::ShowReading(tGroup *paGroup, const std::u16string &paFile) {
     fPendingQuietly = fFollowingDisk;
     Status->SetPath(DisplayPath(paFile));
     FillStatusBar(paGroup);
-    Image1->AssignBitmap(NotePicture(font(), PictureArea::ReadingText));
+    Image1->AssignBitmap(NotePicture(AreaSize(), font(), PictureArea::ReadingText));
     if (!paGroup->IsComplete())
         DrawIncompleteFrame();
 }
@@ -156,10 +168,11 @@ void TForm1::DrawIncompleteFrame() {
     Canvas &canvas = Image1->GetCanvas();
     canvas.SetPenWidth(3);
     canvas.SetPenColor(FrameRed);
-    // At its own size a still is framed along the area's edges, as ever; fitted, along its own.
-    QSize framed = PictureArea::Size;
-    if (IsFitted())
-        framed = framed.boundedTo(Image1->Bitmap().size());
+    // At its own size a still is framed along the area's edges, as ever; fitted or full screen,
+    // where it stands centred, along its own.
+    QSize framed = AreaSize();
+    if (IsFitted() || Image1->IsCentred())
+        framed = framed.boundedTo(Image1->Bitmap().deviceIndependentSize().toSize());
     const int right = framed.width() - 2;
     const int bottom = framed.height() - 2;
     canvas.MoveTo(1, 1);
@@ -170,22 +183,27 @@ void TForm1::DrawIncompleteFrame() {
 }
 
 void TForm1::NoPicture() {
+    const QSize area = AreaSize();
+    // In the window it is drawn into the shown bitmap, as ever; full screen, it covers the whole
+    // screen, whatever was shown before it.
+    if (Image1->IsCentred() && Image1->Bitmap().deviceIndependentSize().toSize() != area)
+        Image1->AssignBitmap(QImage());
     Canvas &canvas = Image1->GetCanvas();
     canvas.SetPenColor(White);
     canvas.SetBrushColor(White);
-    canvas.Rectangle(0, 0, PictureArea::Width, PictureArea::Height);
+    canvas.Rectangle(0, 0, area.width(), area.height());
     canvas.SetPenColor(PlaceholderGrey);
     canvas.SetBrushColor(PlaceholderGrey);
     canvas.SetPenWidth(4);
     canvas.MoveTo(0, 0);
-    canvas.LineTo(PictureArea::Width, PictureArea::Height);
-    canvas.MoveTo(0, PictureArea::Height);
-    canvas.LineTo(PictureArea::Width, 0);
+    canvas.LineTo(area.width(), area.height());
+    canvas.MoveTo(0, area.height());
+    canvas.LineTo(area.width(), 0);
     Status->SetPath(QString::fromUtf8(WindowText::NoPictureText));
 }
 
 void TForm1::ShowNoSets() {
-    Image1->AssignBitmap(NotePicture(font(), WindowText::EmptyHint));
+    Image1->AssignBitmap(NotePicture(AreaSize(), font(), WindowText::EmptyHint));
 }
 
 void TForm1::ShowPlace() {

@@ -374,9 +374,9 @@ template <class Command> void TForm1::RunCommand(Command &&paCommand) {
     }
     // Deletions done before a failure are reported all the same.
     if (!undeleted.empty())
-        fDialogs->ShowError(this, ErrorBoxTitle(), UndeletedFilesText(undeleted));
+        fDialogs->ShowError(&Window(), ErrorBoxTitle(), UndeletedFilesText(undeleted));
     if (!failure.isNull())
-        fDialogs->ShowError(this, ErrorBoxTitle(), ErrorBoxText(failure));
+        fDialogs->ShowError(&Window(), ErrorBoxTitle(), ErrorBoxText(failure));
 }
 
 // The window's other files hand their commands over as functions.

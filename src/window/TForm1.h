@@ -26,6 +26,7 @@ class Descriptions;
 class Dialogs;
 struct ExactPaths;
 class FindLine;
+class FullScreen;
 class Image;
 class LiveFolders;
 class LookCloser;
@@ -175,6 +176,7 @@ public:
     FindLine *Finder;                  // /: the walk narrowed to the sets found
     Verdicts *Verdict;                 // K, N, M: seen, kept and moved sets
     ReviewKeeper *Review;              // the review remembered for each folder opened
+    FullScreen *Full;                  // F11: the picture area alone on the whole screen
 
     // Fit (Fit.cpp): F and the picture area's menu switch between stills and clips at their own
     // size and scaled down whole into the area; owned by the window. Checked means fit.
@@ -277,6 +279,7 @@ private:
     StillKey KeyOf(const std::u16string &paFile, bool paAsShown) const override;
     bool IsFitted() const override;
     int StillsUnderWay() const override;
+    QSize AreaSize() const override;
     QSize ShownStillSize() const override { return fShownWhole; }
     std::chrono::milliseconds Patience() const override { return FilePatience; }
     void ShowSet(tGroup *paSet) override;
@@ -305,7 +308,7 @@ private:
     void AddToMenu(QAction &paAction) override;
     StatusPanels &Panels() override { return *Status; }
     Dialogs &Boxes() override { return *fDialogs; }
-    QWidget &Window() override { return *this; }
+    QWidget &Window() override;
 
     // The ring's positions, owned by the window from FormCreate to FormDestroy.
     std::unique_ptr<RingOrder> fPositions;

@@ -7,6 +7,7 @@
 #include "Descriptions.h"
 #include "Dialogs.h"
 #include "FindLine.h"
+#include "FullScreen.h"
 #include "Image.h"
 #include "KeyTable.h"
 #include "LiveFolders.h"
@@ -51,7 +52,17 @@ void TForm1::CreateViews() {
     Finder = new FindLine(*this, *Described, *StatusBar1, this);
     Verdict = new Verdicts(*this, *this, area, this);
     connect(Verdict, &Verdicts::MoveBackChanged, this, &TForm1::EnableUndo);
-    fViews = {Overview, Storyboard};
+    Full = new FullScreen(
+        *this, *Notebook1, *StatusBar1,
+        [this](QSize paSize, bool paFull) {
+            Image1->setGeometry(QRect(QPoint(), paSize));
+            Panel1->setGeometry(QRect(QPoint(), paSize));
+            Image1->SetCentred(paFull);
+            // The kept stills are of the other size now.
+            Stills->ForgetAll();
+        },
+        {Overview}, *this);
+    fViews = {Overview, Storyboard, Full};
     Review = new ReviewKeeper(
         *this, [this] { return FitPicture->isChecked(); },
         [this] { return DescriptionPane->ShowDescription->isChecked(); }, this);
@@ -73,7 +84,19 @@ std::u16string TForm1::ChosenStill(const tGroup &paSet) const {
 StillKey TForm1::KeyOf(const std::u16string &paFile, bool paAsShown) const {
     StillKey key = ::KeyOf(paFile, *RadioGroup1);
     key.Fit = paAsShown && IsFitted();
+    // At its own size a still pixel is an area pixel; fitted, it is read for the screen's pixels.
+    if (paAsShown)
+        key.Area = key.Fit ? AreaSize() * Image1->devicePixelRatioF() : AreaSize();
     return key;
+}
+
+QWidget &TForm1::Window() {
+    // Boxes stand over the full-screen view while it is up.
+    return Full->IsUp() ? *Full->Screen : *this;
+}
+
+QSize TForm1::AreaSize() const {
+    return Notebook1->size();
 }
 
 bool TForm1::IsFitted() const {

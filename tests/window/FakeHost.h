@@ -5,6 +5,7 @@
 #include "GroupCollection.h"
 #include "KeyTable.h"
 #include "PendingDeletes.h"
+#include "PictureArea.h"
 #include "RingOrder.h"
 #include "ScriptedDialogs.h"
 #include "SetDeleter.h"
@@ -64,6 +65,9 @@ public:
     }
     QWidget &Area() { return fWindow; }
 
+    // The picture area's size the views are told: the window's, or a screen's.
+    QSize AreaShown = PictureArea::Size;
+
     // What the view asked for.
     std::vector<std::vector<std::u16string>> Deleted; // the names of each delete's sets
     const tGroup *NextAfterDelete = nullptr;
@@ -82,6 +86,7 @@ public:
     bool IsFitted() const override { return false; }
     int StillsUnderWay() const override { return 0; }
     QSize ShownStillSize() const override { return {}; }
+    QSize AreaSize() const override { return AreaShown; }
     std::chrono::milliseconds Patience() const override { return std::chrono::milliseconds(0); }
     void ShowSet(tGroup *paSet) override {
         fShown = paSet;

@@ -244,7 +244,7 @@ private slots:
         QFETCH(QPoint, spot);
         QFETCH(QSize, picture);
         QFETCH(QPoint, corner);
-        QCOMPARE(LookCloser::CornerAround(spot, picture), corner);
+        QCOMPARE(LookCloser::CornerAround(spot, picture, PictureArea::Size), corner);
     }
 
     // K takes the overview's marked sets, else the cursor's: kept together, and let go together

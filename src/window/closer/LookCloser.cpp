@@ -5,7 +5,6 @@
 #include "ChosenStill.h"
 #include "Image.h"
 #include "MediaSurface.h"
-#include "PictureArea.h"
 #include "PictureKeys.h"
 #include "PlayedClip.h"
 #include "StillLoader.h"
@@ -26,7 +25,7 @@ constexpr QSize WholeStill(1 << 15, 1 << 15);
 constexpr int KeepNone = 0;
 // The part read first reaches this far around the pointer's place: half an area beyond what the
 // area shows, so that the pointer can wander a little before the whole still is needed.
-constexpr QSize PartAround(2 * PictureArea::Width, 2 * PictureArea::Height);
+constexpr int PartAroundAreas = 2;
 
 // paValue held within paLowest .. paHighest, paLowest winning where they cross.
 int Within(int paValue, int paLowest, int paHighest) {
@@ -35,9 +34,9 @@ int Within(int paValue, int paLowest, int paHighest) {
 
 } // namespace
 
-QPoint LookCloser::CornerAround(QPoint paSpot, QSize paSize) {
-    return {Within(paSpot.x() - PictureArea::Width / 2, 0, paSize.width() - PictureArea::Width),
-            Within(paSpot.y() - PictureArea::Height / 2, 0, paSize.height() - PictureArea::Height)};
+QPoint LookCloser::CornerAround(QPoint paSpot, QSize paSize, QSize paArea) {
+    return {Within(paSpot.x() - paArea.width() / 2, 0, paSize.width() - paArea.width()),
+            Within(paSpot.y() - paArea.height() / 2, 0, paSize.height() - paArea.height())};
 }
 
 LookCloser::LookCloser(ViewHost &paHost, Image &paImage, PlayedClip &paPlayer, QWidget &paWindow)
@@ -147,8 +146,8 @@ void LookCloser::StartLookingCloser() {
     if (std::optional<StillResult> result = Closer->Want(whole, std::chrono::milliseconds(0)))
         return CloserArrived(*result);
     StillKey part = whole;
-    part.Part = QRect(StillPointAt(fPointer) - QPoint(PartAround.width(), PartAround.height()) / 2,
-                      PartAround);
+    const QSize around = fHost.AreaSize() * PartAroundAreas;
+    part.Part = QRect(StillPointAt(fPointer) - QPoint(around.width(), around.height()) / 2, around);
     // A still that cannot be read leaves the picture as it is: it was reported when shown.
     if (std::optional<StillResult> result = CloserPart->Want(part, fHost.Patience()))
         CloserArrived(*result);
@@ -173,23 +172,26 @@ void LookCloser::CloserArrived(const StillResult &paResult) {
 }
 
 QPoint LookCloser::StillPointAt(QPoint paPointer) const {
-    const QSize shown = fImage.Bitmap().size();
+    const QSize shown = fImage.Bitmap().deviceIndependentSize().toSize();
     const QSize whole = fHost.ShownStillSize();
+    // Full screen the picture stands centred.
+    const QPoint onPicture = paPointer - fImage.BitmapOrigin();
     // Fitted, the pointer stands on the scaled picture; at its own size, on the still itself.
     if (!fHost.IsFitted() || shown.isEmpty() || whole.isEmpty())
-        return paPointer;
-    return QPoint(int(paPointer.x() * double(whole.width()) / shown.width()),
-                  int(paPointer.y() * double(whole.height()) / shown.height()));
+        return onPicture;
+    return QPoint(int(onPicture.x() * double(whole.width()) / shown.width()),
+                  int(onPicture.y() * double(whole.height()) / shown.height()));
 }
 
 void LookCloser::ShowCloserAt(QPoint paPointer) {
     if (fCloser.isNull())
         return;
-    QPoint corner = CornerAround(StillPointAt(paPointer), fCloserSize);
+    const QSize area = fHost.AreaSize();
+    QPoint corner = CornerAround(StillPointAt(paPointer), fCloserSize, area);
     // A part shows what it holds: the view stops at its edges until the whole still is here.
     if (!fCloserWhole) {
-        const QPoint last = fCloserPlace + QPoint(fCloser.width() - PictureArea::Width,
-                                                  fCloser.height() - PictureArea::Height);
+        const QPoint last =
+            fCloserPlace + QPoint(fCloser.width() - area.width(), fCloser.height() - area.height());
         corner = QPoint(Within(corner.x(), fCloserPlace.x(), last.x()),
                         Within(corner.y(), fCloserPlace.y(), last.y()));
     }
@@ -218,7 +220,7 @@ void LookCloser::ShowClipCloserAt(QPoint paPointer) {
     // The pointer stands on the frame as it was shown when Z was pressed.
     const int x = int(paPointer.x() * double(frame.width()) / fCloserShown.width());
     const int y = int(paPointer.y() * double(frame.height()) / fCloserShown.height());
-    surface->ShowDetail(CornerAround(QPoint(x, y), frame));
+    surface->ShowDetail(CornerAround(QPoint(x, y), frame, fHost.AreaSize()));
 }
 
 void LookCloser::StopLookingCloser() {

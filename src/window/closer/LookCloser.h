@@ -24,10 +24,10 @@ public:
     StillLoader *CloserPart; // reads the part around the pointer first; owned by this
 
     bool IsLookingCloser() const { return fLooking; }
-    // The corner of the area's view of a picture of paSize at its own size with paSpot in the
-    // middle, stopping at the picture's edges; a picture smaller than the area stands at its
-    // top-left corner.
-    static QPoint CornerAround(QPoint paSpot, QSize paSize);
+    // The corner of the view, an area of paArea, of a picture of paSize at its own size with
+    // paSpot in the middle, stopping at the picture's edges; a picture smaller than the area
+    // stands at its top-left corner.
+    static QPoint CornerAround(QPoint paSpot, QSize paSize, QSize paArea);
     // Effects: the picture is shown as before looking closer, and the whole still let go.
     void StopLookingCloser();
 

@@ -46,13 +46,16 @@ public:
     virtual int Travel() const = 0;
     // The file of paSet's still of the chosen kind, or an empty path when it has none.
     virtual std::u16string ChosenStill(const tGroup &paSet) const = 0;
-    // The key of paFile's still of the chosen kind: at the size fit chooses when paAsShown, else
-    // the still as a whole.
+    // The key of paFile's still of the chosen kind: at the size fit chooses when paAsShown (fitted,
+    // in the screen's device pixels), else the still as a whole.
     virtual StillKey KeyOf(const std::u16string &paFile, bool paAsShown) const = 0;
     // True when the single view fits pictures into the area.
     virtual bool IsFitted() const = 0;
     // How many of the single view's stills are being read now.
     virtual int StillsUnderWay() const = 0;
+    // The picture area's size in device-independent pixels: PictureArea::Size in the window, the
+    // screen's full screen.
+    virtual QSize AreaSize() const = 0;
     // The shown still's own size, or empty while none is shown or it is being read.
     virtual QSize ShownStillSize() const = 0;
     // How long a command waits for a file before it goes on without it.

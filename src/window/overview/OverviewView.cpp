@@ -113,7 +113,28 @@ int OverviewView::ShownPageStart() {
     return OverviewMarks::PageStart(std::max(0, fHost.Positions().PositionOf(fHost.ShownSet())));
 }
 
+StillKey OverviewView::ThumbnailKey(const std::u16string &paFile) const {
+    StillKey key = fHost.KeyOf(paFile, false);
+    key.Area = Grid1->CellSize() * fHost.Window().devicePixelRatioF();
+    return key;
+}
+
+QImage OverviewView::OnScreen(QImage paThumbnail) const {
+    paThumbnail.setDevicePixelRatio(fHost.Window().devicePixelRatioF());
+    return paThumbnail;
+}
+
+void OverviewView::FitArea() {
+    const QSize cell = PictureArea::CellOf(fHost.AreaSize());
+    if (cell == Grid1->CellSize())
+        return;
+    // Thumbnails of the cells before are of no use at the new size.
+    Thumbnails->ForgetAll();
+    Grid1->SetCellSize(cell);
+}
+
 void OverviewView::Show(tGroup &paSet) {
+    FitArea();
     RingOrder &positions = fHost.Positions();
     const int cursor = std::max(0, positions.PositionOf(&paSet));
     const int start = OverviewMarks::PageStart(cursor);
@@ -130,12 +151,12 @@ void OverviewView::Show(tGroup &paSet) {
         cell.Caption = fHost.CaptionOf(set);
         const std::u16string file = fHost.ChosenStill(set);
         const std::optional<Thumbnail> kept =
-            file.empty() ? std::nullopt : Thumbnails->Kept(fHost.KeyOf(file, false));
+            file.empty() ? std::nullopt : Thumbnails->Kept(ThumbnailKey(file));
         if (file.empty() || (kept && kept->Unreadable)) {
             cell.Shows = GridCell::Content::Placeholder;
         } else if (kept) {
             cell.Shows = GridCell::Content::Picture;
-            cell.Picture = kept->Image;
+            cell.Picture = OnScreen(kept->Image);
         } else {
             cell.Shows = GridCell::Content::Waiting;
         }
@@ -166,7 +187,7 @@ void OverviewView::AddPageStills(int paFirst, std::vector<StillKey> &paStills) {
     for (int position = std::max(0, paFirst);
          position < std::min(positions.Count(), paFirst + OverviewPageSize); ++position)
         if (const std::u16string file = fHost.ChosenStill(*positions.At(position)); !file.empty())
-            paStills.push_back(fHost.KeyOf(file, false));
+            paStills.push_back(ThumbnailKey(file));
 }
 
 void OverviewView::RestingOn(const tGroup *paSet) {
@@ -186,6 +207,7 @@ void OverviewView::ReadAhead() {
         fAhead->start();
         return;
     }
+    FitArea();
     std::vector<StillKey> page;
     AddPageStills(ShownPageStart(), page);
     Thumbnails->Want(page);
@@ -198,12 +220,12 @@ void OverviewView::ThumbnailArrived(const Thumbnail &paThumbnail) {
     const int start = ShownPageStart();
     for (int cell = 0; cell < OverviewPageSize && start + cell < positions.Count(); ++cell) {
         const std::u16string file = fHost.ChosenStill(*positions.At(start + cell));
-        if (file.empty() || !(fHost.KeyOf(file, false) == paThumbnail.Still))
+        if (file.empty() || !(ThumbnailKey(file) == paThumbnail.Still))
             continue;
         GridCell shown = Grid1->Cell(cell);
         shown.Shows =
             paThumbnail.Unreadable ? GridCell::Content::Placeholder : GridCell::Content::Picture;
-        shown.Picture = paThumbnail.Image;
+        shown.Picture = OnScreen(paThumbnail.Image);
         Grid1->SetCell(cell, std::move(shown));
     }
 }

@@ -4,6 +4,7 @@
 #include "RingListener.h"
 #include "WindowView.h"
 
+#include <QImage>
 #include <QList>
 #include <QObject>
 
@@ -76,6 +77,12 @@ private:
     void DeleteMarkedSets();
     // The first position of the shown set's page.
     int ShownPageStart();
+    // Effects: the cells are cut from the area as it is now, the thumbnails read for them.
+    void FitArea();
+    // The key of paFile's thumbnail, at the cells' size in the screen's device pixels.
+    StillKey ThumbnailKey(const std::u16string &paFile) const;
+    // paThumbnail, read in the screen's device pixels, as the grid shows it.
+    QImage OnScreen(QImage paThumbnail) const;
 
     ViewHost &fHost;
     OverviewMarks fMarks;

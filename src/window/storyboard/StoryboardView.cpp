@@ -27,8 +27,8 @@ using PictureArea::OverviewPageSize;
 qint64 CellTime(int paCell, qint64 paDurationMs) {
     return paDurationMs * (2 * paCell + 1) / (2 * OverviewPageSize);
 }
-// What cell paFrame shows of paBoard.
-GridCell StoryboardCell(const Storyboard &paBoard, int paFrame) {
+// What cell paFrame shows of paBoard, whose frames were read in device pixels of paRatio.
+GridCell StoryboardCell(const Storyboard &paBoard, int paFrame, qreal paRatio) {
     const auto index = static_cast<std::size_t>(paFrame);
     GridCell cell;
     switch (index < paBoard.States.size() ? paBoard.States[index] : Storyboard::Frame::Waiting) {
@@ -38,6 +38,7 @@ GridCell StoryboardCell(const Storyboard &paBoard, int paFrame) {
     case Storyboard::Frame::Read:
         cell.Shows = GridCell::Content::Picture;
         cell.Picture = paBoard.Pictures[index];
+        cell.Picture.setDevicePixelRatio(paRatio);
         cell.Label =
             StoryboardText::CellLabel(paBoard.TimesMs[index], paBoard.DurationMs, OverviewPageSize);
         break;
@@ -117,7 +118,19 @@ void StoryboardView::EnableKeys(bool paEnabled, const WindowView *paUp) {
         key->setEnabled(paUp == this && !fHost.IsClipOpen());
 }
 
+qreal StoryboardView::Ratio() const {
+    return fHost.Window().devicePixelRatioF();
+}
+
+void StoryboardView::FitArea() {
+    const QSize cell = PictureArea::CellOf(fHost.AreaSize());
+    Grid2->SetCellSize(cell);
+    // Storyboards read for other cells are forgotten.
+    Storyboards->SetBound(cell * Ratio());
+}
+
 void StoryboardView::Show(tGroup &paSet) {
+    FitArea();
     fHost.Panels().ShowCompleteness(&paSet);
     fAhead->start();
     if (!paSet.HasFile(Kind::Avi)) {
@@ -153,7 +166,7 @@ void StoryboardView::Fill(const Storyboard &paBoard) {
             StoryboardText::PathAndLength(path, ClipControl::ClockText(paBoard.DurationMs)));
     std::vector<GridCell> cells;
     for (int frame = 0; frame < OverviewPageSize; ++frame)
-        cells.push_back(StoryboardCell(paBoard, frame));
+        cells.push_back(StoryboardCell(paBoard, frame, Ratio()));
     Grid2->SetCells(std::move(cells));
     Grid2->SetCursor(fCursor);
 }
@@ -164,7 +177,7 @@ void StoryboardView::Arrived(const QString &paClip, int paFrame) {
         return;
     // A frame repaints its cell alone: the processors go to decoding the next.
     if (paFrame >= 0 && Grid2->isVisible())
-        Grid2->SetCell(paFrame, StoryboardCell(Storyboards->Wanted(), paFrame));
+        Grid2->SetCell(paFrame, StoryboardCell(Storyboards->Wanted(), paFrame, Ratio()));
     else
         Fill(Storyboards->Wanted());
 }

@@ -59,6 +59,10 @@ private:
     void PlaceCursor(int paCell);
     // Effects: the shown set's clip plays from cell paCell's frame.
     void PlayFrom(int paCell);
+    // Effects: the cells are cut from the area as it is now, the frames read for them.
+    void FitArea();
+    // The screen's device pixels to a pixel of the area.
+    qreal Ratio() const;
 
     ViewHost &fHost;
     QTimer *fAhead;  // the rest before the next storyboard is read; owned by this view

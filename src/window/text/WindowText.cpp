@@ -26,12 +26,13 @@ QString WindowText::TitleFound(const QString &paSetName, int paPosition, int paF
         .arg(SeenPart(paSeen), QLatin1String(Title));
 }
 
+QString WindowText::PlaceFor(const QString &paSetName, int paPosition, int paCount) {
+    return QStringLiteral("%1 \u2014 %2 of %3").arg(paSetName).arg(paPosition).arg(paCount);
+}
+
 QString WindowText::TitleFor(const QString &paSetName, int paPosition, int paCount, int paSeen) {
-    return QStringLiteral("%1 \u2014 %2 of %3 \u2014 %4%5")
-        .arg(paSetName)
-        .arg(paPosition)
-        .arg(paCount)
-        .arg(SeenPart(paSeen), QLatin1String(Title));
+    return QStringLiteral("%1 \u2014 %2%3")
+        .arg(PlaceFor(paSetName, paPosition, paCount), SeenPart(paSeen), QLatin1String(Title));
 }
 
 QString WindowText::DeletedSet(const QString &paSetName) {

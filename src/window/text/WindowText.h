@@ -33,6 +33,8 @@ constexpr char ClosingNote[] = "Closing once the files being deleted are gone\u2
 
 // The file-name part of a set's prefix, as people read it.
 QString SetName(const std::u16string &paPrefix);
+// The set's name and place: "cam1_1216 — 12 of 311".
+QString PlaceFor(const QString &paSetName, int paPosition, int paCount);
 // The title while set paPosition (from 1) of paCount is shown, paSeen of them seen (none: not
 // said): "cam1_1216 — 12 of 311 — 207 seen — Orvanta".
 QString TitleFor(const QString &paSetName, int paPosition, int paCount, int paSeen);

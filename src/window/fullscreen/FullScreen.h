@@ -1,0 +1,70 @@
+#pragma once
+
+#include "WindowView.h"
+
+#include <QObject>
+#include <QRect>
+#include <QSize>
+
+#include <functional>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QWidget;
+class StatusBar;
+class ViewHost;
+
+// F11: the picture area alone on the whole screen the window is on, in a window of its own, the
+// main window left as it stands behind it; F11 again, or Esc where no view takes it, brings the
+// area back on the same set and view. Every view and key works there as in the window.
+//
+// It is never brought up over the area itself: it holds the area the views come up in, and is a
+// view only to enable its keys with theirs.
+class FullScreen : public QObject, public WindowView {
+    Q_OBJECT
+public:
+    // How the window lays out the area's pictures at a size, full screen or not.
+    using PlaceArea = std::function<void(QSize paSize, bool paFull)>;
+
+    // paHost, paArea (the picture area, taken into the screen while up), paBar and paWindow
+    // outlive this; paPlace lays the area out; Esc leaves from the single view and from the views
+    // of paEscapeOver.
+    FullScreen(ViewHost &paHost, QWidget &paArea, const StatusBar &paBar, PlaceArea paPlace,
+               std::vector<const WindowView *> paEscapeOver, QWidget &paWindow);
+
+    QWidget *Screen;           // the full-screen window; owned by paWindow through Qt's parents
+    QLabel *Foot;              // the line at its foot; owned by Screen
+    QAction *ToggleFullScreen; // F11 and the picture area's menu; owned by the window
+    QAction *LeaveFullScreen;  // Esc; owned by the window
+
+    bool IsUp() const { return fUp; }
+    // Effects: the area goes to the whole screen the window is on, or comes back to the window;
+    // the shown set is shown again in the view that is up.
+    void ToggleFullScreenExecute();
+    // Effects: the foot line tells the shown set's name and place and what the status bar tells.
+    void FillFoot();
+
+    void Enter() override {}
+    void Leave() override {}
+    void Show(tGroup &) override {}
+    void EnableKeys(bool paEnabled, const WindowView *paUp) override;
+    bool CoversPicture() const override { return false; }
+
+protected:
+    bool eventFilter(QObject *paWatched, QEvent *paEvent) override;
+
+private:
+    void Open();
+    void Close();
+
+    ViewHost &fHost;
+    QWidget &fArea;
+    const StatusBar &fBar;
+    PlaceArea fPlace;
+    std::vector<const WindowView *> fEscapeOver; // only compared
+    QWidget &fWindow;
+    bool fUp = false;
+    QWidget *fHomeParent = nullptr; // where the area stands in the window; not owned
+    QRect fHome;
+};
