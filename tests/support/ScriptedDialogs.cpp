@@ -28,9 +28,10 @@ bool ScriptedDialogs::ChooseFolder(QWidget *, const QString &paProposed, QString
     return true;
 }
 
-int ScriptedDialogs::AskYesNo(QWidget *, QuestionIcon paIcon, const QString &paTitle,
+int ScriptedDialogs::AskYesNo(QWidget *paOwner, QuestionIcon paIcon, const QString &paTitle,
                               const QString &paText, const QString &paDetail,
                               const QString &paDetailedText) {
+    Owners.append(paOwner);
     QuestionIcons.append(paIcon);
     QuestionTitles.append(paTitle);
     Questions.append(paText);
@@ -45,7 +46,8 @@ int ScriptedDialogs::AskYesNo(QWidget *, QuestionIcon paIcon, const QString &paT
     return QuestionAnswers.takeFirst();
 }
 
-void ScriptedDialogs::ShowError(QWidget *, const QString &paTitle, const QString &paText) {
+void ScriptedDialogs::ShowError(QWidget *paOwner, const QString &paTitle, const QString &paText) {
+    Owners.append(paOwner);
     ErrorTitles.append(paTitle);
     Errors.append(paText);
 }

@@ -25,6 +25,7 @@ public:
     QList<QuestionIcon> QuestionIcons;
     QStringList Errors;
     QStringList ErrorTitles;
+    QList<const QWidget *> Owners; // the window each question and error box stood over, in order
 
     bool ChooseFiles(QWidget *paOwner, const QString &paFileName, QStringList &paFiles) override;
     bool ChooseFolder(QWidget *paOwner, const QString &paProposed, QString &paFolder) override;

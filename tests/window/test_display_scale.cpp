@@ -3,6 +3,9 @@
 // pixels made for the scale one to one, and the picture area shows the same still pixels, larger.
 #include "Artwork.h"
 #include "Image.h"
+#include "KeyTable.h"
+#include "OverviewGrid.h"
+#include "OverviewView.h"
 #include "WindowTestSupport.h"
 
 #include <QRadioButton>
@@ -133,6 +136,40 @@ private slots:
         QCOMPARE(PlaceNamedBy(drawn.pixel(0, 0)), QPoint(0, 0));
         QCOMPARE(PlaceNamedBy(drawn.pixel(drawn.width() - 1, drawn.height() - 1)),
                  QPoint(PictureArea::Width - 1, PictureArea::Height - 1));
+    }
+
+    // Fitted, a still as large as the area's device pixels is read whole and lands on them one to
+    // one: a checkerboard of single pixels stays black and white, not grey. The overview's
+    // thumbnails are read for the device pixels of their cells.
+    void fittedStillAndThumbnailsLandOnDevicePixels() {
+        const qreal scale = AskedScale();
+        const QSize device = PictureArea::Size * scale;
+        QImage board(device, QImage::Format_RGB32);
+        for (int y = 0; y < board.height(); ++y)
+            for (int x = 0; x < board.width(); ++x)
+                board.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        fDialogs.OpenAnswers = {fFolder->CompleteSet("gate_0301_2215", Qt::red)};
+        QVERIFY(board.save(fFolder->Path("gate_0301_2215.bmp"), "BMP"));
+        QTest::mouseClick(fForm->BitBtn4, Qt::LeftButton);
+        QTest::mouseClick(fForm->RadioGroup1->Button(PictureArea::BitmapKind), Qt::LeftButton);
+        fForm->FitPicture->trigger();
+        QTRY_COMPARE(fForm->Image1->Bitmap().size(), device);
+        QCOMPARE(fForm->Image1->Bitmap().deviceIndependentSize().toSize(), PictureArea::Size);
+
+        const QImage drawn = fForm->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(drawn.size(), device);
+        int unlike = 0;
+        for (int y = device.height() / 4; y < device.height() * 3 / 4; ++y)
+            for (int x = device.width() / 4; x < device.width() * 3 / 4; ++x)
+                unlike += drawn.pixel(x, y) != board.pixel(x, y);
+        QCOMPARE(unlike, 0);
+
+        QTest::keyClick(fForm, KeyTable::KeyOf(KeyTable::Command::ToggleOverview).key());
+        QVERIFY(fForm->IsOverviewShown());
+        const OverviewGrid &grid = *fForm->Overview->Grid1;
+        QTRY_COMPARE(grid.Cell(0).Shows, GridCell::Content::Picture);
+        QCOMPARE(grid.Cell(0).Picture.size(), PictureArea::CellSize * scale);
+        QCOMPARE(grid.Cell(0).Picture.deviceIndependentSize().toSize(), PictureArea::CellSize);
     }
 };
 
