@@ -12,3 +12,9 @@ void ShareOneHeap() {
     mallopt(M_ARENA_MAX, 1);
 #endif
 }
+
+void GiveBackFreeMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}

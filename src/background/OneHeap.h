@@ -5,3 +5,6 @@
 // them; with a heap of its own per thread the C library hands those pages back to the system as
 // they are freed, and the next still read faults every page of its pixels in anew.
 void ShareOneHeap();
+// Effects: the heap's free pages go back to the system: once pictures far larger than the usual
+// ones (full screen's) are let go, which the heap would otherwise hold for the next such picture.
+void GiveBackFreeMemory();

@@ -70,7 +70,14 @@ QRect MediaSurface::VideoRect() const {
     QSize shown = frameSize;
     if (shown.width() > width() || shown.height() > height())
         shown.scale(size(), Qt::KeepAspectRatio);
-    return QRect(QPoint(0, 0), shown);
+    if (!fCentred)
+        return QRect(QPoint(0, 0), shown);
+    return QRect(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
+}
+
+void MediaSurface::SetCentred(bool paCentred) {
+    fCentred = paCentred;
+    update();
 }
 
 QRect MediaSurface::CaptionRect() const {

@@ -37,8 +37,11 @@ public:
     QImage CurrentImage() const { return fImage; }
     // Where the frame painted last stands in the clip, in milliseconds; -1 when there is none.
     qint64 CurrentTime() const { return fImageTime; }
-    // Where the current frame is drawn, in the surface's coordinates.
+    // Where the current frame is drawn, in the surface's coordinates: from the top-left corner, or
+    // centred.
     QRect VideoRect() const;
+    // Effects: the video stands centred in the surface from now on, or from its top-left corner.
+    void SetCentred(bool paCentred);
     // Effects: until HideDetail, each frame is drawn at its own size, never scaled, with its
     // point paCorner at the top-left corner, and without the bar and the caption.
     void ShowDetail(QPoint paCorner);
@@ -73,5 +76,6 @@ private:
     int fFramesReceived = 0;
     int fFramesPainted = 0;
     bool fDetail = false;
+    bool fCentred = false;
     QPoint fDetailCorner;
 };

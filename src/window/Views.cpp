@@ -12,6 +12,7 @@
 #include "KeyTable.h"
 #include "LiveFolders.h"
 #include "LookCloser.h"
+#include "MediaSurface.h"
 #include "Notebook.h"
 #include "OverviewGrid.h"
 #include "OverviewView.h"
@@ -58,6 +59,7 @@ void TForm1::CreateViews() {
             Image1->setGeometry(QRect(QPoint(), paSize));
             Panel1->setGeometry(QRect(QPoint(), paSize));
             Image1->SetCentred(paFull);
+            Clip->Surface()->SetCentred(paFull);
             // The kept stills are of the other size now.
             Stills->ForgetAll();
         },

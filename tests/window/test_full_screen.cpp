@@ -6,6 +6,7 @@
 #include "Image.h"
 #include "KeyTable.h"
 #include "LookCloser.h"
+#include "MediaSurface.h"
 #include "OverviewGrid.h"
 #include "OverviewView.h"
 #include "StatusBar.h"
@@ -189,7 +190,7 @@ private slots:
         Press(byEscape ? KeyTable::KeyOf(KeyTable::Command::LeaveFullScreen)
                        : KeyTable::KeyOf(KeyTable::Command::ToggleFullScreen));
         QVERIFY(!fForm->Full->IsUp());
-        QVERIFY(!Screen().isVisible());
+        QCOMPARE(fForm->Full->Screen, nullptr);
         QVERIFY(fForm->IsOverviewShown());
         QCOMPARE(Shown(), QStringLiteral("cam_c"));
         QCOMPARE(fForm->Notebook1->parentWidget(), fForm);
@@ -233,15 +234,28 @@ private slots:
         QCOMPARE(Shown(), QStringLiteral("cam_c"));
     }
 
-    // While a clip is open the window locks every command: full screen's too.
-    void noFullScreenWhileAClipPlays() {
+    // A clip plays there at its own size, centred; Esc is the clip's first, and F11 waits for its
+    // end, as every command of the window does.
+    void clipPlaysThereAndTakesEscFirst() {
         OpenSets();
-        fForm->MediaPlayer1->setEnabled(true);
-        fForm->EnableComponents(false);
+        const QString clip = fFolder->Path(QStringLiteral("cam_a_1200.avi"));
+        QFile::remove(clip);
+        QVERIFY(QFile::copy(ORVANTA_FIXTURES_DIR "/clips/long_mjpeg.avi", clip));
+        EnterFullScreen();
+        Press(KeyTable::Command::Play);
+        QTRY_VERIFY2_WITH_TIMEOUT(fForm->Clip->Mode() == TMPModes::mpPlaying,
+                                  qPrintable(fDialogs.Errors.join(u'\n')), 20000);
+        MediaSurface &surface = *fForm->Clip->Surface();
+        QCOMPARE(surface.size(), FullHd);
+        QTRY_COMPARE(surface.VideoRect(), QRect(QPoint(880, 480), QSize(160, 120)));
         QVERIFY(!fForm->Full->ToggleFullScreen->isEnabled());
         QVERIFY(!fForm->Full->LeaveFullScreen->isEnabled());
-        fForm->EnableComponents(true);
-        QVERIFY(fForm->Full->ToggleFullScreen->isEnabled());
+        Press(KeyTable::KeyOf(KeyTable::Command::Stop));
+        QVERIFY(!fForm->Clip->IsOpen());
+        QVERIFY(fForm->Full->IsUp());
+        Press(KeyTable::KeyOf(KeyTable::Command::LeaveFullScreen));
+        QVERIFY(!fForm->Full->IsUp());
+        QCOMPARE(fForm->Panel1->size(), PictureArea::Size);
     }
 };
 

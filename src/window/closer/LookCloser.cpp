@@ -205,6 +205,7 @@ void LookCloser::StartLookingCloserAtClip() {
     fLooking = true;
     fCloserClip = true;
     fCloserShown = surface->VideoRect().size();
+    fCloserOrigin = surface->VideoRect().topLeft();
     if (fPointer.x() < 0)
         fPointer = surface->mapFromGlobal(QCursor::pos());
     // Fitted, the paused frame is decoded again at its own size; it follows as it arrives.
@@ -218,8 +219,9 @@ void LookCloser::ShowClipCloserAt(QPoint paPointer) {
     if (frame.isEmpty() || fCloserShown.isEmpty())
         return;
     // The pointer stands on the frame as it was shown when Z was pressed.
-    const int x = int(paPointer.x() * double(frame.width()) / fCloserShown.width());
-    const int y = int(paPointer.y() * double(frame.height()) / fCloserShown.height());
+    const QPoint onFrame = paPointer - fCloserOrigin;
+    const int x = int(onFrame.x() * double(frame.width()) / fCloserShown.width());
+    const int y = int(onFrame.y() * double(frame.height()) / fCloserShown.height());
     surface->ShowDetail(CornerAround(QPoint(x, y), frame, fHost.AreaSize()));
 }
 

@@ -66,5 +66,6 @@ private:
     bool fCloserWhole = false; // fCloser is the whole still, not a part
     bool fCloserClip = false;  // the paused frame of a clip is looked at closer, not a still
     QSize fCloserShown;        // the size the clip's frame was shown at when Z was pressed
+    QPoint fCloserOrigin;      // and where it stood then
     QPoint fPointer{-1, -1};   // the pointer's last place over the picture area, or none
 };

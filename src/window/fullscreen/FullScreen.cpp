@@ -6,6 +6,7 @@
 #include "FullScreenText.h"
 #include "Group.h"
 #include "KeyTable.h"
+#include "OneHeap.h"
 #include "RingOrder.h"
 #include "StatusBar.h"
 #include "ViewHost.h"
@@ -17,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -56,26 +58,9 @@ private:
 
 FullScreen::FullScreen(ViewHost &paHost, QWidget &paArea, const StatusBar &paBar, PlaceArea paPlace,
                        std::vector<const WindowView *> paEscapeOver, QWidget &paWindow)
-    : QObject(&paWindow), Screen(nullptr), Foot(nullptr), ToggleFullScreen(nullptr),
-      LeaveFullScreen(nullptr), fHost(paHost), fArea(paArea), fBar(paBar),
-      fPlace(std::move(paPlace)), fEscapeOver(std::move(paEscapeOver)), fWindow(paWindow) {
-    Screen = new ScreenWindow(paWindow, [this] {
-        if (fUp)
-            fHost.Run([this] { ToggleFullScreenExecute(); });
-    });
-    Screen->setAccessibleName(QString::fromUtf8(FullScreenText::MenuText));
-    // The picture stands centred on black.
-    QPalette black = Screen->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    black.setColor(QPalette::WindowText, Qt::white);
-    Screen->setPalette(black);
-    Screen->setAutoFillBackground(true);
-    Foot = new QLabel(Screen);
-    Foot->setTextFormat(Qt::PlainText);
-    Foot->setAccessibleName(QStringLiteral("Foot"));
-    Foot->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 170); color: white; "
-                                       "padding: 0 8px;"));
-
+    : QObject(&paWindow), ToggleFullScreen(nullptr), LeaveFullScreen(nullptr), fHost(paHost),
+      fArea(paArea), fBar(paBar), fPlace(std::move(paPlace)), fEscapeOver(std::move(paEscapeOver)),
+      fWindow(paWindow) {
     using Key = KeyTable::Command;
     ToggleFullScreen = fHost.AddKey(Key::ToggleFullScreen, [this] { ToggleFullScreenExecute(); });
     ToggleFullScreen->setText(QString::fromUtf8(FullScreenText::MenuText));
@@ -99,7 +84,32 @@ void FullScreen::ToggleFullScreenExecute() {
     FillFoot();
 }
 
+void FullScreen::MakeScreen() {
+    Screen = new ScreenWindow(fWindow, [this] {
+        if (fUp)
+            fHost.Run([this] { ToggleFullScreenExecute(); });
+    });
+    Screen->setAccessibleName(QString::fromUtf8(FullScreenText::MenuText));
+    // The picture stands centred on black.
+    QPalette black = Screen->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    black.setColor(QPalette::WindowText, Qt::white);
+    Screen->setPalette(black);
+    Screen->setAutoFillBackground(true);
+    Foot = new QLabel(Screen);
+    Foot->setTextFormat(Qt::PlainText);
+    Foot->setAccessibleName(QStringLiteral("Foot"));
+    Foot->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 170); color: white; "
+                                       "padding: 0 8px;"));
+    // The window's keys work there as in the window.
+    Screen->addActions(fWindow.actions());
+    // What full screen's pictures held goes back to the system once its window is gone too.
+    connect(Screen, &QObject::destroyed, this,
+            [] { QTimer::singleShot(0, [] { GiveBackFreeMemory(); }); });
+}
+
 void FullScreen::Open() {
+    MakeScreen();
     const QScreen *screen = fWindow.screen();
     const QRect whole = screen != nullptr ? screen->geometry() : QRect(QPoint(), fArea.size());
     fHomeParent = fArea.parentWidget();
@@ -113,8 +123,6 @@ void FullScreen::Open() {
     const int footHeight = Foot->fontMetrics().height() + 2 * FootPadding;
     Foot->setGeometry(0, whole.height() - footHeight, whole.width(), footHeight);
     Foot->raise();
-    // The window's keys work there as in the window.
-    Screen->addActions(fWindow.actions());
     Screen->showFullScreen();
     Screen->raise();
     Screen->activateWindow();
@@ -124,12 +132,14 @@ void FullScreen::Open() {
 void FullScreen::Close() {
     fUp = false;
     Screen->hide();
-    for (QAction *action : fWindow.actions())
-        Screen->removeAction(action);
     fArea.setParent(fHomeParent);
     fArea.setGeometry(fHome);
     fPlace(fHome.size(), false);
     fArea.show();
+    // Its closing may be what brought us here.
+    Screen->deleteLater();
+    Screen = nullptr;
+    Foot = nullptr;
     fWindow.activateWindow();
     fArea.setFocus(Qt::OtherFocusReason);
 }

@@ -33,8 +33,10 @@ public:
     FullScreen(ViewHost &paHost, QWidget &paArea, const StatusBar &paBar, PlaceArea paPlace,
                std::vector<const WindowView *> paEscapeOver, QWidget &paWindow);
 
-    QWidget *Screen;           // the full-screen window; owned by paWindow through Qt's parents
-    QLabel *Foot;              // the line at its foot; owned by Screen
+    // The full-screen window while it is up, else none; owned by paWindow through Qt's parents,
+    // made anew each time, so that nothing of it is held in the window.
+    QWidget *Screen = nullptr;
+    QLabel *Foot = nullptr;    // the line at its foot; owned by Screen
     QAction *ToggleFullScreen; // F11 and the picture area's menu; owned by the window
     QAction *LeaveFullScreen;  // Esc; owned by the window
 
@@ -55,6 +57,8 @@ protected:
     bool eventFilter(QObject *paWatched, QEvent *paEvent) override;
 
 private:
+    // Effects: Screen and Foot are made, black, the keys' shortcuts on them.
+    void MakeScreen();
     void Open();
     void Close();
 
