@@ -35,29 +35,29 @@ constexpr int kDisplayTries = 3;
 
 } // namespace
 
-bool XServer::Start(const std::string &paXvfb) {
+bool XServer::Start(const std::string &paXvfb, const char *paScreen, int paAfter) {
     // A machine shared with other runs may hand this one a display of its own.
     if (const char *given = std::getenv("ORVANTA_BENCH_DISPLAY"); given != nullptr && *given)
-        return StartOn(paXvfb, std::string(":") + given);
+        return StartOn(paXvfb, ":" + std::to_string(std::atoi(given) + paAfter), paScreen);
     int tries = 0;
     for (int number = 90; number < 190 && tries < kDisplayTries; ++number) {
         if (!LooksFree(number))
             continue;
         ++tries;
-        if (StartOn(paXvfb, ":" + std::to_string(number)))
+        if (StartOn(paXvfb, ":" + std::to_string(number), paScreen))
             return true;
     }
     return false;
 }
 
-bool XServer::StartOn(const std::string &paXvfb, const std::string &paDisplay) {
+bool XServer::StartOn(const std::string &paXvfb, const std::string &paDisplay,
+                      const char *paScreen) {
     fServer.reset();
     fDisplay = paDisplay;
     ChildSetup setup;
     setup.endWithBenchmark = true;
     fServer.emplace(
-        paXvfb,
-        std::vector<std::string>{fDisplay, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+        paXvfb, std::vector<std::string>{fDisplay, "-screen", "0", paScreen, "-nolisten", "tcp"},
         setup);
     const TimePoint deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (std::chrono::steady_clock::now() < deadline) {

@@ -53,10 +53,14 @@ public:
 
     ~XServer();
 
-    // Effects: starts paXvfb (1280x1024x24) on display :N where ORVANTA_BENCH_DISPLAY is N, else
-    // on the first free display from :90 (the next when another run takes it first), and connects
-    // within 15 s; false if it cannot.
-    bool Start(const std::string &paXvfb);
+    // The screen an Xvfb has unless told otherwise.
+    static constexpr char DefaultScreen[] = "1280x1024x24";
+
+    // Effects: starts paXvfb with a screen of paScreen on display :N+paAfter where
+    // ORVANTA_BENCH_DISPLAY is N, else on the first free display from :90 (the next when another
+    // run takes it first), and connects within 15 s; false if it cannot. A second server of the
+    // same benchmark takes paAfter 1.
+    bool Start(const std::string &paXvfb, const char *paScreen = DefaultScreen, int paAfter = 0);
 
     const std::string &Display() const { return fDisplay; }
     xcb_connection_t *Connection() const { return fConnection; }
@@ -94,7 +98,7 @@ public:
 
 private:
     // Effects: starts paXvfb on paDisplay and connects within 15 s; false if it cannot.
-    bool StartOn(const std::string &paXvfb, const std::string &paDisplay);
+    bool StartOn(const std::string &paXvfb, const std::string &paDisplay, const char *paScreen);
 
     std::optional<Child> fServer; // owned: the Xvfb, stopped after the connection closes
     std::string fDisplay;

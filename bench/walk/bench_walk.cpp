@@ -13,8 +13,11 @@
 //               pointer moves while Z is held to the detail following
 //   first-still spawn to the first set's still, over several starts, against the least Qt Widgets
 //               program showing that JPEG in a QLabel started in turn; and spawn to window mapped
+//   full        on an Xvfb of 1920x1080 of its own: F11 to the first set's still full screen, the
+//               walk there at 1920x1080 (own size) and 4000x3000 (fitted), a held key at 30 Hz,
+//               and the memory at rest there and back in the window beside the window's own
 //
-//   bench_walk [program] [walk|held|closer|first-still]   (one part alone; all by default)
+//   bench_walk [program] [walk|held|closer|first-still|full]   (one part alone; all by default)
 
 #include "Child.h"
 #include "Figures.h"
@@ -89,6 +92,18 @@ constexpr WindowPoint kAreaMiddle{kAreaLeft + PictureArea::Width / 2,
                                   kAreaTop + PictureArea::Height / 2};
 constexpr WindowPoint kOffBlock{kAreaLeft + 400, kAreaTop + 300};
 const int kCloserRuns = SmokeOr(1, 5);
+
+// Full screen: its own server's screen, the goals there.
+constexpr char kFullScreenServer[] = "1920x1080x24";
+constexpr StillSize kFullScreen{1920, 1080};
+constexpr double kGoalFullScreenMs = 100;
+// Above the window's own memory at rest, after the walks there.
+constexpr double kGoalFullMemoryMb = 80;
+// Back in the window, what full screen took is given back but for this much.
+constexpr double kGoalLeftMemoryMb = 16;
+// F11 there and back this many times more leaves the memory back in the window flat, within this.
+const int kFullCycles = SmokeOr(2, 20);
+constexpr double kGoalCyclesMemoryMb = 4;
 const int kCloserMoves = SmokeOr(3, 20);
 constexpr double kGoalCloserMs = 150;
 
@@ -238,15 +253,18 @@ double BaselineDecodeMs(const std::filesystem::path &paFolder) {
 // typed through XTest.
 class Screen {
 public:
-    bool Start(const std::string &paXvfb) {
-        if (!fServer.Start(paXvfb))
+    bool Start(const std::string &paXvfb, const char *paScreen = XServer::DefaultScreen,
+               int paAfter = 0) {
+        if (!fServer.Start(paXvfb, paScreen, paAfter))
             return false;
         fPageDown = fServer.FindKey(XK_Next);
         fHome = fServer.FindKey(XK_Home);
         fFit = fServer.FindKey(XK_f);
         fCloser = fServer.FindKey(XK_z);
         fDescribe = fServer.FindKey(XK_i);
-        return fPageDown != 0 && fHome != 0 && fFit != 0 && fCloser != 0 && fDescribe != 0;
+        fFullScreen = fServer.FindKey(XK_F11);
+        return fPageDown != 0 && fHome != 0 && fFit != 0 && fCloser != 0 && fDescribe != 0 &&
+               fFullScreen != 0;
     }
 
     const std::string &Display() const { return fServer.Display(); }
@@ -258,11 +276,11 @@ public:
         return fServer.WaitForMap(paProgram, Clock::now() + kStartDeadline, CheckInterrupted);
     }
 
-    // The probe pixel of paWindow, none while the window cannot be read.
-    std::optional<Rgb> Probe(xcb_window_t paWindow) {
+    // The probe pixel of paWindow, at paProbe, none while the window cannot be read.
+    std::optional<Rgb> Probe(xcb_window_t paWindow, WindowPoint paProbe = kProbe) {
         CheckInterrupted();
         const Clock::time_point start = Clock::now();
-        const auto colours = fServer.Pixels(paWindow, {kProbe});
+        const auto colours = fServer.Pixels(paWindow, {paProbe});
         ++fProbes;
         fProbeTime += Clock::now() - start;
         if (!colours)
@@ -289,6 +307,7 @@ public:
     Clock::time_point PressHome() { return fServer.Press(fHome); }
     Clock::time_point PressFit() { return fServer.Press(fFit); }
     Clock::time_point PressDescribe() { return fServer.Press(fDescribe); }
+    Clock::time_point PressFullScreen() { return fServer.Press(fFullScreen); }
     Clock::time_point HoldCloser() { return fServer.KeyDown(fCloser); }
     Clock::time_point LetGoCloser() { return fServer.KeyUp(fCloser); }
     Clock::time_point MovePointer(xcb_window_t paWindow, WindowPoint paPointer) {
@@ -302,6 +321,7 @@ private:
     xcb_keycode_t fFit = 0;
     xcb_keycode_t fCloser = 0;
     xcb_keycode_t fDescribe = 0;
+    xcb_keycode_t fFullScreen = 0;
     long fProbes = 0;
     Clock::duration fProbeTime{};
 };
@@ -312,6 +332,7 @@ private:
 struct Session {
     std::optional<Child> program;
     xcb_window_t window = 0;
+    WindowPoint probe = kProbe; // where the shown set is read
     double mappedMs = 0;
     double firstStillMs = 0;
     // No picture but the still's came between the unpainted window and the still.
@@ -382,7 +403,7 @@ public:
     }
 
     std::optional<int> ShownSet(Session &paSession) {
-        const std::optional<Rgb> colour = fServer.Probe(paSession.window);
+        const std::optional<Rgb> colour = fServer.Probe(paSession.window, paSession.probe);
         return colour ? SetOfColour(*colour) : std::nullopt;
     }
 
@@ -426,6 +447,32 @@ std::string SizeText(StillSize paSize) {
     return std::to_string(paSize.width) + "x" + std::to_string(paSize.height);
 }
 
+// Page Down every kWalkInterval from the first set, each step's time to paSteps; a step that does
+// not show in time counts as never, and to paMissed.
+void StepThrough(Bench &paBench, Session &paSession, StillSize paSize, std::vector<double> &paSteps,
+                 int &paMissed) {
+    int current = 0;
+    for (int step = 0; step < kWalkSteps; ++step) {
+        const Clock::time_point pressed = paBench.Server().PressPageDown();
+        const auto shown = paBench.WaitForSet(paSession, current + 1, pressed + kStepDeadline);
+        if (shown) {
+            paSteps.push_back(Milliseconds(*shown - pressed));
+            if (paSteps.back() > kGoalP90Ms)
+                std::fprintf(stderr, "walk %s: step %d took %.1f ms\n", SizeText(paSize).c_str(),
+                             step, paSteps.back());
+            ++current;
+        } else {
+            paSteps.push_back(kNever);
+            ++paMissed;
+            std::fprintf(stderr, "walk %s: step %d did not show set %d\n", SizeText(paSize).c_str(),
+                         step, current + 1);
+            // Carry on from whatever set is shown now.
+            current = paBench.ShownSet(paSession).value_or(current);
+        }
+        std::this_thread::sleep_until(pressed + kWalkInterval);
+    }
+}
+
 // Page Down every kWalkInterval; a step that does not show in time counts as never.
 // With paPanel, I is pressed first: the description panel follows every step.
 void Walk(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSize,
@@ -439,23 +486,7 @@ void Walk(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSiz
             paBench.Server().PressDescribe();
             std::this_thread::sleep_for(kWalkInterval);
         }
-        int current = 0;
-        for (int step = 0; step < kWalkSteps; ++step) {
-            const Clock::time_point pressed = paBench.Server().PressPageDown();
-            const auto shown = paBench.WaitForSet(session, current + 1, pressed + kStepDeadline);
-            if (shown) {
-                steps.push_back(Milliseconds(*shown - pressed));
-                ++current;
-            } else {
-                steps.push_back(kNever);
-                ++missed;
-                std::fprintf(stderr, "walk %s: step %d did not show set %d\n",
-                             SizeText(paSize).c_str(), step, current + 1);
-                // Carry on from whatever set is shown now.
-                current = paBench.ShownSet(session).value_or(current);
-            }
-            std::this_thread::sleep_until(pressed + kWalkInterval);
-        }
+        StepThrough(paBench, session, paSize, steps, missed);
     } else {
         missed = kWalkSteps;
     }
@@ -469,6 +500,37 @@ void Walk(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSiz
 }
 
 // Page Down held from the first set: kHeldKeys presses at kHeldHz, the probe polled throughout.
+// Returns how many of the sets passed showed; the time from the last press to its set goes to
+// paSettleMs, when it showed.
+int HoldPageDown(Bench &paBench, Session &paSession, const char *paLabel, double &paSettleMs) {
+    std::vector<bool> seen(kSets, false);
+    const Clock::time_point first = Clock::now();
+    Clock::time_point pressed = first;
+    for (int key = 0; key < kHeldKeys; ++key) {
+        const Clock::time_point due =
+            first + std::chrono::duration_cast<Clock::duration>(key * 1s) / kHeldHz;
+        while (Clock::now() < due) {
+            if (const std::optional<int> set = paBench.ShownSet(paSession))
+                seen[*set] = true;
+            // Never past the press that is due: the keys keep their rate.
+            std::this_thread::sleep_until(std::min(Clock::now() + kHeldPollInterval, due));
+        }
+        pressed = paBench.Server().PressPageDown();
+    }
+    const auto settled = paBench.WaitForSet(paSession, kHeldKeys, pressed + kSettleDeadline, &seen);
+    if (settled)
+        paSettleMs = Milliseconds(*settled - pressed);
+    else
+        CountMissed(1);
+    std::fprintf(stderr, "%s: sets never seen:", paLabel);
+    for (int set = 1; set <= kHeldKeys; ++set)
+        if (!seen[set])
+            std::fprintf(stderr, " %d", set);
+    std::fprintf(stderr, "\n");
+    return static_cast<int>(std::count(seen.begin() + 1, seen.begin() + kHeldKeys + 1, true));
+}
+
+// Page Down held in the window, with the memory at rest before and after.
 void Held(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSize,
           double paBaselineMs, bool paFit = false, bool paPanel = false) {
     Session session;
@@ -484,32 +546,8 @@ void Held(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSiz
             std::this_thread::sleep_for(kWalkInterval);
         }
         startMegabytes = ProcessMemory::ResidentMb(session.program->Pid());
-        std::vector<bool> seen(kSets, false);
-        const Clock::time_point first = Clock::now();
-        Clock::time_point pressed = first;
-        for (int key = 0; key < kHeldKeys; ++key) {
-            const Clock::time_point due =
-                first + std::chrono::duration_cast<Clock::duration>(key * 1s) / kHeldHz;
-            while (Clock::now() < due) {
-                if (const std::optional<int> set = paBench.ShownSet(session))
-                    seen[*set] = true;
-                // Never past the press that is due: the keys keep their rate.
-                std::this_thread::sleep_until(std::min(Clock::now() + kHeldPollInterval, due));
-            }
-            pressed = paBench.Server().PressPageDown();
-        }
-        const auto settled =
-            paBench.WaitForSet(session, kHeldKeys, pressed + kSettleDeadline, &seen);
-        if (settled)
-            settleMs = Milliseconds(*settled - pressed);
-        else
-            CountMissed(1);
-        shown = static_cast<int>(std::count(seen.begin() + 1, seen.begin() + kHeldKeys + 1, true));
-        std::fprintf(stderr, "held%s: sets never seen:", paFit ? " fit" : "");
-        for (int set = 1; set <= kHeldKeys; ++set)
-            if (!seen[set])
-                std::fprintf(stderr, " %d", set);
-        std::fprintf(stderr, "\n");
+        shown = HoldPageDown(paBench, session,
+                             paFit ? "held fit" : (paPanel ? "held panel" : "held"), settleMs);
         // At rest: reads ahead have ended and what they freed has gone back.
         std::this_thread::sleep_for(kRestBeforeMemory);
         restMegabytes = ProcessMemory::ResidentMb(session.program->Pid());
@@ -526,6 +564,158 @@ void Held(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSiz
                 "peak_mb=%.1f\n",
                 paFit ? " fit" : "", SizeText(paSize).c_str(), restMegabytes, startMegabytes,
                 restMegabytes - startMegabytes, peakMegabytes);
+    std::fflush(stdout);
+}
+
+const char *Met(bool paMet) {
+    return paMet ? "yes" : "no";
+}
+
+// Where the probe reads the block of a still of paSize full screen: at its own size the still
+// stands from the screen's corner (it is as large as the screen, or larger and cut); fitted, it
+// stands centred, and its second block, the one made for the window's fit, is read.
+WindowPoint FullScreenProbe(StillSize paSize, bool paFit) {
+    const double scale = std::min({1.0, double(kFullScreen.width) / paSize.width,
+                                   double(kFullScreen.height) / paSize.height});
+    if (!paFit || scale == 1.0)
+        return {kBlockLeft + kBlockSize / 2, kBlockTop + kBlockSize / 2};
+    const double grow = 1 / FitScale(paSize);
+    const double left = static_cast<int>(kBlockLeft * grow);
+    const double top = static_cast<int>(kBlockTop * grow);
+    const double middle = static_cast<int>(kBlockSize * grow) / 2.0;
+    const double shownWidth = paSize.width * scale;
+    const double shownHeight = paSize.height * scale;
+    return {static_cast<int>((kFullScreen.width - shownWidth) / 2 + (left + middle) * scale),
+            static_cast<int>((kFullScreen.height - shownHeight) / 2 + (top + middle) * scale)};
+}
+
+// F11 to full screen and back kFullCycles times, on paSet: each time until the set shows full
+// screen, and back in the window. Returns the cycles that went through.
+int Cycle(Bench &paBench, Session &paSession, int paSet, StillSize paSize, bool paFit) {
+    Screen &server = paBench.Server();
+    const xcb_window_t window = paSession.window;
+    int cycles = 0;
+    for (int cycle = 0; cycle < kFullCycles; ++cycle) {
+        server.Drain();
+        const Clock::time_point pressed = server.PressFullScreen();
+        const auto mapped = server.WaitForMap(*paSession.program);
+        if (!mapped)
+            break;
+        paSession.window = mapped->second;
+        paSession.probe = FullScreenProbe(paSize, paFit);
+        const bool shown =
+            paBench.WaitForSet(paSession, paSet, pressed + kStartDeadline).has_value();
+        server.Focus(paSession.window);
+        const Clock::time_point left = server.PressFullScreen();
+        paSession.window = window;
+        paSession.probe = kProbe;
+        if (!shown || !paBench.WaitForSet(paSession, paSet, left + kStartDeadline))
+            break;
+        ++cycles;
+    }
+    CountMissed(kFullCycles - cycles);
+    return cycles;
+}
+
+// On a server of the screen's size: the window rests on the first set; F11 until that set's
+// still shows full screen; then, F pressed first when paFit, the walk there, and at the still's
+// own size a held key from the first set; the memory at rest there, and back in the window
+// after F11.
+void Full(Bench &paBench, const std::filesystem::path &paFolder, StillSize paSize,
+          double paBaselineMs, bool paFit) {
+    Screen &server = paBench.Server();
+    Session session;
+    double enterMs = kNever;
+    std::vector<double> steps;
+    int missed = 0;
+    int shown = 0;
+    double settleMs = kNever;
+    double windowMegabytes = 0;
+    double fullMegabytes = 0;
+    double leftMegabytes = 0;
+    int cycles = 0;
+    double cycledMegabytes = 0;
+    const char *label = paFit ? "full walk fit" : "full walk";
+    if (paBench.Start(paFolder, session) && paBench.Prepare(session)) {
+        std::this_thread::sleep_for(kRestBeforeMemory);
+        windowMegabytes = ProcessMemory::ResidentMb(session.program->Pid());
+        server.Drain();
+        const Clock::time_point pressed = server.PressFullScreen();
+        const auto mapped = server.WaitForMap(*session.program);
+        // The same program, looked at in its full-screen window.
+        const xcb_window_t window = session.window;
+        session.window = mapped ? mapped->second : 0;
+        session.probe = FullScreenProbe(paSize, false);
+        const auto first = mapped ? paBench.WaitForSet(session, 0, pressed + kStartDeadline)
+                                  : std::optional<Clock::time_point>();
+        if (first) {
+            enterMs = Milliseconds(*first - pressed);
+            server.Focus(session.window);
+            session.probe = FullScreenProbe(paSize, paFit);
+            if (paFit)
+                server.PressFit();
+            if (!paFit || paBench.WaitForSet(session, 0, Clock::now() + kStartDeadline)) {
+                StepThrough(paBench, session, paSize, steps, missed);
+                if (!paFit && paBench.WaitForSet(session, 0, server.PressHome() + kStartDeadline))
+                    shown = HoldPageDown(paBench, session, "full held", settleMs);
+            } else {
+                missed = kWalkSteps;
+            }
+            std::this_thread::sleep_for(kRestBeforeMemory);
+            fullMegabytes = ProcessMemory::ResidentMb(session.program->Pid());
+            // Back in the window on the set it rests on; fitted, its block stands at the probe.
+            const std::optional<int> resting = paBench.ShownSet(session);
+            const Clock::time_point left = server.PressFullScreen();
+            session.window = window;
+            session.probe = kProbe;
+            if (resting && paBench.WaitForSet(session, *resting, left + kStartDeadline)) {
+                std::this_thread::sleep_for(kRestBeforeMemory);
+                leftMegabytes = ProcessMemory::ResidentMb(session.program->Pid());
+                cycles = Cycle(paBench, session, *resting, paSize, paFit);
+                std::this_thread::sleep_for(kRestBeforeMemory);
+                cycledMegabytes = ProcessMemory::ResidentMb(session.program->Pid());
+            } else {
+                std::fprintf(stderr, "F11 did not come back to the window\n");
+                CountMissed(1);
+            }
+        } else {
+            std::fprintf(stderr, "F11 did not show the first set full screen\n");
+            missed = kWalkSteps;
+        }
+    } else {
+        missed = kWalkSteps;
+    }
+    CountMissed(missed + (enterMs == kNever ? 1 : 0));
+    const double p90 = Percentile(steps, 0.9);
+    const double most = Percentile(steps, 1.0);
+    std::printf("full enter size=%s ms=%.1f goal_ms=%.0f met=%s\n", SizeText(paSize).c_str(),
+                enterMs, kGoalFullScreenMs, Met(enterMs <= kGoalFullScreenMs));
+    std::printf("%s size=%s steps=%d median_ms=%.1f p90_ms=%.1f max_ms=%.1f missed=%d "
+                "baseline_decode_ms=%.1f goal_p90_ms=%.1f goal_max_ms=%.0f met=%s\n",
+                label, SizeText(paSize).c_str(), kWalkSteps, Percentile(steps, 0.5), p90, most,
+                missed, paBaselineMs, kGoalP90Ms, kGoalMaxMs,
+                Met(missed == 0 && p90 <= kGoalP90Ms && most <= kGoalMaxMs));
+    if (!paFit)
+        std::printf("full held size=%s keys=%d hz=%d shown=%d settle_ms=%.1f goal_shown=%d "
+                    "met=%s\n",
+                    SizeText(paSize).c_str(), kHeldKeys, kHeldHz, shown, settleMs, kHeldKeys,
+                    Met(shown == kHeldKeys));
+    // The baseline is the same program at rest in the window before F11.
+    const double growth = fullMegabytes - windowMegabytes;
+    const double kept = leftMegabytes - windowMegabytes;
+    std::printf("full memory%s size=%s rss_window_mb=%.1f rss_full_mb=%.1f growth_mb=%.1f "
+                "goal_growth_mb=%.0f met=%s rss_left_mb=%.1f left_growth_mb=%.1f "
+                "goal_left_growth_mb=%.0f left_met=%s\n",
+                paFit ? " fit" : "", SizeText(paSize).c_str(), windowMegabytes, fullMegabytes,
+                growth, kGoalFullMemoryMb, Met(fullMegabytes > 0 && growth <= kGoalFullMemoryMb),
+                leftMegabytes, kept, kGoalLeftMemoryMb,
+                Met(leftMegabytes > 0 && kept <= kGoalLeftMemoryMb));
+    const double cycledGrowth = cycledMegabytes - leftMegabytes;
+    std::printf("full cycles%s size=%s cycles=%d rss_left_mb=%.1f rss_after_cycles_mb=%.1f "
+                "growth_mb=%.1f goal_growth_mb=%.0f met=%s\n",
+                paFit ? " fit" : "", SizeText(paSize).c_str(), cycles, leftMegabytes,
+                cycledMegabytes, cycledGrowth, kGoalCyclesMemoryMb,
+                Met(cycles == kFullCycles && cycledGrowth <= kGoalCyclesMemoryMb));
     std::fflush(stdout);
 }
 
@@ -654,7 +844,8 @@ void FirstStill(Bench &paBench, Bench &paLeast, Bench *paControls,
 
 int Run(const std::string &paProgram, const std::string &paPart) {
     const auto runs = [&](const char *paName) { return paPart.empty() || paPart == paName; };
-    if (!runs("walk") && !runs("held") && !runs("closer") && !runs("first-still")) {
+    if (!runs("walk") && !runs("held") && !runs("closer") && !runs("first-still") &&
+        !runs("full")) {
         std::fprintf(stderr, "bench_walk: no part %s\n", paPart.c_str());
         return 1;
     }
@@ -713,6 +904,21 @@ int Run(const std::string &paProgram, const std::string &paPart) {
         Bench *withControls = nullptr;
 #endif
         FirstStill(bench, least, withControls, small);
+    }
+    if (runs("full")) {
+        Screen fullServer;
+        if (!fullServer.Start(*xvfb, kFullScreenServer, 1)) {
+            std::fprintf(stderr, "bench_walk: the full-screen Xvfb did not start\n");
+            return 1;
+        }
+        ChildSetup fullSetup = setup;
+        for (auto &[name, value] : fullSetup.set)
+            if (name == "DISPLAY")
+                value = fullServer.Display();
+        std::fprintf(stderr, "full screen on Xvfb %s\n", fullServer.Display().c_str());
+        Bench fullBench(fullServer, paProgram, fullSetup);
+        Full(fullBench, wide, kHighDefinition, wideDecodeMs, false);
+        Full(fullBench, large, kLarge, largeDecodeMs, true);
     }
     std::fprintf(stderr, "probe: %ld reads of the pixel, %.0f us each on average\n",
                  server.Probes(),
