@@ -4,6 +4,7 @@
 
 #include "BitmapReader.h"
 #include "FileSignature.h"
+#include "FittedSize.h"
 #include "JpegReader.h"
 
 #include <algorithm>
@@ -25,6 +26,17 @@ constexpr int MaximumRereads = 3;
 // Going away waits this long for reads under way; a read stalled in the file system is left.
 constexpr std::chrono::milliseconds StopDeadline(200);
 
+// Effects: a fitted still read in the screen's device pixels stands as large in paLogicalArea as
+// the still scaled to fit it: on those pixels one to one when it had more to give. Set here, on
+// the reading thread, before the still is kept and shared.
+void ShowInArea(QImage &paFitted, QSize paWhole, QSize paLogicalArea) {
+    if (paWhole.isEmpty() || paFitted.isNull() || paLogicalArea.isEmpty() ||
+        FitsAsItIs(paWhole, paLogicalArea))
+        return;
+    const QSize shown = FittedSize(paWhole, paLogicalArea);
+    paFitted.setDevicePixelRatio(qreal(paFitted.width()) / shown.width());
+}
+
 // A still as its key asks for it; the whole still's size goes to paWholeSize. A JPEG decode stops
 // early once paAbandoned turns true; a bitmap, quick to read, is read through.
 QImage ReadStill(const StillKey &paStill, QSize paArea, QSize &paWholeSize,
@@ -43,9 +55,12 @@ QImage ReadStill(const StillKey &paStill, QSize paArea, QSize &paWholeSize,
         const QRect inside = part & cut.rect();
         return inside.isEmpty() ? QImage() : cut.copy(inside);
     }
-    if (paStill.Fit)
-        return jpeg ? ReadJpegFileFitted(paStill.Path, paArea, &paWholeSize, &paAbandoned)
-                    : ReadBitmapFileFitted(paStill.Path, paArea, &paWholeSize);
+    if (paStill.Fit) {
+        QImage fitted = jpeg ? ReadJpegFileFitted(paStill.Path, paArea, &paWholeSize, &paAbandoned)
+                             : ReadBitmapFileFitted(paStill.Path, paArea, &paWholeSize);
+        ShowInArea(fitted, paWholeSize, paArea / paStill.Ratio);
+        return fitted;
+    }
     return jpeg ? ReadJpegFile(paStill.Path, paArea, &paWholeSize, &paAbandoned)
                 : ReadBitmapFile(paStill.Path, paArea, &paWholeSize);
 }

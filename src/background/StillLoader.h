@@ -20,8 +20,9 @@ enum class StillFormat { Bitmap, Jpeg };
 
 struct StillKey {
     StillKey(QString paPath = {}, StillFormat paFormat = StillFormat::Jpeg, bool paFit = false,
-             QRect paPart = {}, QSize paArea = {})
-        : Path(std::move(paPath)), Format(paFormat), Fit(paFit), Part(paPart), Area(paArea) {}
+             QRect paPart = {}, QSize paArea = {}, qreal paRatio = 1)
+        : Path(std::move(paPath)), Format(paFormat), Fit(paFit), Part(paPart), Area(paArea),
+          Ratio(paRatio) {}
 
     QString Path; // exact, raw-byte units and all (FileNameBytes.h)
     StillFormat Format;
@@ -30,10 +31,14 @@ struct StillKey {
     // In pixels of the still as read: what it is cut or fitted to; empty for the loader's area.
     // A still is kept at the size it is shown at, the screen's device pixels when fitted.
     QSize Area;
+    // The screen's device pixels to a pixel of what shows the still: a fitted still scaled down
+    // comes with its device pixel ratio set, standing in the area as large as fitted to Area /
+    // Ratio, so that it lands on those pixels one to one.
+    qreal Ratio;
 
     bool operator==(const StillKey &paOther) const {
         return Format == paOther.Format && Fit == paOther.Fit && Part == paOther.Part &&
-               Area == paOther.Area && Path == paOther.Path;
+               Area == paOther.Area && Ratio == paOther.Ratio && Path == paOther.Path;
     }
 };
 

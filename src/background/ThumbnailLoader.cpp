@@ -125,6 +125,7 @@ void ThumbnailLoader::Serve(const std::shared_ptr<State> &paState) {
         if (!unchanged) {
             try {
                 picture.Image = ReadThumbnail(still, still.Area.isEmpty() ? state.Box : still.Area);
+                picture.Image.setDevicePixelRatio(still.Ratio);
             } catch (...) {
                 picture.Unreadable = true;
             }

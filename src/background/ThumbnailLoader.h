@@ -15,7 +15,8 @@
 // A still made small, as read; or that it could not be read.
 struct Thumbnail {
     StillKey Still;
-    QImage Image;            // RGB32, fitted to the box; null when unreadable
+    // RGB32, fitted to the box, at its key's device pixel ratio; null when unreadable.
+    QImage Image;
     bool Unreadable = false; // the reader refused the file; why is the full-size reader's to say
 };
 

@@ -4,7 +4,6 @@
 #include "Canvas.h"
 #include "ChosenStill.h"
 #include "FileNames.h"
-#include "FittedSize.h"
 #include "Image.h"
 #include "LookCloser.h"
 #include "PictureArea.h"
@@ -41,14 +40,6 @@ QImage NotePicture(QSize paArea, const QFont &paFont, const char *paNote) {
     return picture;
 }
 
-// Effects: a fitted still read in the screen's device pixels stands as large in the area as the
-// still scaled to fit it: on those pixels one to one when it had more to give.
-void ShowInArea(QImage &paFitted, QSize paWhole, QSize paArea) {
-    if (paWhole.isEmpty() || paFitted.isNull() || FitsAsItIs(paWhole, paArea))
-        return;
-    const QSize shown = FittedSize(paWhole, paArea);
-    paFitted.setDevicePixelRatio(qreal(paFitted.width()) / shown.width());
-}
 } // namespace
 
 void TForm1::ShowImage(tGroup *paGroup) {
@@ -120,8 +111,6 @@ void TForm1::ShowStill(tGroup *paGroup, StillResult paResult) {
     if (framed)
         Stills->Release(paResult.Still);
     fShownWhole = paResult.WholeSize;
-    if (paResult.Still.Fit)
-        ShowInArea(paResult.Image, paResult.WholeSize, AreaSize());
     Image1->AssignBitmap(std::exchange(paResult.Image, QImage()));
     if (framed)
         DrawIncompleteFrame();

@@ -87,8 +87,12 @@ StillKey TForm1::KeyOf(const std::u16string &paFile, bool paAsShown) const {
     StillKey key = ::KeyOf(paFile, *RadioGroup1);
     key.Fit = paAsShown && IsFitted();
     // At its own size a still pixel is an area pixel; fitted, it is read for the screen's pixels.
-    if (paAsShown)
-        key.Area = key.Fit ? AreaSize() * Image1->devicePixelRatioF() : AreaSize();
+    if (paAsShown && key.Fit) {
+        key.Ratio = Image1->devicePixelRatioF();
+        key.Area = AreaSize() * key.Ratio;
+    } else if (paAsShown) {
+        key.Area = AreaSize();
+    }
     return key;
 }
 

@@ -115,13 +115,9 @@ int OverviewView::ShownPageStart() {
 
 StillKey OverviewView::ThumbnailKey(const std::u16string &paFile) const {
     StillKey key = fHost.KeyOf(paFile, false);
-    key.Area = Grid1->CellSize() * fHost.Window().devicePixelRatioF();
+    key.Ratio = fHost.Window().devicePixelRatioF();
+    key.Area = Grid1->CellSize() * key.Ratio;
     return key;
-}
-
-QImage OverviewView::OnScreen(QImage paThumbnail) const {
-    paThumbnail.setDevicePixelRatio(fHost.Window().devicePixelRatioF());
-    return paThumbnail;
 }
 
 void OverviewView::FitArea() {
@@ -156,7 +152,7 @@ void OverviewView::Show(tGroup &paSet) {
             cell.Shows = GridCell::Content::Placeholder;
         } else if (kept) {
             cell.Shows = GridCell::Content::Picture;
-            cell.Picture = OnScreen(kept->Image);
+            cell.Picture = kept->Image;
         } else {
             cell.Shows = GridCell::Content::Waiting;
         }
@@ -225,7 +221,7 @@ void OverviewView::ThumbnailArrived(const Thumbnail &paThumbnail) {
         GridCell shown = Grid1->Cell(cell);
         shown.Shows =
             paThumbnail.Unreadable ? GridCell::Content::Placeholder : GridCell::Content::Picture;
-        shown.Picture = OnScreen(paThumbnail.Image);
+        shown.Picture = paThumbnail.Image;
         Grid1->SetCell(cell, std::move(shown));
     }
 }

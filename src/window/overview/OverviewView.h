@@ -4,7 +4,6 @@
 #include "RingListener.h"
 #include "WindowView.h"
 
-#include <QImage>
 #include <QList>
 #include <QObject>
 
@@ -81,8 +80,6 @@ private:
     void FitArea();
     // The key of paFile's thumbnail, at the cells' size in the screen's device pixels.
     StillKey ThumbnailKey(const std::u16string &paFile) const;
-    // paThumbnail, read in the screen's device pixels, as the grid shows it.
-    QImage OnScreen(QImage paThumbnail) const;
 
     ViewHost &fHost;
     OverviewMarks fMarks;
