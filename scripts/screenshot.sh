@@ -8,6 +8,7 @@
 #   bash scripts/screenshot.sh storyboard
 #   bash scripts/screenshot.sh description
 #   bash scripts/screenshot.sh pinned
+#   bash scripts/screenshot.sh full
 # SCALE is the display scale as Qt's QT_SCALE_FACTOR takes it (1.25, 1.5, 2, ...); at any other
 # than 1 the picture is docs/screenshot-<percent>.png, 200 for 2. "overview" makes fourteen
 # recordings instead, takes one's description away once the window shows them, types G and marks
@@ -18,6 +19,9 @@
 # panel (I) and writes docs/screenshot-description.png; "pinned" pins its trigger and plate with two
 # clicks on the panel, opens the overview of fourteen recordings and writes
 # docs/screenshot-pinned.png.
+# "full" makes the stills 1920 x 1080 on a screen of that size, types F11 and writes the whole
+# screen to docs/screenshot-full.png. ORVANTA_SCREENSHOT_DISPLAY=N puts the virtual display on :N
+# instead of the first free one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 overview=false
@@ -25,6 +29,7 @@ fit=false
 storyboard=false
 description=false
 pinned=false
+full=false
 if [[ ${1:-} == description ]]; then
     description=true
     shift
@@ -40,6 +45,9 @@ elif [[ ${1:-} == fit ]]; then
     shift
 elif [[ ${1:-} == storyboard ]]; then
     storyboard=true
+    shift
+elif [[ ${1:-} == full ]]; then
+    full=true
     shift
 fi
 scale=${1:-1}
@@ -58,6 +66,8 @@ elif $fit; then
     picture=screenshot-fit.png
 elif $storyboard; then
     picture=screenshot-storyboard.png
+elif $full; then
+    picture=screenshot-full.png
 elif ((percent == 100)); then
     picture=screenshot.png
 else
@@ -89,7 +99,7 @@ trap cleanup EXIT
 # A still as a camera by a gate might take it: sky, hills, a lamp, and the time stamped in. The
 # scene is drawn at 720 x 576 and scaled to the camera's size; the stamp is set at that size.
 size=720x576 stamp_at='16,556' stamp_points=18
-if $fit; then
+if $fit || $full; then
     size=1920x1080 stamp_at='40,1048' stamp_points=44
 fi
 still() {
@@ -148,16 +158,27 @@ if $storyboard; then
     done
 fi
 
-# A virtual display of its own; -displayfd tells which number it took.
-exec 3>"$work/display"
-# Room for the window at twice its size.
-Xvfb -displayfd 3 -screen 0 2048x1536x24 -nolisten tcp &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
+# Room for the window at twice its size; full screen, a monitor's.
+screen=2048x1536x24
+if $full; then
+    screen=1920x1080x24
+fi
+if [[ -n ${ORVANTA_SCREENSHOT_DISPLAY:-} ]]; then
+    Xvfb ":$ORVANTA_SCREENSHOT_DISPLAY" -screen 0 "$screen" -nolisten tcp &
+    pids+=($!)
+    echo "$ORVANTA_SCREENSHOT_DISPLAY" >"$work/display"
+    sleep 1
+else
+    # A virtual display of its own; -displayfd tells which number it took.
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp &
+    pids+=($!)
+    exec 3>&-
+    for _ in $(seq 100); do
+        [[ -s $work/display ]] && break
+        sleep 0.1
+    done
+fi
 display=:$(cat "$work/display")
 
 DISPLAY=$display QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale "$root/build/src/window/orvanta" "$recordings" &
@@ -210,6 +231,12 @@ fi
 if $storyboard; then
     DISPLAY=$display xdotool windowfocus --sync "$window" key s
     sleep 3
+fi
+if $full; then
+    DISPLAY=$display xdotool windowfocus --sync "$window" key F11
+    sleep 2
+    # The full-screen window covers the whole screen.
+    window=root
 fi
 import -display "$display" -window "$window" "$work/window.png"
 mkdir -p "$root/docs"
