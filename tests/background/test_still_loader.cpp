@@ -279,6 +279,65 @@ private slots:
         QCOMPARE(fLoader->FileReads(), paths.size() + 3);
     }
 
+    // A key naming an area is read at that area, not the loader's: full screen's, or the screen's
+    // device pixels when fitted, the fitted still then standing as large as fitted to the area in
+    // device-independent pixels.
+    void stillsAreReadAtTheAreaTheirKeyNames_data() {
+        QTest::addColumn<bool>("fit");
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<qreal>("shownRatio");
+        QTest::newRow("own size, full screen")
+            << false << QSize(1920, 1080) << 1.0 << QSize(1920, 1080) << 1.0;
+        QTest::newRow("fitted at 200 %")
+            << true << QSize(1440, 1152) << 2.0 << QSize(1440, 810) << 2.0;
+        QTest::newRow("fitted at 150 %")
+            << true << QSize(1080, 864) << 1.5 << QSize(1080, 607) << 1.5;
+        QTest::newRow("fits the area as it is at 200 %")
+            << true << QSize(3840, 2160) << 2.0 << QSize(1920, 1080) << 1.0;
+    }
+    void stillsAreReadAtTheAreaTheirKeyNames() {
+        QFETCH(bool, fit);
+        QFETCH(QSize, area);
+        QFETCH(qreal, ratio);
+        QFETCH(QSize, pixels);
+        QFETCH(qreal, shownRatio);
+        const QString path = fFolder->Plain(
+            QStringLiteral("q_1_1.jpg"), EncodedImage(QuadrantPicture(QSize(1920, 1080)), "JPEG"));
+        const StillKey key{path, StillFormat::Jpeg, fit, {}, area, ratio};
+        std::optional<StillResult> result = fLoader->Want(key, Patience);
+        QVERIFY(result.has_value());
+        QCOMPARE(result->Image.size(), pixels);
+        QCOMPARE(result->Image.devicePixelRatio(), shownRatio);
+        // The bottom-right quadrant is there: nothing was cut to the loader's area.
+        QVERIFY(SameColour(result->Image.pixel(pixels.width() - 5, pixels.height() - 5),
+                           QuadrantColours[3], 24));
+    }
+
+    // Six stills as large as a camera's are kept only as far as their pixels stay within the
+    // bound; the last one read is kept all the same.
+    void keptStillsStayWithinTheirBytes() {
+        const QSize size(4000, 3000);
+        std::vector<StillKey> ahead;
+        for (int index = 0; index < StillLoader::Capacity; ++index)
+            ahead.push_back({fFolder->Still(QStringLiteral("b_%1_1.jpg").arg(index), Qt::red, size),
+                             StillFormat::Jpeg,
+                             false,
+                             {},
+                             size});
+        fLoader->ReadAhead(ahead);
+        QTRY_COMPARE_WITH_TIMEOUT(fLoader->FileReads(), StillLoader::Capacity, SignalDeadlineMs);
+        QTRY_COMPARE_WITH_TIMEOUT(fLoader->ReadsUnderWay(), 0, SignalDeadlineMs);
+        QVERIFY(fLoader->KeptBytes() > 0);
+        QVERIFY2(fLoader->KeptBytes() <= StillLoader::MaximumKeptBytes,
+                 qPrintable(QString::number(fLoader->KeptBytes())));
+        QVERIFY(fLoader->Want(ahead.back(), Patience).has_value());
+        QCOMPARE(fLoader->FileReads(), StillLoader::Capacity);
+        QVERIFY(fLoader->Want(ahead.front(), Patience).has_value());
+        QCOMPARE(fLoader->FileReads(), StillLoader::Capacity + 1);
+    }
+
     // A still whose read stalls does not hold the caller: it arrives later through StillReady
     // while it is still wanted, and is dropped once another is wanted; the other one's read does
     // not wait behind the stalled one.
