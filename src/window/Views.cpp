@@ -64,12 +64,12 @@ void TForm1::CreateViews() {
             Stills->ForgetAll();
         },
         {Overview}, *this);
-    fViews = {Overview, Storyboard, Full};
+    fViews = {Overview, Storyboard};
     Review = new ReviewKeeper(
         *this, [this] { return FitPicture->isChecked(); },
         [this] { return DescriptionPane->ShowDescription->isChecked(); }, this);
     connect(DescriptionPane->ShowDescription, &QAction::toggled, Review, &ReviewKeeper::Changed);
-    fParts = {DescriptionPane, Finder, Verdict, Review};
+    fParts = {DescriptionPane, Finder, Verdict, Review, Full};
     fListeners = {Ahead, Overview, Storyboard, Described, Finder, Verdict};
     for (QWidget *grid :
          {static_cast<QWidget *>(Overview->Grid1), static_cast<QWidget *>(Storyboard->Grid2)}) {

@@ -144,12 +144,15 @@ void FullScreen::Close() {
     fArea.setFocus(Qt::OtherFocusReason);
 }
 
-void FullScreen::EnableKeys(bool paEnabled, const WindowView *paUp) {
-    ToggleFullScreen->setEnabled(paEnabled);
+void FullScreen::EnableKeys(bool paSetShown, bool paLockedOut) {
+    // As the walking keys: not while a clip is open, whose picture stays where it plays.
+    const bool enabled = paSetShown && !paLockedOut;
+    ToggleFullScreen->setEnabled(enabled);
     // Esc is the storyboard's and the clip's first.
+    const WindowView *up = fHost.ViewUp();
     LeaveFullScreen->setEnabled(
-        paEnabled && (paUp == nullptr || std::find(fEscapeOver.begin(), fEscapeOver.end(), paUp) !=
-                                             fEscapeOver.end()));
+        enabled && (up == nullptr ||
+                    std::find(fEscapeOver.begin(), fEscapeOver.end(), up) != fEscapeOver.end()));
 }
 
 void FullScreen::FillFoot() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowView.h"
+#include "WindowPart.h"
 
 #include <QObject>
 #include <QRect>
@@ -14,14 +14,13 @@ class QLabel;
 class QWidget;
 class StatusBar;
 class ViewHost;
+class WindowView;
 
 // F11: the picture area alone on the whole screen the window is on, in a window of its own, the
 // main window left as it stands behind it; F11 again, or Esc where no view takes it, brings the
-// area back on the same set and view. Every view and key works there as in the window.
-//
-// It is never brought up over the area itself: it holds the area the views come up in, and is a
-// view only to enable its keys with theirs.
-class FullScreen : public QObject, public WindowView {
+// area back on the same set and view. Every view and key works there as in the window: it holds
+// the area the views come up in.
+class FullScreen : public QObject, public WindowPart {
     Q_OBJECT
 public:
     // How the window lays out the area's pictures at a size, full screen or not.
@@ -47,11 +46,7 @@ public:
     // Effects: the foot line tells the shown set's name and place and what the status bar tells.
     void FillFoot();
 
-    void Enter() override {}
-    void Leave() override {}
-    void Show(tGroup &) override {}
-    void EnableKeys(bool paEnabled, const WindowView *paUp) override;
-    bool CoversPicture() const override { return false; }
+    void EnableKeys(bool paSetShown, bool paLockedOut) override;
 
 protected:
     bool eventFilter(QObject *paWatched, QEvent *paEvent) override;
