@@ -51,7 +51,7 @@ void TForm1::CreateViews() {
     Described = new Descriptions(*this, this);
     DescriptionPane = new DescriptionPanel(*this, *Described, *Notebook1, this);
     Finder = new FindLine(*this, *Described, *StatusBar1, this);
-    Verdict = new Verdicts(*this, *this, area, this);
+    Verdict = new Verdicts(*this, area, this);
     connect(Verdict, &Verdicts::MoveBackChanged, this, &TForm1::EnableUndo);
     Full = new FullScreen(
         *this, *Notebook1, *StatusBar1,

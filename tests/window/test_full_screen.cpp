@@ -12,6 +12,7 @@
 #include "StatusBar.h"
 #include "StillLoader.h"
 #include "StoryboardView.h"
+#include "Verdicts.h"
 #include "WindowTestSupport.h"
 #include "WindowText.h"
 
@@ -133,6 +134,14 @@ private slots:
         EnterFullScreen();
         Press(KeyTable::Command::Next);
         QCOMPARE(Shown(), QStringLiteral("cam_b"));
+        // A kept set's badge stands in the picture's corner there too.
+        Press(KeyTable::Command::Keep);
+        QVERIFY(fForm->ActiveGroup->IsKept());
+        QVERIFY(fForm->Verdict->KeptBadge->isVisible());
+        QCOMPARE(fForm->Verdict->KeptBadge->window(), &Screen());
+        QVERIFY(fForm->Verdict->KeptBadge->geometry().bottom() > FullHd.height() - 60);
+        Press(KeyTable::Command::Keep);
+        QVERIFY(!fForm->ActiveGroup->IsKept());
         Press(KeyTable::Command::Delete);
         QCOMPARE(Shown(), QStringLiteral("cam_c"));
         QCOMPARE(fForm->ListOfGroups->GetCount(), 2);

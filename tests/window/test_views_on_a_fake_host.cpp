@@ -252,7 +252,7 @@ private slots:
     void verdictsTakeTheOverviewsChoice() {
         FakeHost host(RingSize);
         OverviewView overview(host, host.Area(), nullptr);
-        Verdicts verdicts(host, host.Area(), host.Area(), nullptr);
+        Verdicts verdicts(host, host.Area(), nullptr);
         host.Serve(overview);
         host.Serve(verdicts);
         host.Place(1);

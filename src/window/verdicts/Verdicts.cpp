@@ -30,9 +30,8 @@ constexpr int BadgeMargin = 6;
 constexpr int BadgePadding = 5;
 } // namespace
 
-Verdicts::Verdicts(ViewHost &paHost, QWidget &paWindow, QWidget &paArea, QObject *paParent)
-    : QObject(paParent),
-      KeptBadge(new QLabel(QString::fromUtf8(OverviewGrid::KeptText), &paWindow)),
+Verdicts::Verdicts(ViewHost &paHost, QWidget &paArea, QObject *paParent)
+    : QObject(paParent), KeptBadge(new QLabel(QString::fromUtf8(OverviewGrid::KeptText), &paArea)),
       Mover(new SetMoveWorker(this)), fHost(paHost), fArea(paArea), fSeenTimer(new QTimer(this)),
       fProgress(new QTimer(this)) {
     using Key = KeyTable::Command;
@@ -130,9 +129,7 @@ void Verdicts::ShowBadge(bool paEnabled, const WindowView *paUp) {
     const bool badged = paEnabled && shown != nullptr && shown->IsKept() &&
                         (paUp == nullptr || !paUp->MarksVerdicts());
     if (badged) {
-        QWidget &window = *KeptBadge->parentWidget();
-        const QPoint corner = fArea.mapTo(&window, QPoint(0, fArea.height()));
-        KeptBadge->move(corner.x() + BadgeMargin, corner.y() - KeptBadge->height() - BadgeMargin);
+        KeptBadge->move(BadgeMargin, fArea.height() - KeptBadge->height() - BadgeMargin);
         KeptBadge->raise();
     }
     KeptBadge->setVisible(badged);

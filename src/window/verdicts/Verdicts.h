@@ -35,8 +35,9 @@ public:
     // passes over it, as a held key's steps do.
     static constexpr std::chrono::milliseconds DefaultSeenAfter{600};
 
-    // paHost outlives this; the badge is made in paWindow over the picture area paArea.
-    Verdicts(ViewHost &paHost, QWidget &paWindow, QWidget &paArea, QObject *paParent);
+    // paHost outlives this; the badge is made in the picture area paArea, and goes where it goes
+    // (full screen).
+    Verdicts(ViewHost &paHost, QWidget &paArea, QObject *paParent);
 
     std::chrono::milliseconds SeenAfter = DefaultSeenAfter;
     // K, N, M and Shift+M; owned by the window.
@@ -44,8 +45,8 @@ public:
     QAction *NextUnseen;
     QAction *Move;
     QAction *MoveElsewhere;
-    // Over the single view's picture while its set is kept; owned by the window through Qt's
-    // parent chain.
+    // Over the single view's picture while its set is kept; owned by the picture area through
+    // Qt's parent chain.
     QLabel *KeptBadge;
     // Moves sets off the window's thread; owned by this part.
     SetMoveWorker *Mover;
