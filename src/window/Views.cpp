@@ -50,7 +50,7 @@ void TForm1::CreateViews() {
     Live = new LiveFolders(*this, *Pending, this);
     Described = new Descriptions(*this, this);
     DescriptionPane = new DescriptionPanel(*this, *Described, *Notebook1, this);
-    Finder = new FindLine(*this, *Described, *StatusBar1, this);
+    Finder = new FindLine(*this, *Described, *StatusBar1, *Notebook1, this);
     Verdict = new Verdicts(*this, area, this);
     connect(Verdict, &Verdicts::MoveBackChanged, this, &TForm1::EnableUndo);
     Full = new FullScreen(

@@ -1,6 +1,9 @@
 // F11 on a 1920 x 1080 screen (the offscreen platform's screen, as this test's run describes it):
 // the picture area alone on the whole screen, the main window left as it stands, every key
 // working there, and back on the same set and view.
+#include "DescriptionPanel.h"
+#include "FieldPanel.h"
+#include "FindLine.h"
 #include "FullScreen.h"
 #include "FullScreenText.h"
 #include "Image.h"
@@ -17,6 +20,7 @@
 #include "WindowText.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
 
@@ -165,6 +169,37 @@ private slots:
         Press(KeyTable::Command::ShowCursorSet);
         QVERIFY(fForm->ViewUp() == nullptr);
         QCOMPARE(Shown(), QStringLiteral("cam_a"));
+    }
+
+    // The description panel and the find line stand in the full-screen window: the panel at the
+    // screen's right, the find at its foot, Return the line's own, the walk narrowed there.
+    void theDescriptionAndTheFindThere() {
+        OpenSets();
+        EnterFullScreen();
+        Press(KeyTable::Command::Describe);
+        FieldPanel *panel = fForm->DescriptionPane->Panel1;
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->window(), &Screen());
+        QCOMPARE(panel->mapTo(&Screen(), QPoint(panel->width(), 0)).x(), FullHd.width());
+        Press(KeyTable::Command::Find);
+        QLineEdit *line = fForm->Finder->Line;
+        QCOMPARE(line->window(), &Screen());
+        QTRY_VERIFY(line->hasFocus());
+        QVERIFY(line->mapTo(&Screen(), QPoint(0, 0)).y() > FullHd.height() - 60);
+        QTest::keyClicks(line, QStringLiteral("cam_c"));
+        QTRY_COMPARE(Shown(), QStringLiteral("cam_c"));
+        QTest::keyClick(line, Qt::Key_Return);
+        QVERIFY(!fForm->Clip->IsOpen());
+        QVERIFY(fForm->Finder->IsFinding());
+        Press(KeyTable::Command::First);
+        QCOMPARE(Shown(), QStringLiteral("cam_c"));
+        // Back in the window, the line stands over the status bar again.
+        Press(KeyTable::Command::ToggleFullScreen);
+        QVERIFY(!fForm->Full->IsUp());
+        QTest::keyClick(fForm, Qt::Key_Slash);
+        QCOMPARE(line->window(), static_cast<QWidget *>(fForm));
+        QCOMPARE(line->geometry(), fForm->StatusBar1->geometry());
+        QCOMPARE(panel->window(), static_cast<QWidget *>(fForm));
     }
 
     // Z held looks closer there as in the window: the keys no widget takes reach the window.

@@ -31,8 +31,8 @@ QString ValueOf(const Description &paDescription, const QString &paName) {
 
 DescriptionPanel::DescriptionPanel(ViewHost &paHost, Descriptions &paDescriptions, QWidget &paArea,
                                    QObject *paParent)
-    : QObject(paParent), Panel1(new FieldPanel(paArea.parentWidget())), ShowDescription(nullptr),
-      fHost(paHost), fDescriptions(paDescriptions), fArea(paArea) {
+    : QObject(paParent), Panel1(new FieldPanel(&paArea)), ShowDescription(nullptr), fHost(paHost),
+      fDescriptions(paDescriptions), fArea(paArea) {
     Panel1->hide();
     ShowDescription = fHost.AddKey(KeyTable::Command::Describe, [this] { Fill(); });
     ShowDescription->setText(QString::fromUtf8(DescriptionText::MenuText));
@@ -57,9 +57,8 @@ void DescriptionPanel::ShownSetChanged(const tGroup *) {
 }
 
 void DescriptionPanel::Place() {
-    const QRect area = fArea.geometry();
-    Panel1->setGeometry(area.right() + 1 - FieldPanel::Width, area.top(), FieldPanel::Width,
-                        area.height());
+    // Within the area, so that it goes wherever the area goes: full screen too.
+    Panel1->setGeometry(fArea.width() - FieldPanel::Width, 0, FieldPanel::Width, fArea.height());
     Panel1->raise();
 }
 

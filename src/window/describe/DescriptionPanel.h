@@ -22,12 +22,12 @@ public:
     // How many sets ahead of the shown one have their descriptions read while the panel is up.
     static constexpr int SetsReadAhead = 4;
 
-    // paHost and paDescriptions outlive this; the panel stands over paArea's right side, in
-    // paArea's parent.
+    // paHost and paDescriptions outlive this; the panel stands within paArea, the picture area,
+    // at its right side.
     DescriptionPanel(ViewHost &paHost, Descriptions &paDescriptions, QWidget &paArea,
                      QObject *paParent);
 
-    FieldPanel *Panel1;       // owned by the window through Qt's parent chain
+    FieldPanel *Panel1;       // owned by the picture area through Qt's parent chain
     QAction *ShowDescription; // I and the picture area's menu; owned by the window
 
     // The names of the fields pinned, oldest first.

@@ -17,10 +17,10 @@
 #include <QWidget>
 
 FindLine::FindLine(ViewHost &paHost, Descriptions &paDescriptions, QWidget &paStatusBar,
-                   QObject *paParent)
+                   QWidget &paArea, QObject *paParent)
     : QObject(paParent), Line(new QLineEdit(paStatusBar.parentWidget())), Count(new QLabel(Line)),
       FindSets(nullptr), fHost(paHost), fDescriptions(paDescriptions), fStatusBar(paStatusBar),
-      fFollowLater(new QTimer(this)) {
+      fArea(paArea), fFollowLater(new QTimer(this)) {
     Line->hide();
     Line->setPlaceholderText(QString::fromUtf8(FindText::Placeholder));
     Line->setAccessibleName(QStringLiteral("Find"));
@@ -32,10 +32,10 @@ FindLine::FindLine(ViewHost &paHost, Descriptions &paDescriptions, QWidget &paSt
     Count->setAttribute(Qt::WA_TransparentForMouseEvents);
     Line->installEventFilter(this);
     fStatusBar.installEventFilter(this);
+    fArea.installEventFilter(this);
     FindSets = fHost.AddKey(KeyTable::Command::Find, [this] { Open(); });
     connect(Line, &QLineEdit::textEdited, this,
             [this](const QString &paText) { fHost.Run([this, &paText] { Find(paText); }); });
-    connect(Line, &QLineEdit::returnPressed, this, [this] { fHost.FocusPicture(); });
     // Descriptions arrive in batches, hundreds a second: the walk follows them a few times a
     // second, and once more when the last has come.
     fFollowLater->setSingleShot(true);
@@ -58,13 +58,27 @@ void FindLine::EnableKeys(bool paSetShown, bool paLockedOut) {
 }
 
 void FindLine::Place() {
-    Line->setGeometry(fStatusBar.geometry());
+    const bool inWindow = fArea.window() == fStatusBar.window();
+    QWidget *parent = inWindow ? fStatusBar.parentWidget() : &fArea;
+    if (Line->parentWidget() != parent) {
+        const bool shown = Line->isVisible();
+        const bool focused = Line->hasFocus();
+        Line->setParent(parent);
+        Line->setVisible(shown);
+        if (focused)
+            Line->setFocus(Qt::OtherFocusReason);
+    }
+    // Full screen keeps its foot line for the place and notes: the find stands just above it.
+    const int height = fStatusBar.height();
+    Line->setGeometry(inWindow ? fStatusBar.geometry()
+                               : QRect(0, fArea.height() - 2 * height, fArea.width(), height));
     Line->raise();
 }
 
 bool FindLine::eventFilter(QObject *paWatched, QEvent *paEvent) {
-    if (paWatched == &fStatusBar &&
-        (paEvent->type() == QEvent::Resize || paEvent->type() == QEvent::Move))
+    if ((paWatched == &fStatusBar || paWatched == &fArea) &&
+        (paEvent->type() == QEvent::Resize || paEvent->type() == QEvent::Move ||
+         paEvent->type() == QEvent::ParentChange))
         Place();
     if (paWatched != Line)
         return false;
@@ -80,6 +94,12 @@ bool FindLine::eventFilter(QObject *paWatched, QEvent *paEvent) {
     }
     if (paEvent->type() == QEvent::KeyPress && key == Qt::Key_Escape) {
         fHost.Run([this] { End(); });
+        return true;
+    }
+    // Taken here, so that it reaches nothing else: full screen hands the keys its widgets leave
+    // to the window.
+    if (paEvent->type() == QEvent::KeyPress && own) {
+        fHost.FocusPicture();
         return true;
     }
     return false;
@@ -186,6 +206,8 @@ void FindLine::SetsJoined() {
 }
 
 void FindLine::ShownSetChanged(const tGroup *) {
+    if (Line->isVisible())
+        Place();
     if (!IsFinding())
         return;
     // Sets that arrived meanwhile are read too, and join once they match.

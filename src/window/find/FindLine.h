@@ -27,8 +27,9 @@ class ViewHost;
 class FindLine : public QObject, public WindowPart, public RingListener {
     Q_OBJECT
 public:
-    // paHost and paDescriptions outlive this; the line stands over paStatusBar, in its parent.
-    FindLine(ViewHost &paHost, Descriptions &paDescriptions, QWidget &paStatusBar,
+    // paHost and paDescriptions outlive this; the line stands over paStatusBar, in its parent,
+    // or at the foot of paArea (the picture area) while the area stands in a window of its own.
+    FindLine(ViewHost &paHost, Descriptions &paDescriptions, QWidget &paStatusBar, QWidget &paArea,
              QObject *paParent);
 
     QLineEdit *Line;   // owned by the window through Qt's parent chain
@@ -63,7 +64,8 @@ private:
     void Follow();
     // Effects: the line's end says how many sets are found and how many descriptions are left.
     void ShowCount();
-    // Effects: the line stands over the status bar.
+    // Effects: the line stands over the status bar, or at the foot of the area while the area is
+    // in a window of its own (full screen).
     void Place();
     // Effects: every set of the ring is read for the index, when the ring changed since.
     void IndexRing();
@@ -74,6 +76,7 @@ private:
     ViewHost &fHost;
     Descriptions &fDescriptions;
     QWidget &fStatusBar;
+    QWidget &fArea;
     QTimer *fFollowLater;                  // owned by this
     std::unique_ptr<FindQuery> fQuery;     // none while no find holds
     std::unique_ptr<FindMatcher> fMatcher; // over the index as it stood when made
