@@ -217,6 +217,10 @@ private slots:
         fForm->Stills->ReadAhead({});
         QTRY_COMPARE_WITH_TIMEOUT(fForm->Stills->ReadsUnderWay(), 0, ArrivalDeadlineMs);
         fForm->Stills->ForgetAll();
+        // The next still as large as a camera's: its decode outlasts the step's own work by far,
+        // where a small one could be read before the step looks.
+        fFolder->Still("cam_2_2.jpg", Qt::green, QSize(4000, 3000));
+        fFolder->Still("cam_2_2.bmp", Qt::green, QSize(4000, 3000));
 
         QTest::keyClick(fForm, Qt::Key_PageDown);
         QCOMPARE(Shown(), 1);
