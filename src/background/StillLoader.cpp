@@ -218,6 +218,7 @@ StillLoader::~StillLoader() {
 
 std::optional<StillResult> StillLoader::Want(const StillKey &paStill,
                                              std::chrono::milliseconds paPatience) {
+    fLastPatience = paPatience;
     std::unique_lock lock(fState->Mutex);
     const quint64 serial = ++fState->Serial;
     fState->Wanted = paStill;

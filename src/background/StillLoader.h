@@ -94,6 +94,8 @@ public:
     int FileReads() const;
     // The number of reads under way; once it is 0, whatever they hand back is queued.
     int ReadsUnderWay() const;
+    // How long the last Want was given to wait: none while a held key walks.
+    std::chrono::milliseconds LastPatience() const { return fLastPatience; }
 
 signals:
     // The wanted still has arrived after Want stopped waiting for it.
@@ -110,5 +112,6 @@ private:
     void Deliver(quint64 paSerial);
 
     std::shared_ptr<State> fState; // shared with the reading threads, which may outlive the loader
+    std::chrono::milliseconds fLastPatience{0};
     WorkerThreads fThreads;
 };

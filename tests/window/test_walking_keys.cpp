@@ -217,14 +217,13 @@ private slots:
         fForm->Stills->ReadAhead({});
         QTRY_COMPARE_WITH_TIMEOUT(fForm->Stills->ReadsUnderWay(), 0, ArrivalDeadlineMs);
         fForm->Stills->ForgetAll();
-        // The next still as large as a camera's: its decode outlasts the step's own work by far,
-        // where a small one could be read before the step looks.
-        fFolder->Still("cam_2_2.jpg", Qt::green, QSize(4000, 3000));
-        fFolder->Still("cam_2_2.bmp", Qt::green, QSize(4000, 3000));
 
         QTest::keyClick(fForm, Qt::Key_PageDown);
         QCOMPARE(Shown(), 1);
-        QCOMPARE(fForm->IsStillPending(), between.isEmpty());
+        // The held key's step does not wait for its still at all; the step after a command waits
+        // as a single step does. (Whether the still is then pending depends on how fast it is
+        // read, which no test may rely on.)
+        QCOMPARE(fForm->Stills->LastPatience() == std::chrono::milliseconds(0), between.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(!fForm->IsStillPending(), ArrivalDeadlineMs);
     }
 
