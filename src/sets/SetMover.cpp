@@ -1,6 +1,7 @@
 #include "SetMover.h"
 
 #include "FileDeletion.h"
+#include "RenameNoReplace.h"
 #include "Utf16ToUtf8.h"
 #include "Utf8ToUtf16.h"
 
@@ -93,30 +94,6 @@ std::u16string PathIn(const std::u16string &paFolder, const FileMove &paFile) {
 void Stay(Job &paJob, const FileMove &paFile, int paError) {
     paJob.Stays = true;
     paJob.Unmoved.push_back({PathIn(paJob.SourceFolder, paFile), paError});
-}
-
-// Effects: moves the entry paFrom of folder paFromFolder to paTo in paToFolder unless paTo is
-// taken. Returns 0 or the errno value.
-int RenameNoReplace(int paFromFolder, const std::string &paFrom, int paToFolder,
-                    const std::string &paTo) {
-    if (::renameat2(paFromFolder, paFrom.c_str(), paToFolder, paTo.c_str(), RENAME_NOREPLACE) ==
-        0) {
-        return 0;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return errno;
-    }
-    // The file system (or the kernel) cannot rename without replacing; a second link never
-    // replaces either.
-    if (::linkat(paFromFolder, paFrom.c_str(), paToFolder, paTo.c_str(), 0) != 0) {
-        return errno;
-    }
-    if (::unlinkat(paFromFolder, paFrom.c_str(), 0) != 0) {
-        const int error = errno;
-        ::unlinkat(paToFolder, paTo.c_str(), 0);
-        return error;
-    }
-    return 0;
 }
 
 // Effects: the folder paJob's set lies in, its files and whether each may go; paJob stays when
